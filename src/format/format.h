@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+namespace brevenor::format {
+
+// The text form of a JSON value used in error details and log lines: strings bare, integers in
+// decimal, reals in their shortest round-trip form, containers as "[a, b]" and "{k: v}".
+QString jsonTextForm(const nlohmann::ordered_json &value);
+
+// The shortest decimal that reads back as the same double, with at least one digit after the
+// point (lot sizes, pip distances and reals in log lines): 0.01, 300.0, 1e+21.
+QString shortestReal(double value);
+
+// Money, prices and profits: exactly two decimals, no grouping, exact ties away from zero.
+QString fixed2(double value);
+
+// A fraction as a whole percentage: 0.73 gives "73%".
+QString percent(double fraction);
+
+} // namespace brevenor::format

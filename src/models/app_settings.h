@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+namespace brevenor {
+
+Q_NAMESPACE
+
+// The colour theme mode. Kept beside the settings record, but stored under its own key.
+enum class AppThemeMode { light, dark, golden };
+Q_ENUM_NS(AppThemeMode)
+
+// The stored form of a mode is its member name.
+QString appThemeModeName(AppThemeMode mode);
+std::optional<AppThemeMode> appThemeModeFromName(const QString &name);
+
+// The fields a copyWith replaces; an absent one keeps the receiver's value.
+struct AppSettingsChanges
+{
+    std::optional<QString> backendUrl = std::nullopt;
+    std::optional<QString> centralApiUrl = std::nullopt;
+    std::optional<QString> symbol = std::nullopt;
+    std::optional<double> lotSize = std::nullopt;
+    std::optional<double> slPips = std::nullopt;
+    std::optional<double> tpPips = std::nullopt;
+    std::optional<int> pollIntervalSeconds = std::nullopt;
+    std::optional<int> autoTradeCooldownMinutes = std::nullopt;
+    std::optional<bool> autoTradeEnabled = std::nullopt;
+};
+
+// The user's connection, market, risk and automation settings. Immutable: change by copyWith.
+struct AppSettings
+{
+    QString backendUrl;
+    QString centralApiUrl;
+    QString symbol;
+    double lotSize = 0;
+    double slPips = 0;
+    double tpPips = 0;
+    int pollIntervalSeconds = 0;
+    int autoTradeCooldownMinutes = 0;
+    bool autoTradeEnabled = false;
+
+    static const AppSettings defaults;
+
+    using Changes = AppSettingsChanges;
+
+    // A modified copy: every field given in `changes` replaces the receiver's value.
+    // Use designated initialisers: settings.copyWith({.lotSize = 0.05}).
+    AppSettings copyWith(const Changes &changes = {}) const;
+
+    bool operator==(const AppSettings &) const = default;
+};
+
+} // namespace brevenor

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "models/app_settings.h"
+
+#include <qcoro/qcorotask.h>
+
+namespace brevenor {
+
+// Reads and writes the settings record in the per-user preference store. Holds nothing itself:
+// every call opens the store, so any number of instances see the same values.
+class SettingsService
+{
+public:
+    QCoro::Task<AppSettings> load() const;
+    QCoro::Task<> save(AppSettings settings) const;
+};
+
+} // namespace brevenor

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "support/network_guard.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <qcoro/qcorotask.h>
+
+namespace brevenor::test {
+
+// A private, empty preference store for the whole test binary.
+inline QTemporaryDir &isolateUserDirectories()
+{
+    static QTemporaryDir dir;
+    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
+    qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_CACHE_HOME", dir.filePath(QStringLiteral("cache")).toUtf8());
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QString runtime = dir.filePath(QStringLiteral("runtime"));
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    }
+    return dir;
+}
+
+// Runs a task to completion on the test's event loop and gives its result or rethrows.
+template<typename T>
+T await(QCoro::Task<T> task)
+{
+    return QCoro::waitFor(std::move(task));
+}
+
+} // namespace brevenor::test
+
+// The entry of every test binary: isolated user folders, the network guard, then the test class.
+#define BREVENOR_TEST_MAIN(TestClass)                                                                   \
+    int main(int argc, char *argv[])                                                                    \
+    {                                                                                                   \
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                             \
+            qputenv("QT_QPA_PLATFORM", "offscreen");                                                    \
+        brevenor::test::isolateUserDirectories();                                                       \
+        QGuiApplication app(argc, argv);                                                                \
+        brevenor::test::installNetworkGuard();                                                          \
+        TestClass test;                                                                                 \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                      \
+        return QTest::qExec(&test, argc, argv);                                                         \
+    }

@@ -1,0 +1,125 @@
+#include "format/format.h"
+#include "support/test_main.h"
+
+#include <limits>
+#include <tuple>
+
+using brevenor::format::fixed2;
+using brevenor::format::jsonTextForm;
+using brevenor::format::percent;
+using brevenor::format::shortestReal;
+using Json = nlohmann::ordered_json;
+
+class FormatTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void jsonTextForm_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("string without quotes") << R"("No high-confluence setup")" << "No high-confluence setup";
+        QTest::newRow("integer") << "123" << "123";
+        QTest::newRow("negative integer") << "-7" << "-7";
+        QTest::newRow("integer beyond 2^53") << "9007199254740993" << "9007199254740993";
+        QTest::newRow("unsigned beyond int64") << "18446744073709551615" << "18446744073709551615";
+        QTest::newRow("whole real") << "300.0" << "300.0";
+        QTest::newRow("real") << "2345.6" << "2345.6";
+        QTest::newRow("shortest round trip") << "0.1" << "0.1";
+        QTest::newRow("sum artefact kept") << "0.30000000000000004" << "0.30000000000000004";
+        QTest::newRow("below 1e21 is fixed") << "1e20" << "100000000000000000000.0";
+        QTest::newRow("1e21 is exponent") << "1e21" << "1e+21";
+        QTest::newRow("1.5e21") << "1.5e21" << "1.5e+21";
+        QTest::newRow("1e-6 is fixed") << "1e-6" << "0.000001";
+        QTest::newRow("below 1e-6 is exponent") << "1e-7" << "1e-7";
+        QTest::newRow("1.5e-7") << "1.5e-7" << "1.5e-7";
+        QTest::newRow("huge exponent") << "1.7976931348623157e308" << "1.7976931348623157e+308";
+        QTest::newRow("tiny denormal") << "5e-324" << "5e-324";
+        QTest::newRow("negative zero") << "-0.0" << "-0.0";
+        QTest::newRow("true") << "true" << "true";
+        QTest::newRow("false") << "false" << "false";
+        QTest::newRow("null") << "null" << "null";
+        QTest::newRow("array") << R"([1, "a", 2.5, null])" << "[1, a, 2.5, null]";
+        QTest::newRow("empty array") << "[]" << "[]";
+        QTest::newRow("object in member order")
+            << R"({"z": 1, "a": {"loc": ["body", "password"]}})" << "{z: 1, a: {loc: [body, password]}}";
+        QTest::newRow("422 detail list")
+            << R"([{"loc":["body","email"],"msg":"field required"}])" << "[{loc: [body, email], msg: field required}]";
+    }
+    void jsonTextForm()
+    {
+        QFETCH(QString, json);
+        QFETCH(QString, expected);
+        QCOMPARE(::jsonTextForm(Json::parse(json.toStdString())), expected);
+    }
+
+    void shortestReal_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("lot") << 0.01 << "0.01";
+        QTest::newRow("whole pips") << 300.0 << "300.0";
+        QTest::newRow("half pips") << 250.5 << "250.5";
+        QTest::newRow("zero") << 0.0 << "0.0";
+        QTest::newRow("1e21") << 1e21 << "1e+21";
+        QTest::newRow("1e-7") << 1e-7 << "1e-7";
+        QTest::newRow("negative") << -2.5 << "-2.5";
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << "Infinity";
+    }
+    void shortestReal()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, expected);
+        QCOMPARE(::shortestReal(value), expected);
+    }
+
+    void fixed2_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << 2345.6 << "2345.60";
+        QTest::newRow("no grouping") << 1234567.891 << "1234567.89";
+        QTest::newRow("exact tie away from zero") << 0.125 << "0.13";
+        QTest::newRow("negative exact tie") << -0.125 << "-0.13";
+        QTest::newRow("tie that carries") << 9.995 << "9.99"; // 9.995 is stored below the tie
+        QTest::newRow("above the tie carries") << 99.995000000000004547 << "100.00";
+        QTest::newRow("not a tie: binary value below") << 2.675 << "2.67";
+        QTest::newRow("negative keeps sign") << -0.004 << "-0.00";
+        QTest::newRow("loss") << -12.5 << "-12.50";
+        QTest::newRow("zero") << 0.0 << "0.00";
+        QTest::newRow("large") << 1e21 << "1000000000000000000000.00";
+    }
+    void fixed2()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, expected);
+        QCOMPARE(::fixed2(value), expected);
+    }
+
+    void percent_data()
+    {
+        QTest::addColumn<double>("fraction");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("0.73") << 0.73 << "73%";
+        QTest::newRow("over one") << 1.37 << "137%";
+        QTest::newRow("negative") << -0.1 << "-10%";
+        QTest::newRow("half rounds away") << 0.005 << "1%";
+        QTest::newRow("zero") << 0.0 << "0%";
+        QTest::newRow("exact half carries") << 0.995 << "100%"; // 0.995 * 100 is 99.5 exactly
+    }
+    void percent()
+    {
+        QFETCH(double, fraction);
+        QFETCH(QString, expected);
+        QCOMPARE(::percent(fraction), expected);
+    }
+
+    void hugeNumbersAreRefusedByTheReader()
+    {
+        // 1e400 does not fit a double; the JSON reader refuses it rather than giving infinity.
+        QVERIFY_THROWS_EXCEPTION(nlohmann::json::exception, std::ignore = Json::parse("1e400"));
+    }
+};
+
+BREVENOR_TEST_MAIN(FormatTest)
+#include "test_format.moc"

@@ -1,0 +1,86 @@
+#include "services/preference_store.h"
+#include "services/settings_service.h"
+#include "support/test_main.h"
+
+using brevenor::AppSettings;
+using brevenor::SettingsService;
+using brevenor::test::await;
+
+class SettingsTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { brevenor::openPreferenceStore()->clear(); }
+
+    void emptyStoreGivesDefaults()
+    {
+        const AppSettings loaded = await(SettingsService().load());
+        QCOMPARE(loaded, AppSettings::defaults);
+        QVERIFY(QUrl(loaded.backendUrl).port() == 8000);
+        QCOMPARE(loaded.centralApiUrl, QStringLiteral("http://127.0.0.1:8001"));
+        QCOMPARE(loaded.symbol, QStringLiteral("XAUUSD"));
+    }
+
+    void copyWithChangesOnlyWhatIsGiven()
+    {
+        const AppSettings &d = AppSettings::defaults;
+        QCOMPARE(d.copyWith(), d);
+        const AppSettings changed = d.copyWith({.lotSize = 0.05});
+        QCOMPARE(changed.lotSize, 0.05);
+        QCOMPARE(changed.copyWith({.lotSize = d.lotSize}), d);
+        QCOMPARE(d.lotSize, 0.01);
+    }
+
+    void saveAndLoadRoundTripExactly()
+    {
+        // Awkward doubles, an empty URL and an unclamped interval all come back as saved;
+        // auto-trade never does.
+        const AppSettings saved = AppSettings::defaults.copyWith({
+            .backendUrl = QString(),
+            .centralApiUrl = QStringLiteral("http://127.0.0.1:9/base/"),
+            .symbol = QStringLiteral("EURUSD"),
+            .lotSize = 0.1 + 0.2,
+            .slPips = 1.0 / 3.0,
+            .tpPips = 600.0,
+            .pollIntervalSeconds = 1,
+            .autoTradeCooldownMinutes = 1440,
+            .autoTradeEnabled = true,
+        });
+        await(SettingsService().save(saved));
+        const AppSettings loaded = await(SettingsService().load());
+        QCOMPARE(loaded, saved.copyWith({.autoTradeEnabled = false}));
+        QVERIFY(loaded.backendUrl.isEmpty());
+        QCOMPARE(loaded.lotSize, 0.1 + 0.2);
+    }
+
+    void valuesSurviveAReopenedStoreAsText()
+    {
+        await(SettingsService().save(AppSettings::defaults.copyWith({.lotSize = 0.01, .pollIntervalSeconds = 7})));
+        // A new store object reads the file afresh, where every value is text.
+        const auto store = brevenor::openPreferenceStore();
+        QCOMPARE(store->value("lot_size").toString(), QStringLiteral("0.01"));
+        QVERIFY(!store->contains("auto_trade_enabled"));
+        const AppSettings loaded = await(SettingsService().load());
+        QCOMPARE(loaded.lotSize, 0.01);
+        QCOMPARE(loaded.pollIntervalSeconds, 7);
+    }
+
+    void unreadableValuesFallBackToDefaults()
+    {
+        {
+            const auto store = brevenor::openPreferenceStore();
+            store->setValue("lot_size", "a lot");
+            store->setValue("poll_interval_seconds", "5.5");
+            store->setValue("auto_trade_cooldown_minutes", "99999999999");
+            store->setValue("sl_pips", "250.5");
+        }
+        const AppSettings loaded = await(SettingsService().load());
+        QCOMPARE(loaded.lotSize, AppSettings::defaults.lotSize);
+        QCOMPARE(loaded.pollIntervalSeconds, AppSettings::defaults.pollIntervalSeconds);
+        QCOMPARE(loaded.autoTradeCooldownMinutes, AppSettings::defaults.autoTradeCooldownMinutes);
+        QCOMPARE(loaded.slPips, 250.5);
+    }
+};
+
+BREVENOR_TEST_MAIN(SettingsTest)
+#include "test_settings.moc"
