@@ -154,8 +154,8 @@ QUrl joinBaseAndPath(const QString &baseUrl, const QString &path)
     return QUrl(base + path, QUrl::TolerantMode);
 }
 
-ApiService::ApiService(QString baseUrl)
-    : m_baseUrl(std::move(baseUrl))
+ApiService::ApiService(QString baseUrl, std::chrono::milliseconds timeout)
+    : m_baseUrl(std::move(baseUrl)), m_timeout(timeout)
 {}
 
 QUrl ApiService::_uri(const QString &path, const std::optional<Query> &query) const

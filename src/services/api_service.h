@@ -27,7 +27,10 @@ public:
     using Json = nlohmann::ordered_json;
     using Query = QList<QPair<QString, QString>>;
 
-    explicit ApiService(QString baseUrl);
+    static constexpr std::chrono::milliseconds defaultTimeout{12000};
+
+    // The time-out is the same 12 seconds everywhere in the program; tests shorten it.
+    explicit ApiService(QString baseUrl, std::chrono::milliseconds timeout = defaultTimeout);
 
     const QString &baseUrl() const { return m_baseUrl; }
     std::chrono::milliseconds timeout() const { return m_timeout; }
@@ -53,7 +56,7 @@ public:
 
 private:
     QString m_baseUrl;
-    std::chrono::milliseconds m_timeout{12000};
+    std::chrono::milliseconds m_timeout;
 };
 
 // Shared by both HTTP clients: the base URL without one trailing "/", then the path, parsed.

@@ -20,9 +20,13 @@ struct ReplyDeleter
 };
 
 // Errors below 200 are the network's and the proxy's, 300..399 the protocol's: no usable answer.
-// 200..299 and 400..499 mirror an HTTP status, which is an answer like any other.
-bool isTransportFailure(QNetworkReply::NetworkError error)
+// 200..299 and 400..499 mirror an HTTP status, which is an answer like any other. So does one
+// protocol code: Qt reports HTTP 400 and 418 as ProtocolInvalidOperationError, and then a status
+// line did arrive.
+bool isTransportFailure(QNetworkReply::NetworkError error, bool statusArrived)
 {
+    if (error == QNetworkReply::ProtocolInvalidOperationError)
+        return !statusArrived;
     const int code = static_cast<int>(error);
     return (code > 0 && code < 200) || (code >= 300 && code < 400);
 }
@@ -68,10 +72,9 @@ QCoro::Task<Response> send(Request request)
         reply->abort();
         throw ConnectionError(timeoutText(request.timeout).toStdString());
     }
-    if (isTransportFailure(reply->error()))
-        throw ConnectionError(reply->errorString().toStdString());
-
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (isTransportFailure(reply->error(), status.isValid()))
+        throw ConnectionError(reply->errorString().toStdString());
     if (!status.isValid())
         throw ConnectionError(reply->errorString().toStdString());
 

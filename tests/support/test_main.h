@@ -4,11 +4,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <qcoro/qcorotask.h>
+
+#include <exception>
+#include <optional>
+#include <type_traits>
 
 namespace brevenor::test {
 
@@ -28,11 +33,36 @@ inline QTemporaryDir &isolateUserDirectories()
     return dir;
 }
 
-// Runs a task to completion on the test's event loop and gives its result or rethrows.
+// Runs a task to completion on a local event loop and gives its result, or rethrows its error.
+// (QCoro::waitFor loses a task's exception and then waits for ever, so tests use this instead.)
 template<typename T>
 T await(QCoro::Task<T> task)
 {
-    return QCoro::waitFor(std::move(task));
+    QEventLoop loop;
+    bool done = false;
+    std::exception_ptr error;
+    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
+    auto run = [&]() -> QCoro::Task<> {
+        try {
+            if constexpr (std::is_void_v<T>) {
+                co_await task;
+                result.emplace(true);
+            } else {
+                result.emplace(co_await task);
+            }
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done = true;
+        loop.quit();
+    };
+    const QCoro::Task<> runner = run();
+    if (!done)
+        loop.exec();
+    if (error)
+        std::rethrow_exception(error);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*result);
 }
 
 } // namespace brevenor::test

@@ -1,0 +1,279 @@
+#include "services/api_service.h"
+#include "support/fake_http_server.h"
+#include "support/test_main.h"
+
+#include <QTcpServer>
+
+using namespace brevenor;
+using namespace std::chrono_literals;
+using brevenor::test::FakeHttpServer;
+using brevenor::test::FakeReply;
+using brevenor::test::await;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+// A loopback port that nothing listens on.
+quint16 closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+http::Response response(int status, QByteArray body, QByteArray contentType = "application/json")
+{
+    return http::Response{status, std::move(contentType), std::move(body)};
+}
+
+template<typename T>
+QString apiErrorOf(QCoro::Task<T> task, std::optional<int> *status = nullptr)
+{
+    try {
+        await(std::move(task));
+    } catch (const ApiException &e) {
+        if (status)
+            *status = e.statusCode();
+        return e.detail();
+    }
+    return QStringLiteral("<no ApiException>");
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(brevenor::test::FakeReply)
+
+class ApiServiceTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void uriJoinsBaseAndPath_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no slash") << "http://127.0.0.1:8000" << "http://127.0.0.1:8000/account";
+        QTest::newRow("one slash dropped") << "http://127.0.0.1:8000/" << "http://127.0.0.1:8000/account";
+        QTest::newRow("second slash kept") << "http://127.0.0.1:8000//" << "http://127.0.0.1:8000//account";
+        QTest::newRow("base path kept") << "http://127.0.0.1:8000/api/" << "http://127.0.0.1:8000/api/account";
+    }
+    void uriJoinsBaseAndPath()
+    {
+        QFETCH(QString, base);
+        QFETCH(QString, expected);
+        QCOMPARE(ApiService(base)._uri(QStringLiteral("/account")).toString(), expected);
+    }
+
+    void uriQueryIsFormEncodedAndSymbolsPercentEncoded()
+    {
+        const ApiService api(QStringLiteral("http://127.0.0.1:1"));
+        QCOMPARE(api._uri(QStringLiteral("/positions"), ApiService::Query{{"symbol", "XAU USD&x=1"}}).toEncoded(),
+                 QByteArray("http://127.0.0.1:1/positions?symbol=XAU+USD%26x%3D1"));
+        QCOMPARE(api._uri(QStringLiteral("/candles/XAU USD")).toEncoded(), QByteArray("http://127.0.0.1:1/candles/XAU%20USD"));
+        QVERIFY(!api._uri(QStringLiteral("/account")).hasQuery());
+        QCOMPARE(api.timeout(), 12000ms);
+    }
+
+    void decodeErrorDetails_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("199") << 199 << QByteArray("{}") << QByteArray("application/json") << "{}";
+        QTest::newRow("300") << 300 << QByteArray("moved") << QByteArray("text/plain") << "moved";
+        QTest::newRow("404 string detail") << 404 << QByteArray(R"({"detail": "Symbol not found"})") << QByteArray("application/json") << "Symbol not found";
+        QTest::newRow("422 list detail") << 422 << QByteArray(R"({"detail": [{"loc": ["body", "volume"], "msg": "must be > 0"}]})")
+                                         << QByteArray("application/json") << "[{loc: [body, volume], msg: must be > 0}]";
+        QTest::newRow("number detail") << 400 << QByteArray(R"({"detail": 2.0})") << QByteArray("application/json") << "2.0";
+        QTest::newRow("500 null detail") << 500 << QByteArray(R"({"detail": null})") << QByteArray("application/json") << R"({"detail": null})";
+        QTest::newRow("500 no detail") << 500 << QByteArray(R"({"error": "x"})") << QByteArray("application/json") << R"({"error": "x"})";
+        QTest::newRow("500 array body") << 500 << QByteArray(R"(["detail"])") << QByteArray("application/json") << R"(["detail"])";
+        QTest::newRow("500 plain text") << 500 << QByteArray("Internal Server Error") << QByteArray("text/plain") << "Internal Server Error";
+        QTest::newRow("502 empty") << 502 << QByteArray() << QByteArray() << "";
+        QTest::newRow("latin-1 without charset") << 500 << QByteArray("caf\xe9") << QByteArray("text/plain") << QStringLiteral("caf\u00e9");
+        QTest::newRow("utf-8 charset") << 500 << QByteArray("caf\xc3\xa9") << QByteArray("text/plain; charset=UTF-8") << QStringLiteral("caf\u00e9");
+        QTest::newRow("json defaults to utf-8") << 500 << QByteArray("{\"detail\": \"caf\\u00e9 \xe2\x82\xac\"}")
+                                                << QByteArray("application/json") << QStringLiteral("caf\u00e9 \u20ac");
+        QTest::newRow("unknown charset is latin-1") << 500 << QByteArray("caf\xc3\xa9") << QByteArray("text/plain; charset=x-klingon")
+                                                    << QStringLiteral("caf\u00c3\u00a9");
+        QTest::newRow("utf-16 charset") << 500 << QByteArray("c\0a\0f\0\xe9\0", 8) << QByteArray("text/plain; charset=utf-16le")
+                                        << QStringLiteral("caf\u00e9");
+    }
+    void decodeErrorDetails()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QString, detail);
+        try {
+            ApiService::_decode(response(status, body, contentType));
+            QFAIL("no ApiException");
+        } catch (const ApiException &e) {
+            QCOMPARE(e.detail(), detail);
+            QCOMPARE(e.statusCode(), std::optional<int>(status));
+            QCOMPARE(QString::fromUtf8(e.what()), detail);
+        }
+    }
+
+    void decodeSuccess()
+    {
+        QVERIFY(ApiService::_decode(response(200, R"({"a": 1})")) == Json::parse(R"({"a": 1})"));
+        QVERIFY(ApiService::_decode(response(299, "[1]")) == Json::parse("[1]"));
+        QVERIFY(ApiService::_decode(response(204, "")).is_null());
+        // The same answer in Latin-1 and UTF-8 reads the same.
+        QVERIFY(ApiService::_decode(response(200, "[\"caf\xe9\"]", "application/json; charset=latin1"))
+                == Json::parse("[\"caf\xc3\xa9\"]"));
+        QVERIFY_THROWS_EXCEPTION(nlohmann::json::parse_error, ApiService::_decode(response(200, "{\"truncated\": ")));
+        QVERIFY_THROWS_EXCEPTION(nlohmann::json::parse_error, ApiService::_decode(response(200, "<html>")));
+    }
+
+    void endpointsSendTheExactRequests()
+    {
+        FakeHttpServer server;
+        server.route("GET", "/account", FakeReply::json(200, R"({"login": 1, "balance": 1, "equity": 1, "margin": 0, "margin_free": 1, "profit": 0})"));
+        server.route("GET", "/analysis/XAUUSD", FakeReply::json(200, R"({"action": "HOLD", "confidence": 0.5, "price": 1})"));
+        server.route("GET", "/candles/XAUUSD", FakeReply::json(200, R"([{"time": 1, "open": 1, "high": 1, "low": 1, "close": 1}])"));
+        server.route("GET", "/positions", FakeReply::json(200, "[]"));
+        server.route("GET", "/pending-orders", FakeReply::json(200, "[]"));
+        server.route("GET", "/history", FakeReply::json(200, "[]"));
+        server.route("POST", "/trade", FakeReply::json(200, R"({"success": true, "ticket": 123, "price": 2345.6})"));
+        server.route("POST", "/positions/123/close", FakeReply::json(200, R"({"success": true})"));
+        server.route("DELETE", "/pending-orders/7", FakeReply::json(200, R"({"success": false})"));
+        server.route("POST", "/elite/pending-order", FakeReply::json(200, R"({"success": false, "message": "No high-confluence setup"})"));
+        const ApiService api(server.baseUrl() + QLatin1Char('/'));
+
+        QCOMPARE(await(api.account()).login, 1);
+        QCOMPARE(await(api.analysis(QStringLiteral("XAUUSD"))).action, SignalAction::hold);
+        QCOMPARE(await(api.candles(QStringLiteral("XAUUSD"))).size(), 1);
+        QVERIFY(await(api.positions(QStringLiteral("XAUUSD"))).isEmpty());
+        QVERIFY(await(api.pendingOrders(QStringLiteral("XAUUSD"))).isEmpty());
+        QVERIFY(await(api.history()).isEmpty());
+        const TradeResponse trade = await(api.placeTrade(QStringLiteral("BUY"), QStringLiteral("manual"), QStringLiteral("manual"),
+                                                         QStringLiteral("XAUUSD"), 300.0, 600.0, 0.01));
+        QCOMPARE(trade.ticket, std::optional<std::int64_t>(123));
+        QVERIFY(await(api.closePosition(123)));
+        QVERIFY(!await(api.cancelPendingOrder(7)));
+        QVERIFY(await(api.createElitePendingOrder(QStringLiteral("XAUUSD")))["message"] == "No high-confluence setup");
+
+        const auto requests = server.requests();
+        QCOMPARE(requests.size(), 10);
+        const QStringList queries = {"", "", "", "symbol=XAUUSD", "symbol=XAUUSD", "hours=168"};
+        for (int i = 0; i < 6; ++i) {
+            QCOMPARE(requests[i].method, QByteArray("GET"));
+            QCOMPARE(requests[i].query, queries[i]);
+            QCOMPARE(requests[i].hasQuery, !queries[i].isEmpty());
+            QVERIFY(!requests[i].hasHeader("Content-Type"));
+            QCOMPARE(requests[i].header("Connection").toLower(), QByteArray("close"));
+        }
+        QCOMPARE(requests[6].body, QByteArray(R"({"action":"BUY","source":"manual","comment":"manual","symbol":"XAUUSD","volume":0.01,"sl_pips":300.0,"tp_pips":600.0})"));
+        QCOMPARE(requests[6].header("Content-Type"), QByteArray("application/json; charset=utf-8"));
+        QCOMPARE(requests[7].body, QByteArray("{}"));
+        QCOMPARE(requests[8].method, QByteArray("DELETE"));
+        QVERIFY(requests[8].body.isEmpty());
+        QVERIFY(!requests[8].hasHeader("Content-Type"));
+        QCOMPARE(requests[9].body, QByteArray(R"({"symbol":"XAUUSD"})"));
+    }
+
+    void statusBoundariesOverTheWire_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("success");
+        QTest::newRow("200") << 200 << true;
+        QTest::newRow("299") << 299 << true;
+        QTest::newRow("300") << 300 << false;
+        QTest::newRow("404") << 404 << false;
+        QTest::newRow("502") << 502 << false;
+    }
+    void statusBoundariesOverTheWire()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, success);
+        FakeHttpServer server;
+        server.route("POST", "/positions/1/close", FakeReply::json(status, R"({"success": true, "detail": "nope"})"));
+        const ApiService api(server.baseUrl());
+        if (success) {
+            QVERIFY(await(api.closePosition(1)));
+        } else {
+            std::optional<int> code;
+            QCOMPARE(apiErrorOf(api.closePosition(1), &code), QStringLiteral("nope"));
+            QCOMPARE(code, std::optional<int>(status));
+        }
+    }
+
+    void successMemberRules()
+    {
+        FakeHttpServer server;
+        const ApiService api(server.baseUrl());
+        server.route("POST", "/positions/1/close", FakeReply::json(200, "{}"));
+        QVERIFY(!await(api.closePosition(1)));
+        server.route("POST", "/positions/1/close", FakeReply::json(200, R"({"success": null})"));
+        QVERIFY(!await(api.closePosition(1)));
+        server.route("POST", "/positions/1/close", FakeReply::json(200, R"({"success": "true"})"));
+        QVERIFY_THROWS_EXCEPTION(TypeError, await(api.closePosition(1)));
+        server.route("DELETE", "/pending-orders/1", FakeReply::json(200, R"({"success": 1})"));
+        QVERIFY_THROWS_EXCEPTION(TypeError, await(api.cancelPendingOrder(1)));
+    }
+
+    void wrongAnswerKindsAreTypeErrors()
+    {
+        FakeHttpServer server;
+        const ApiService api(server.baseUrl());
+        server.route("GET", "/account", FakeReply::json(200, ""));
+        QVERIFY_THROWS_EXCEPTION(TypeError, await(api.account()));
+        server.route("GET", "/positions", FakeReply::json(200, R"({"ticket": 1})"));
+        QVERIFY_THROWS_EXCEPTION(TypeError, await(api.positions(QStringLiteral("XAUUSD"))));
+        server.route("GET", "/history", FakeReply::json(200, "[1]"));
+        QVERIFY_THROWS_EXCEPTION(TypeError, await(api.history()));
+        server.route("POST", "/elite/pending-order", FakeReply::json(200, "[]"));
+        QVERIFY_THROWS_EXCEPTION(TypeError, await(api.createElitePendingOrder(QStringLiteral("XAUUSD"))));
+        server.route("GET", "/candles/XAUUSD", FakeReply::json(200, "[{\"time\": 1"));
+        QVERIFY_THROWS_EXCEPTION(nlohmann::json::parse_error, await(api.candles(QStringLiteral("XAUUSD"))));
+    }
+
+    void unreachableBackendsNameTheConfiguredUrl()
+    {
+        const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(closedPort());
+        const ApiService api(base);
+        const QString get = apiErrorOf(api.account());
+        QVERIFY2(get.startsWith(QStringLiteral("Could not reach backend at ") + base + QStringLiteral(" (")), qPrintable(get));
+        QVERIFY(get.endsWith(QLatin1Char(')')));
+        QVERIFY(apiErrorOf(api.closePosition(1)).startsWith(QStringLiteral("Could not reach backend at ") + base));
+        const QString bad = apiErrorOf(ApiService(QStringLiteral("not a url")).account());
+        QVERIFY2(bad.startsWith(QStringLiteral("Could not reach backend at not a url (")), qPrintable(bad));
+        // The DELETE hands the connection failure on as it is.
+        QVERIFY_THROWS_EXCEPTION(ConnectionError, await(api.cancelPendingOrder(7)));
+    }
+
+    void theTimeOutBoundsTheWholeAnswer_data()
+    {
+        QTest::addColumn<FakeReply>("reply");
+        FakeReply silent;
+        silent.neverAnswer = true;
+        FakeReply trickle = FakeReply::json(200, QByteArray(200, ' ') + "{}");
+        trickle.trickleInterval = 20ms;
+        QTest::newRow("never answers") << silent;
+        QTest::newRow("trickles bytes") << trickle;
+    }
+    void theTimeOutBoundsTheWholeAnswer()
+    {
+        QFETCH(FakeReply, reply);
+        FakeHttpServer server;
+        server.setHandler([reply](const auto &) { return reply; });
+        const ApiService api(server.baseUrl(), 400ms);
+        QVERIFY(apiErrorOf(api.account()).startsWith(QStringLiteral("Could not reach backend at ")));
+        QVERIFY(apiErrorOf(api.placeTrade("BUY", "manual", "manual", "XAUUSD", 1, 2, 0.01)).startsWith(QStringLiteral("Could not reach backend at ")));
+        QVERIFY_THROWS_EXCEPTION(ConnectionError, await(api.cancelPendingOrder(1)));
+    }
+
+    void aConnectionClosedMidBodyIsUnreachable()
+    {
+        FakeHttpServer server;
+        FakeReply cut = FakeReply::json(200, R"({"login": 1, "balance": 1, "equity": 1, "margin": 0, "margin_free": 1, "profit": 0})");
+        cut.closeMidBody = true;
+        server.setHandler([cut](const auto &) { return cut; });
+        QVERIFY(apiErrorOf(ApiService(server.baseUrl()).account()).startsWith(QStringLiteral("Could not reach backend at ")));
+    }
+};
+
+BREVENOR_TEST_MAIN(ApiServiceTest)
+#include "test_api_service.moc"
