@@ -46,23 +46,6 @@ ApiException unreachable(const QString &baseUrl, const std::exception &cause)
     return ApiException(QStringLiteral("Could not reach backend at %1 (%2)").arg(baseUrl, QString::fromUtf8(cause.what())));
 }
 
-void expectArray(const Json &value, const char *what)
-{
-    if (!value.is_array())
-        throw TypeError(std::string(what) + ": expected an array, got " + json::kindName(&value));
-}
-
-template<typename Record>
-QList<Record> readList(const Json &value, const char *what)
-{
-    expectArray(value, what);
-    QList<Record> records;
-    records.reserve(static_cast<qsizetype>(value.size()));
-    for (const auto &item : value)
-        records.append(Record::fromJson(item));
-    return records;
-}
-
 bool successOf(const Json &value)
 {
     json::expectObject(value, "answer");
@@ -81,25 +64,25 @@ QCoro::Task<AnalysisResult> analysisOf(ApiService api, QString symbol)
 
 QCoro::Task<QList<Candle>> candlesOf(ApiService api, QString symbol)
 {
-    co_return readList<Candle>(co_await api._get(QStringLiteral("/candles/") + symbol), "candles");
+    co_return ApiService::readList<Candle>(co_await api._get(QStringLiteral("/candles/") + symbol), "candles");
 }
 
 QCoro::Task<QList<Position>> positionsOf(ApiService api, QString symbol)
 {
     const ApiService::Query query{{QStringLiteral("symbol"), symbol}};
-    co_return readList<Position>(co_await api._get(QStringLiteral("/positions"), query), "positions");
+    co_return ApiService::readList<Position>(co_await api._get(QStringLiteral("/positions"), query), "positions");
 }
 
 QCoro::Task<QList<PendingOrder>> pendingOrdersOf(ApiService api, QString symbol)
 {
     const ApiService::Query query{{QStringLiteral("symbol"), symbol}};
-    co_return readList<PendingOrder>(co_await api._get(QStringLiteral("/pending-orders"), query), "pending orders");
+    co_return ApiService::readList<PendingOrder>(co_await api._get(QStringLiteral("/pending-orders"), query), "pending orders");
 }
 
 QCoro::Task<QList<HistoryTrade>> historyOf(ApiService api)
 {
     const ApiService::Query query{{QStringLiteral("hours"), QStringLiteral("168")}};
-    co_return readList<HistoryTrade>(co_await api._get(QStringLiteral("/history"), query), "history");
+    co_return ApiService::readList<HistoryTrade>(co_await api._get(QStringLiteral("/history"), query), "history");
 }
 
 QCoro::Task<TradeResponse> placeTradeOf(ApiService api, Json body)

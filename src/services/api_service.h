@@ -3,6 +3,7 @@
 #include "models/account_info.h"
 #include "models/analysis.h"
 #include "models/candle.h"
+#include "models/json_reader.h"
 #include "models/position.h"
 #include "services/http_transport.h"
 
@@ -53,11 +54,26 @@ public:
     QCoro::Task<Json> _get(QString path, std::optional<Query> query = std::nullopt) const;
     QCoro::Task<Json> _post(QString path, Json body) const;
     static Json _decode(const http::Response &response);
+    // An array answer read element by element; `what` names it in the error.
+    template<typename Record>
+    static QList<Record> readList(const Json &value, const char *what);
 
 private:
     QString m_baseUrl;
     std::chrono::milliseconds m_timeout;
 };
+
+template<typename Record>
+QList<Record> ApiService::readList(const Json &value, const char *what)
+{
+    if (!value.is_array())
+        throw TypeError(std::string(what) + ": expected an array, got " + json::kindName(&value));
+    QList<Record> records;
+    records.reserve(static_cast<qsizetype>(value.size()));
+    for (const auto &item : value)
+        records.append(Record::fromJson(item));
+    return records;
+}
 
 // Shared by both HTTP clients: the base URL without one trailing "/", then the path, parsed.
 QUrl joinBaseAndPath(const QString &baseUrl, const QString &path);
