@@ -1,0 +1,384 @@
+#include "providers/auth_provider.h"
+
+#include "services/api_exception.h"
+#include "services/settings_service.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QVariantMap>
+
+#include <exception>
+
+namespace brevenor {
+namespace {
+
+struct LaterDeleter
+{
+    void operator()(QObject *object) const { object->deleteLater(); }
+};
+
+class QtTimer final : public TimerSource::Timer
+{
+public:
+    // Parented to the application, so that a timer whose deletion is still pending when the
+    // event loop has ended goes with the application instead of leaking.
+    QtTimer(std::chrono::milliseconds interval, bool repeating, std::function<void()> callback)
+        : m_timer(new QTimer(QCoreApplication::instance()))
+    {
+        m_timer->setSingleShot(!repeating);
+        m_timer->setInterval(interval);
+        QObject::connect(m_timer.get(), &QTimer::timeout, m_timer.get(), std::move(callback));
+        m_timer->start();
+    }
+
+    // The owner may drop a timer from inside its own callback (a retry that fails at once
+    // schedules the next one), so the QTimer goes later; it is stopped and cut off at once.
+    ~QtTimer() override
+    {
+        m_timer->stop();
+        m_timer->disconnect();
+    }
+
+private:
+    std::unique_ptr<QTimer, LaterDeleter> m_timer;
+};
+
+class QtTimerSource final : public TimerSource
+{
+public:
+    std::unique_ptr<Timer> start(std::chrono::milliseconds interval, bool repeating,
+                                 std::function<void()> callback) override
+    {
+        return std::make_unique<QtTimer>(interval, repeating, std::move(callback));
+    }
+};
+
+// Runs a step that nobody waits for. With no caller to take its errors, they end the step.
+QCoro::Task<> unattended(QCoro::Task<> step)
+{
+    try {
+        co_await std::move(step);
+    } catch (const std::exception &error) {
+        qWarning("sign-in: %s", qUtf8Printable(errorText(error)));
+    }
+}
+
+QVariant outcome(bool ok, const QString &error)
+{
+    return QVariantMap{{QStringLiteral("ok"), ok}, {QStringLiteral("error"), error}};
+}
+
+QCoro::Task<QVariant> outcomeOf(QCoro::Task<> step)
+{
+    try {
+        co_await std::move(step);
+    } catch (const std::exception &error) {
+        co_return outcome(false, errorText(error));
+    }
+    co_return outcome(true, QString());
+}
+
+} // namespace
+
+std::shared_ptr<TimerSource> TimerSource::system()
+{
+    static const auto source = std::make_shared<QtTimerSource>();
+    return source;
+}
+
+AuthProvider::AuthProvider(std::shared_ptr<TokenStore> storage, std::shared_ptr<TimerSource> timers, QObject *parent)
+    : QObject(parent),
+      m_storage(std::move(storage)),
+      m_timers(std::move(timers)),
+      m_baseUrl(AppSettings::defaults.centralApiUrl),
+      m_api(m_baseUrl)
+{}
+
+AuthProvider::~AuthProvider()
+{
+    dispose();
+}
+
+QString AuthProvider::email() const
+{
+    return m_user ? m_user->email : QString();
+}
+
+QVariant AuthProvider::userValue() const
+{
+    if (!m_user)
+        return QVariant::fromValue(nullptr);
+    return QVariantMap{{QStringLiteral("email"), m_user->email}};
+}
+
+bool AuthProvider::answerWanted(quint64 signOutsThen) const
+{
+    return !m_disposed && m_signOuts == signOutsThen;
+}
+
+void AuthProvider::notify()
+{
+    if (!m_disposed)
+        Q_EMIT changed();
+}
+
+void AuthProvider::_setBaseUrl(QString url)
+{
+    m_baseUrl = std::move(url);
+    m_api = CentralApiService(m_baseUrl);
+}
+
+QCoro::Task<> AuthProvider::init()
+{
+    const QPointer<AuthProvider> guard(this);
+    const AppSettings settings = co_await SettingsService().load();
+    if (!guard || m_disposed)
+        co_return;
+    _setBaseUrl(settings.centralApiUrl);
+
+    const std::shared_ptr<TokenStore> storage = m_storage;
+    std::optional<QString> token;
+    try {
+        token = co_await storage->readToken();
+    } catch (const std::exception &) {
+        // No keyring service, access denied: as good as no token. The login screen beats a
+        // splash that never ends, and a sign-in then reports the store's own reason.
+    }
+    if (!guard || m_disposed)
+        co_return;
+    m_token = std::move(token);
+    if (!m_token) {
+        m_status = AuthStatus::loggedOut;
+        notify();
+        co_return;
+    }
+    co_await startupAttempt(0);
+}
+
+void AuthProvider::startInit()
+{
+    unattended(initOrGiveUp());
+}
+
+QCoro::Task<> AuthProvider::initOrGiveUp()
+{
+    const QPointer<AuthProvider> guard(this);
+    std::exception_ptr failure;
+    try {
+        co_await init();
+    } catch (const std::exception &) {
+        failure = std::current_exception();
+    }
+    if (failure && guard && m_status == AuthStatus::unknown) {
+        m_status = AuthStatus::loggedOut;
+        notify();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<> AuthProvider::startupAttempt(std::size_t retriesDone)
+{
+    const QPointer<AuthProvider> guard(this);
+    try {
+        co_await _refreshMe();
+    } catch (const std::exception &) {
+        // A malformed answer is one more reason the current user is unknown; it is retried
+        // like an unreachable server.
+    }
+    if (!guard || m_disposed || m_status != AuthStatus::unknown || !m_token)
+        co_return;
+    if (retriesDone == startupRetryDelays.size()) {
+        // The token stays, in memory and in the store: a restart can still resume the session.
+        m_status = AuthStatus::loggedOut;
+        notify();
+        co_return;
+    }
+    m_retryTimer = m_timers->start(startupRetryDelays[retriesDone], false,
+                                   [this, next = retriesDone + 1] { unattended(startupAttempt(next)); });
+}
+
+QCoro::Task<> AuthProvider::_refreshMe()
+{
+    if (!m_token)
+        co_return;
+    const QPointer<AuthProvider> guard(this);
+    const quint64 signOuts = m_signOuts;
+    const CentralApiService api = m_api;
+
+    std::optional<AuthUser> user;
+    bool unauthorized = false;
+    try {
+        user = co_await api.me(*m_token);
+    } catch (const ApiException &error) {
+        if (!guard || !answerWanted(signOuts))
+            co_return;
+        unauthorized = error.statusCode() == 401;
+        if (!unauthorized) {
+            // Unreachable or failing server: the sign-in stays as it is until the next try.
+            notify();
+            co_return;
+        }
+    }
+    if (!guard || !answerWanted(signOuts))
+        co_return;
+    if (unauthorized) {
+        co_await logout();
+        co_return;
+    }
+    m_user = std::move(user);
+    m_status = AuthStatus::loggedIn;
+    m_retryTimer.reset();
+    _startPingTimer();
+    notify();
+}
+
+void AuthProvider::_startPingTimer()
+{
+    if (m_disposed)
+        return;
+    m_pingTimer = m_timers->start(pingInterval, true, [this] { unattended(_ping()); });
+    unattended(_ping());
+}
+
+QCoro::Task<> AuthProvider::_ping()
+{
+    if (!m_token)
+        co_return;
+    const QPointer<AuthProvider> guard(this);
+    const quint64 signOuts = m_signOuts;
+    co_await CentralApiService(m_api).ping(*m_token);
+    // Signed out while the ping was under way: this tick has nothing left to do.
+    if (!guard || !answerWanted(signOuts) || !m_token)
+        co_return;
+
+    const CentralApiService api = m_api;
+    std::optional<AuthUser> user;
+    bool unauthorized = false;
+    try {
+        user = co_await api.me(*m_token);
+    } catch (const ApiException &error) {
+        if (!guard || !answerWanted(signOuts))
+            co_return;
+        unauthorized = error.statusCode() == 401;
+        if (!unauthorized) {
+            notify();
+            co_return;
+        }
+    }
+    if (!guard || !answerWanted(signOuts))
+        co_return;
+    if (unauthorized) {
+        co_await logout();
+        co_return;
+    }
+    m_user = std::move(user);
+    notify();
+}
+
+QCoro::Task<> AuthProvider::login(QString email, QString password)
+{
+    return signIn(CentralApiService(m_api).login(std::move(email), std::move(password)));
+}
+
+QCoro::Task<> AuthProvider::registerUser(QString email, QString password)
+{
+    return signIn(CentralApiService(m_api).registerUser(std::move(email), std::move(password)));
+}
+
+QCoro::Task<> AuthProvider::signIn(QCoro::Task<QString> tokenRequest)
+{
+    const QPointer<AuthProvider> guard(this);
+    QString token;
+    try {
+        token = co_await std::move(tokenRequest);
+    } catch (const ApiException &) {
+        if (guard)
+            notify();
+        throw;
+    }
+    if (!guard || m_disposed)
+        co_return;
+
+    const std::shared_ptr<TokenStore> storage = m_storage;
+    try {
+        co_await storage->saveToken(token);
+    } catch (const std::exception &error) {
+        throw CredentialStoreError("Could not store the sign-in token in the system keyring: "
+                                   + errorText(error).toStdString());
+    }
+    if (!guard || m_disposed)
+        co_return;
+    m_token = std::move(token);
+    co_await _refreshMe();
+}
+
+QCoro::Task<> AuthProvider::logout()
+{
+    const QPointer<AuthProvider> guard(this);
+    ++m_signOuts;
+    m_pingTimer.reset();
+    m_retryTimer.reset();
+
+    const std::shared_ptr<TokenStore> storage = m_storage;
+    std::exception_ptr storeFailure;
+    try {
+        co_await storage->clearToken();
+    } catch (const std::exception &) {
+        storeFailure = std::current_exception();
+    }
+    if (guard) {
+        m_token.reset();
+        m_user.reset();
+        m_status = AuthStatus::loggedOut;
+        notify();
+    }
+    if (storeFailure)
+        std::rethrow_exception(storeFailure);
+}
+
+QCoro::Task<> AuthProvider::updateBaseUrl(QString url)
+{
+    if (url == m_baseUrl)
+        co_return;
+    _setBaseUrl(std::move(url));
+    if (m_token)
+        co_await _refreshMe();
+}
+
+void AuthProvider::dispose()
+{
+    m_pingTimer.reset();
+    m_retryTimer.reset();
+    m_disposed = true;
+}
+
+QmlAuthProvider *QmlAuthProvider::create(QQmlEngine *, QJSEngine *)
+{
+    auto *provider = new QmlAuthProvider();
+    provider->startInit();
+    return provider;
+}
+
+QCoro::QmlTask QmlAuthProvider::login(const QString &email, const QString &password)
+{
+    return outcomeOf(AuthProvider::login(email, password));
+}
+
+QCoro::QmlTask QmlAuthProvider::registerUser(const QString &email, const QString &password)
+{
+    return outcomeOf(AuthProvider::registerUser(email, password));
+}
+
+QCoro::QmlTask QmlAuthProvider::logout()
+{
+    return outcomeOf(AuthProvider::logout());
+}
+
+QCoro::QmlTask QmlAuthProvider::updateBaseUrl(const QString &url)
+{
+    return outcomeOf(AuthProvider::updateBaseUrl(url));
+}
+
+} // namespace brevenor

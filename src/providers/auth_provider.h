@@ -1,0 +1,158 @@
+#pragma once
+
+#include "models/auth.h"
+#include "services/auth_storage.h"
+#include "services/central_api_service.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <qcoro/qcoroqmltask.h>
+#include <qcoro/qcorotask.h>
+
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace brevenor {
+
+// The sign-in holder's timers, injected so that tests can move time on without waiting.
+class TimerSource
+{
+public:
+    // A running timer. Destroying it stops it: its callback is not called afterwards.
+    class Timer
+    {
+    public:
+        virtual ~Timer() = default;
+    };
+
+    virtual ~TimerSource() = default;
+
+    // Calls `callback` once `interval` has passed, and then every `interval` when `repeating`.
+    virtual std::unique_ptr<Timer> start(std::chrono::milliseconds interval, bool repeating,
+                                         std::function<void()> callback) = 0;
+
+    // Qt's event-loop timers.
+    static std::shared_ptr<TimerSource> system();
+};
+
+// The user's sign-in with the account server: whether a stored sign-in is still valid, sign-in
+// and registration, the token in memory and in the credential store, and the usage ping with a
+// fresh user record every 300 seconds while signed in. One `changed()` follows every change of
+// `status` or `user`.
+class AuthProvider : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(brevenor::auth::AuthStatus status READ status NOTIFY changed)
+    // null while nobody is signed in, else {email}.
+    Q_PROPERTY(QVariant user READ userValue NOTIFY changed)
+    // The signed-in user's address; empty while nobody is signed in.
+    Q_PROPERTY(QString email READ email NOTIFY changed)
+
+public:
+    static constexpr std::chrono::milliseconds pingInterval{std::chrono::seconds(300)};
+    // When the account server cannot answer at start-up, the current user is asked for again
+    // after each of these waits; then the login screen is offered and the token is kept, so a
+    // short outage signs nobody out and a long one does not hold the user on the splash.
+    static constexpr std::array<std::chrono::milliseconds, 4> startupRetryDelays{
+        std::chrono::seconds(2), std::chrono::seconds(4), std::chrono::seconds(8), std::chrono::seconds(16)};
+
+    explicit AuthProvider(std::shared_ptr<TokenStore> storage = std::make_shared<AuthStorage>(),
+                          std::shared_ptr<TimerSource> timers = TimerSource::system(), QObject *parent = nullptr);
+    ~AuthProvider() override;
+
+    AuthStatus status() const { return m_status; }
+    const std::optional<AuthUser> &user() const { return m_user; }
+    QString email() const;
+    QVariant userValue() const;
+    // The account server address the client was made for.
+    const QString &baseUrl() const { return m_baseUrl; }
+
+    // Reads the settings and the stored token and settles the status. Called once after
+    // construction; nobody waits for it.
+    QCoro::Task<> init();
+    // Starts init without waiting for it. Errors that init passes on cannot reach anyone, so
+    // they end the start-up on the login screen instead of leaving the splash up for good.
+    void startInit();
+
+    // Raise the account server's ApiException on a refused sign-in, and CredentialStoreError when
+    // the token cannot be stored; in both cases nothing is signed in.
+    QCoro::Task<> login(QString email, QString password);
+    // The account server's "register" ("register" is a C++ keyword).
+    QCoro::Task<> registerUser(QString email, QString password);
+    // Makes no request. A credential store that cannot remove the token is reported after the
+    // sign-out has happened in memory.
+    QCoro::Task<> logout();
+    QCoro::Task<> updateBaseUrl(QString url);
+    // Stops the timers and the notifications; answers still under way change nothing afterwards.
+    void dispose();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void _setBaseUrl(QString url);
+    QCoro::Task<> _refreshMe();
+    void _startPingTimer();
+    QCoro::Task<> _ping();
+
+    QCoro::Task<> signIn(QCoro::Task<QString> tokenRequest);
+    QCoro::Task<> startupAttempt(std::size_t retriesDone);
+    QCoro::Task<> initOrGiveUp();
+    // Whether an answer that was asked for before `signOutsThen` sign-outs is still of use:
+    // not after a sign-out or dispose. Check the holder's guard first.
+    bool answerWanted(quint64 signOutsThen) const;
+    void notify();
+
+    std::shared_ptr<TokenStore> m_storage;
+    std::shared_ptr<TimerSource> m_timers;
+    AuthStatus m_status = AuthStatus::unknown;
+    std::optional<AuthUser> m_user;
+    std::optional<QString> m_token;
+    QString m_baseUrl;
+    CentralApiService m_api;
+    std::unique_ptr<TimerSource::Timer> m_pingTimer;
+    std::unique_ptr<TimerSource::Timer> m_retryTimer;
+    // Counts sign-outs, so that an answer which outlives one is recognised and dropped.
+    quint64 m_signOuts = 0;
+    bool m_disposed = false;
+};
+
+// The holder as QML sees it: the same object, whose operations QML can wait for. A failed task
+// would reach QML without its error, so each resolves with {ok: bool, error: string}, the error
+// being the text the screens show.
+class QmlAuthProvider final : public AuthProvider
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(AuthProvider)
+    QML_SINGLETON
+
+public:
+    using AuthProvider::AuthProvider;
+
+    // The first lookup makes the holder and starts its init.
+    static QmlAuthProvider *create(QQmlEngine *, QJSEngine *);
+
+    Q_INVOKABLE QCoro::QmlTask login(const QString &email, const QString &password);
+    Q_INVOKABLE QCoro::QmlTask registerUser(const QString &email, const QString &password);
+    Q_INVOKABLE QCoro::QmlTask logout();
+    Q_INVOKABLE QCoro::QmlTask updateBaseUrl(const QString &url);
+};
+
+// The status enumeration under its own name in QML: AuthStatus.LoggedIn.
+namespace qml_auth_status {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(brevenor::auth)
+QML_NAMED_ELEMENT(AuthStatus)
+} // namespace qml_auth_status
+
+} // namespace brevenor

@@ -1,0 +1,147 @@
+#include "providers/auth_provider.h"
+#include "services/auth_storage.h"
+#include "services/preference_store.h"
+#include "services/settings_service.h"
+#include "support/fake_http_server.h"
+#include "support/test_main.h"
+
+#include <QDirIterator>
+#include <QProcess>
+#include <QUuid>
+
+#include <algorithm>
+
+using brevenor::AppSettings;
+using brevenor::AuthProvider;
+using brevenor::AuthStatus;
+using brevenor::AuthStorage;
+using brevenor::SettingsService;
+using brevenor::test::await;
+using brevenor::test::FakeHttpServer;
+using brevenor::test::FakeReply;
+using brevenor::test::RecordedRequest;
+
+namespace {
+
+using Token = std::optional<QString>;
+
+// The entry as the Secret Service itself holds it, read with its own tool rather than ours.
+Token secretServiceEntry()
+{
+    QProcess lookup;
+    lookup.start(QStringLiteral("secret-tool"), {QStringLiteral("lookup"), QStringLiteral("user"),
+                                                 QString::fromLatin1(AuthStorage::entryName), QStringLiteral("server"),
+                                                 QString::fromLatin1(AuthStorage::serviceName)});
+    if (!lookup.waitForFinished(10000) || lookup.exitStatus() != QProcess::NormalExit)
+        qFatal("secret-tool (libsecret-tools) did not run: %s", qPrintable(lookup.errorString()));
+    if (lookup.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromUtf8(lookup.readAllStandardOutput());
+}
+
+QStringList filesUnder(const QString &root)
+{
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    return files;
+}
+
+QStringList filesContaining(const QStringList &files, const QByteArray &needle)
+{
+    QStringList found;
+    for (const QString &path : files) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(needle))
+            found << path;
+    }
+    return found;
+}
+
+} // namespace
+
+class KeyringTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (qEnvironmentVariable("BREVENOR_PRIVATE_KEYRING_HOME") != QDir::homePath())
+            QFAIL("run this test through run_with_keyring.sh: it writes to the keyring of the session");
+    }
+
+    void init() { await(AuthStorage().clearToken()); }
+
+    void saveReadAndClear()
+    {
+        AuthStorage first;
+        QCOMPARE(await(first.readToken()), Token());
+        await(first.saveToken(QStringLiteral("tok-first")));
+        QCOMPARE(await(first.readToken()), Token(QStringLiteral("tok-first")));
+        QCOMPARE(secretServiceEntry(), Token(QStringLiteral("tok-first")));
+
+        // A second store, as after a restart, reads what the first saved; saving replaces.
+        AuthStorage second;
+        QCOMPARE(await(second.readToken()), Token(QStringLiteral("tok-first")));
+        await(second.saveToken(QStringLiteral("tok-second")));
+        QCOMPARE(await(first.readToken()), Token(QStringLiteral("tok-second")));
+
+        await(first.clearToken());
+        QCOMPARE(await(second.readToken()), Token());
+        QCOMPARE(secretServiceEntry(), Token());
+        // Clearing an absent entry is not an error.
+        await(second.clearToken());
+    }
+
+    void restartResumesTheSessionFromTheKeyringAlone()
+    {
+        const QString token = QStringLiteral("itest-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        FakeHttpServer server;
+        server.setHandler([token](const RecordedRequest &request) {
+            if (request.path == QLatin1String("/api/v1/auth/login"))
+                return FakeReply::json(200, R"({"access_token": ")" + token.toUtf8() + R"("})");
+            if (request.header("Authorization") != "Bearer " + token.toUtf8())
+                return FakeReply::json(401, R"({"detail": "Not authenticated"})");
+            if (request.path == QLatin1String("/api/v1/auth/me"))
+                return FakeReply::json(200, R"({"id": 1, "email": "ada@example.com", "is_admin": false})");
+            return FakeReply::json(200, "{}");
+        });
+        await(SettingsService().save(AppSettings::defaults.copyWith({.centralApiUrl = server.baseUrl()})));
+
+        {
+            AuthProvider first;
+            await(first.init());
+            QCOMPARE(first.status(), AuthStatus::loggedOut);
+            await(first.login(QStringLiteral("ada@example.com"), QStringLiteral("password1")));
+            QCOMPARE(first.status(), AuthStatus::loggedIn);
+            QTRY_COMPARE(server.requests().size(), 4); // login, user, ping, user
+        }
+        QCOMPARE(secretServiceEntry(), Token(token));
+
+        // The token is in the keyring and in no file: not the preference store, not the keyring's
+        // own file (encrypted), nothing else under the test's HOME and user folders.
+        const QStringList files = filesUnder(QDir::homePath()) + filesUnder(brevenor::test::isolateUserDirectories().path());
+        QVERIFY2(files.contains(brevenor::openPreferenceStore()->fileName()),
+                 "the preference store was not written, so the search proves nothing");
+        QVERIFY2(std::any_of(files.cbegin(), files.cend(), [](const QString &f) { return f.endsWith(".keyring"); }),
+                 "the keyring file was not found, so the search proves nothing");
+        QCOMPARE(filesContaining(files, token.toUtf8()), QStringList());
+
+        server.clearRequests();
+        AuthProvider restarted;
+        await(restarted.init());
+        QCOMPARE(restarted.status(), AuthStatus::loggedIn);
+        QCOMPARE(restarted.email(), QStringLiteral("ada@example.com"));
+        QCOMPARE(server.requests().value(0).path, QStringLiteral("/api/v1/auth/me"));
+
+        await(restarted.logout());
+        QCOMPARE(secretServiceEntry(), Token());
+        AuthProvider afterSignOut;
+        await(afterSignOut.init());
+        QCOMPARE(afterSignOut.status(), AuthStatus::loggedOut);
+    }
+};
+
+BREVENOR_TEST_MAIN(KeyringTest)
+#include "test_auth_storage_keyring.moc"
