@@ -55,8 +55,8 @@ constexpr double kKappa = 24389.0 / 27.0;
 double linearized(int component)
 {
     const double normalized = component / 255.0;
-    const double linear = normalized <= 0.04045 ? normalized / 12.92
-                                                    : std::pow((normalized + 0.055) / 1.055, 2.4);
+    const double linear =
+        normalized <= 0.04045 ? normalized / 12.92 : std::pow((normalized + 0.055) / 1.055, 2.4);
     return linear * 100.0;
 }
 
@@ -73,9 +73,10 @@ QRgb argbFromLinearRgb(const Vec3 &rgb)
     return qRgb(delinearized(rgb[0]), delinearized(rgb[1]), delinearized(rgb[2]));
 }
 
-// The CAM16 viewing conditions every colour of the theme is judged under: a D65 white, an
-// adapting field of 200 lux over pi (as a mid-grey card under office light), a background of
-// L* 50 and an average surround, with no discounting of the illuminant.
+// The CAM16 viewing conditions every colour of the theme is judged under: a D65 white, a
+// mid-grey (L* 50) background lit at 200 lux, which makes the adapting luminance
+// 200 / pi * Y(L* 50) / 100, about 11.7 cd/m2, an average surround, and no discounting of the
+// illuminant.
 struct ViewingConditions
 {
     double n = 0;
@@ -271,28 +272,44 @@ QRgb solveToArgb(double hue, double chroma, double tone)
     const double hueDegrees = std::fmod(std::fmod(hue, 360.0) + 360.0, 360.0);
     const double hueRadians = hueDegrees * std::numbers::pi / 180.0;
     const double y = yFromLstar(tone);
-    const double greyJ = cam16FromXyz({kWhitePointD65[0] * y / 100.0, y, kWhitePointD65[2] * y / 100.0}).j;
+    const double greyJ =
+        cam16FromXyz({kWhitePointD65[0] * y / 100.0, y, kWhitePointD65[2] * y / 100.0}).j;
 
     if (const auto solution = solveForLuminance(chroma, hueRadians, y, greyJ);
         solution && inGamut(solution->linearRgb))
         return argbFromLinearRgb(solution->linearRgb);
 
-    // Out of reach: at this hue and luminance the in-gamut colours run from the grey out to the
-    // gamut's surface, so the most chromatic one is found by halving the chroma interval.
+    // Out of reach: the answer is the most chromatic in-gamut colour of this hue and luminance.
+    // Near white the in-gamut stretch of the hue line can be short and need not start at
+    // chroma 0 (sRGB white is not quite neutral to an observer adapted to D65 only in part), so
+    // first step down from the requested chroma in 10 % steps to an in-gamut sample, then halve
+    // the interval above it.
+    std::optional<Solution> best;
     double low = 0.0;
     double high = chroma;
-    Solution best{{y, y, y}, greyJ};
-    for (int step = 0; step < 48; ++step) {
+    for (double candidate = chroma * 0.9; candidate > 1e-3 && !best; candidate *= 0.9) {
+        if (const auto solution = solveForLuminance(candidate, hueRadians, y, greyJ);
+            solution && inGamut(solution->linearRgb)) {
+            best = solution;
+            low = candidate;
+        } else {
+            high = candidate;
+        }
+    }
+    if (!best)
+        return greyFromLstar(tone);
+
+    for (int step = 0; step < 40; ++step) {
         const double middle = (low + high) / 2.0;
-        if (const auto solution = solveForLuminance(middle, hueRadians, y, best.j);
+        if (const auto solution = solveForLuminance(middle, hueRadians, y, best->j);
             solution && inGamut(solution->linearRgb)) {
             low = middle;
-            best = *solution;
+            best = solution;
         } else {
             high = middle;
         }
     }
-    return argbFromLinearRgb(best.linearRgb);
+    return argbFromLinearRgb(best->linearRgb);
 }
 
 } // namespace

@@ -1,0 +1,87 @@
+#include "providers/theme_provider.h"
+
+#include "services/preference_store.h"
+
+#include <QPointer>
+#include <QSettings>
+
+#include <qcoro/qcorotimer.h>
+
+#include <chrono>
+#include <stdexcept>
+
+namespace brevenor {
+
+namespace {
+
+QCoro::Task<> failed(std::string message)
+{
+    throw std::invalid_argument(message);
+    co_return;
+}
+
+} // namespace
+
+ThemeProvider::ThemeProvider(QObject *parent)
+    : QObject(parent)
+    , palette_(new ThemePalette(buildAppTheme(AppThemeMode::golden), this))
+{
+    _load();
+}
+
+ThemeProvider *ThemeProvider::create(QQmlEngine *, QJSEngine *)
+{
+    return new ThemeProvider;
+}
+
+QCoro::Task<> ThemeProvider::setMode(AppThemeMode mode)
+{
+    if (mode == mode_)
+        co_return;
+    mode_ = mode;
+    announce();
+
+    const auto store = openPreferenceStore();
+    store->setValue(QLatin1String(preferenceKey), appThemeModeName(mode));
+    store->sync();
+    if (store->status() != QSettings::NoError)
+        throw std::runtime_error("The theme mode could not be stored.");
+}
+
+QCoro::QmlTask ThemeProvider::setMode(int mode)
+{
+    switch (mode) {
+    case static_cast<int>(AppThemeMode::light):
+    case static_cast<int>(AppThemeMode::dark):
+    case static_cast<int>(AppThemeMode::golden):
+        return setMode(static_cast<AppThemeMode>(mode));
+    default:
+        return failed("There is no theme mode " + std::to_string(mode) + ".");
+    }
+}
+
+QCoro::Task<> ThemeProvider::_load()
+{
+    // Read on a later event, not inside the constructor: whoever creates the holder connects
+    // to it and shows the golden theme first, and the stored mode then arrives as a change
+    // that blends in like any other.
+    const QPointer<ThemeProvider> self(this);
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    if (!self)
+        co_return;
+
+    const auto store = openPreferenceStore();
+    const QString stored = store->value(QLatin1String(preferenceKey)).toString();
+    if (store->status() != QSettings::NoError)
+        throw std::runtime_error("The theme mode could not be read.");
+    self->mode_ = appThemeModeFromName(stored).value_or(AppThemeMode::golden);
+    self->announce();
+}
+
+void ThemeProvider::announce()
+{
+    palette_->blendTo(theme());
+    emit changed();
+}
+
+} // namespace brevenor

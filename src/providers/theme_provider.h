@@ -1,0 +1,63 @@
+#pragma once
+
+#include "models/app_settings.h"
+#include "theme/app_theme.h"
+#include "theme/theme_palette.h"
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+#include <qcoro/qcorotask.h>
+#include <qcoro/qcoroqmltask.h>
+
+class QJSEngine;
+class QQmlEngine;
+
+namespace brevenor {
+
+// The theme mode the user chose, kept in the preference store under "app_theme_mode".
+// It starts golden and moves to the stored mode once that has been read; a change is shown
+// before it is stored. QML paints with `palette`, which blends to each new mode.
+class ThemeProvider : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+    // QML cannot name the enumeration's lower-case members, so it sees the mode as its position:
+    // 0 light, 1 dark, 2 golden.
+    Q_PROPERTY(brevenor::AppThemeMode mode READ mode NOTIFY changed)
+    Q_PROPERTY(brevenor::ThemePalette *palette READ palette CONSTANT)
+
+public:
+    static constexpr auto preferenceKey = "app_theme_mode";
+
+    // Starts reading the stored mode and returns before it has been read.
+    explicit ThemeProvider(QObject *parent = nullptr);
+
+    static ThemeProvider *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
+
+    AppThemeMode mode() const { return mode_; }
+    AppTheme theme() const { return buildAppTheme(mode_); }
+    ThemePalette *palette() const { return palette_; }
+
+    // Shows `mode` at once, then stores it. The same mode again does nothing. A store failure
+    // is raised through the task after the new mode is already showing.
+    QCoro::Task<> setMode(AppThemeMode mode);
+
+    // The same for QML, by position (see `mode`). A position outside 0..2 fails the task.
+    Q_INVOKABLE QCoro::QmlTask setMode(int mode);
+
+Q_SIGNALS:
+    // The NOTIFY of every property.
+    void changed();
+
+private:
+    QCoro::Task<> _load();
+    void announce();
+
+    AppThemeMode mode_ = AppThemeMode::golden;
+    ThemePalette *palette_;
+};
+
+} // namespace brevenor

@@ -1,0 +1,133 @@
+#include "theme/theme_palette.h"
+
+#include <QVariantAnimation>
+
+#include <cmath>
+
+namespace brevenor {
+
+namespace {
+
+QRgb withOpacity(QRgb colour, double opacity)
+{
+    return qRgba(qRed(colour), qGreen(colour), qBlue(colour),
+                 static_cast<int>(std::lround(qAlpha(colour) * opacity)));
+}
+
+int mixChannel(int from, int to, double progress)
+{
+    return static_cast<int>(std::lround(from + (to - from) * progress));
+}
+
+QRgb mix(QRgb from, QRgb to, double progress)
+{
+    return qRgba(mixChannel(qRed(from), qRed(to), progress),
+                 mixChannel(qGreen(from), qGreen(to), progress),
+                 mixChannel(qBlue(from), qBlue(to), progress),
+                 mixChannel(qAlpha(from), qAlpha(to), progress));
+}
+
+} // namespace
+
+ThemePalette::ThemePalette(const AppTheme &initial, QObject *parent)
+    : QObject(parent)
+    , metrics_(initial.metrics)
+    , isDark_(initial.isDark)
+    , from_(coloursOf(initial))
+    , to_(from_)
+    , shown_(from_)
+    , blend_(new QVariantAnimation(this))
+{
+    blend_->setStartValue(0.0);
+    blend_->setEndValue(1.0);
+    blend_->setDuration(static_cast<int>(blendDuration.count()));
+    connect(blend_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &progress) { step(progress.toDouble()); });
+}
+
+void ThemePalette::blendTo(const AppTheme &theme)
+{
+    const Colours target = coloursOf(theme);
+    const bool brightnessChanged = theme.isDark != isDark_;
+    isDark_ = theme.isDark;
+    if (target != to_) {
+        from_ = shown_;
+        to_ = target;
+        blend_->stop();
+        blend_->start();
+    }
+    if (brightnessChanged)
+        emit changed();
+}
+
+bool ThemePalette::isBlending() const
+{
+    return blend_->state() == QAbstractAnimation::Running;
+}
+
+QColor ThemePalette::colorForAction(const QString &action) const
+{
+    return QColor::fromRgba(brevenor::colorForAction(action));
+}
+
+void ThemePalette::step(double progress)
+{
+    Colours next{};
+    for (std::size_t slot = 0; slot < slotCount; ++slot)
+        next[slot] = mix(from_[slot], to_[slot], progress);
+    if (next == shown_)
+        return;
+    shown_ = next;
+    emit changed();
+}
+
+ThemePalette::Colours ThemePalette::coloursOf(const AppTheme &theme)
+{
+    const ColorScheme &scheme = theme.scheme;
+    Colours colours{};
+    colours[brandSlot] = theme.brand;
+    colours[secondarySlot] = theme.secondary;
+    colours[backgroundSlot] = theme.background;
+    colours[surfaceSlot] = theme.surface;
+    colours[inputFillSlot] = theme.inputFill;
+    colours[textSlot] = theme.text;
+    colours[mutedSlot] = theme.muted;
+    colours[outlineSlot] = theme.outline;
+    colours[errorSlot] = theme.error;
+    colours[onFilledButtonSlot] = theme.onFilledButton;
+    colours[navIndicatorSlot] = withOpacity(theme.brand, theme.navIndicatorOpacity);
+    colours[switchTrackOnSlot] = withOpacity(theme.brand, theme.metrics.switchTrackOnOpacity);
+    colours[onPrimarySlot] = scheme.onPrimary;
+    colours[primaryContainerSlot] = scheme.primaryContainer;
+    colours[onPrimaryContainerSlot] = scheme.onPrimaryContainer;
+    colours[inversePrimarySlot] = scheme.inversePrimary;
+    colours[onSecondarySlot] = scheme.onSecondary;
+    colours[secondaryContainerSlot] = scheme.secondaryContainer;
+    colours[onSecondaryContainerSlot] = scheme.onSecondaryContainer;
+    colours[tertiarySlot] = scheme.tertiary;
+    colours[onTertiarySlot] = scheme.onTertiary;
+    colours[tertiaryContainerSlot] = scheme.tertiaryContainer;
+    colours[onTertiaryContainerSlot] = scheme.onTertiaryContainer;
+    colours[onErrorSlot] = scheme.onError;
+    colours[errorContainerSlot] = scheme.errorContainer;
+    colours[onErrorContainerSlot] = scheme.onErrorContainer;
+    colours[onSurfaceSlot] = scheme.onSurface;
+    colours[surfaceVariantSlot] = scheme.surfaceVariant;
+    colours[onSurfaceVariantSlot] = scheme.onSurfaceVariant;
+    colours[surfaceDimSlot] = scheme.surfaceDim;
+    colours[surfaceBrightSlot] = scheme.surfaceBright;
+    colours[surfaceContainerLowestSlot] = scheme.surfaceContainerLowest;
+    colours[surfaceContainerLowSlot] = scheme.surfaceContainerLow;
+    colours[surfaceContainerSlot] = scheme.surfaceContainer;
+    colours[surfaceContainerHighSlot] = scheme.surfaceContainerHigh;
+    colours[surfaceContainerHighestSlot] = scheme.surfaceContainerHighest;
+    colours[inverseSurfaceSlot] = scheme.inverseSurface;
+    colours[inverseOnSurfaceSlot] = scheme.inverseOnSurface;
+    colours[schemeOutlineSlot] = scheme.outline;
+    colours[outlineVariantSlot] = scheme.outlineVariant;
+    colours[shadowSlot] = scheme.shadow;
+    colours[scrimSlot] = scheme.scrim;
+    return colours;
+}
+
+} // namespace brevenor

@@ -1,0 +1,252 @@
+#pragma once
+
+#include "theme/app_theme.h"
+
+#include <QColor>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+#include <array>
+#include <chrono>
+
+class QVariantAnimation;
+
+namespace brevenor {
+
+// Every themed colour that QML paints with, in one place. When the mode changes, all colours
+// blend from what is on screen to the new theme together, then the blend stops: between
+// changes nothing here ticks.
+//
+// Colours come in two groups: the palette of the mode (brand, background, text, ...) and the
+// roles of the derived Material scheme that controls need (containers, "on" colours, surface
+// containers). The scheme's own outline is `schemeOutline`, because `outline` is the palette's
+// border colour. Trading colours and control metrics are constants.
+class ThemePalette : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The palette belongs to ThemeProvider.")
+
+    Q_PROPERTY(bool isDark READ isDark NOTIFY changed)
+
+    Q_PROPERTY(QColor brand READ brand NOTIFY changed)
+    Q_PROPERTY(QColor secondary READ secondary NOTIFY changed)
+    Q_PROPERTY(QColor background READ background NOTIFY changed)
+    Q_PROPERTY(QColor surface READ surface NOTIFY changed)
+    Q_PROPERTY(QColor inputFill READ inputFill NOTIFY changed)
+    Q_PROPERTY(QColor text READ text NOTIFY changed)
+    Q_PROPERTY(QColor muted READ muted NOTIFY changed)
+    Q_PROPERTY(QColor outline READ outline NOTIFY changed)
+    Q_PROPERTY(QColor error READ error NOTIFY changed)
+    Q_PROPERTY(QColor onFilledButton READ onFilledButton NOTIFY changed)
+    Q_PROPERTY(QColor navIndicator READ navIndicator NOTIFY changed)
+    Q_PROPERTY(QColor switchTrackOn READ switchTrackOn NOTIFY changed)
+
+    Q_PROPERTY(QColor onPrimary READ onPrimary NOTIFY changed)
+    Q_PROPERTY(QColor primaryContainer READ primaryContainer NOTIFY changed)
+    Q_PROPERTY(QColor onPrimaryContainer READ onPrimaryContainer NOTIFY changed)
+    Q_PROPERTY(QColor inversePrimary READ inversePrimary NOTIFY changed)
+    Q_PROPERTY(QColor onSecondary READ onSecondary NOTIFY changed)
+    Q_PROPERTY(QColor secondaryContainer READ secondaryContainer NOTIFY changed)
+    Q_PROPERTY(QColor onSecondaryContainer READ onSecondaryContainer NOTIFY changed)
+    Q_PROPERTY(QColor tertiary READ tertiary NOTIFY changed)
+    Q_PROPERTY(QColor onTertiary READ onTertiary NOTIFY changed)
+    Q_PROPERTY(QColor tertiaryContainer READ tertiaryContainer NOTIFY changed)
+    Q_PROPERTY(QColor onTertiaryContainer READ onTertiaryContainer NOTIFY changed)
+    Q_PROPERTY(QColor onError READ onError NOTIFY changed)
+    Q_PROPERTY(QColor errorContainer READ errorContainer NOTIFY changed)
+    Q_PROPERTY(QColor onErrorContainer READ onErrorContainer NOTIFY changed)
+    Q_PROPERTY(QColor onSurface READ onSurface NOTIFY changed)
+    Q_PROPERTY(QColor surfaceVariant READ surfaceVariant NOTIFY changed)
+    Q_PROPERTY(QColor onSurfaceVariant READ onSurfaceVariant NOTIFY changed)
+    Q_PROPERTY(QColor surfaceDim READ surfaceDim NOTIFY changed)
+    Q_PROPERTY(QColor surfaceBright READ surfaceBright NOTIFY changed)
+    Q_PROPERTY(QColor surfaceContainerLowest READ surfaceContainerLowest NOTIFY changed)
+    Q_PROPERTY(QColor surfaceContainerLow READ surfaceContainerLow NOTIFY changed)
+    Q_PROPERTY(QColor surfaceContainer READ surfaceContainer NOTIFY changed)
+    Q_PROPERTY(QColor surfaceContainerHigh READ surfaceContainerHigh NOTIFY changed)
+    Q_PROPERTY(QColor surfaceContainerHighest READ surfaceContainerHighest NOTIFY changed)
+    Q_PROPERTY(QColor inverseSurface READ inverseSurface NOTIFY changed)
+    Q_PROPERTY(QColor inverseOnSurface READ inverseOnSurface NOTIFY changed)
+    Q_PROPERTY(QColor schemeOutline READ schemeOutline NOTIFY changed)
+    Q_PROPERTY(QColor outlineVariant READ outlineVariant NOTIFY changed)
+    Q_PROPERTY(QColor shadow READ shadow NOTIFY changed)
+    Q_PROPERTY(QColor scrim READ scrim NOTIFY changed)
+
+    Q_PROPERTY(QColor green READ green CONSTANT)
+    Q_PROPERTY(QColor red READ red CONSTANT)
+    Q_PROPERTY(QColor amber READ amber CONSTANT)
+    Q_PROPERTY(QColor blue READ blue CONSTANT)
+    Q_PROPERTY(QColor mutedGrey READ mutedGrey CONSTANT)
+
+    Q_PROPERTY(int cardRadius READ cardRadius CONSTANT)
+    Q_PROPERTY(int cardBorderWidth READ cardBorderWidth CONSTANT)
+    Q_PROPERTY(int buttonRadius READ buttonRadius CONSTANT)
+    Q_PROPERTY(int buttonPaddingHorizontal READ buttonPaddingHorizontal CONSTANT)
+    Q_PROPERTY(int buttonPaddingVertical READ buttonPaddingVertical CONSTANT)
+    Q_PROPERTY(int buttonLabelWeight READ buttonLabelWeight CONSTANT)
+    Q_PROPERTY(int fieldRadius READ fieldRadius CONSTANT)
+    Q_PROPERTY(int fieldPaddingHorizontal READ fieldPaddingHorizontal CONSTANT)
+    Q_PROPERTY(int fieldPaddingVertical READ fieldPaddingVertical CONSTANT)
+    Q_PROPERTY(int fieldBorderWidth READ fieldBorderWidth CONSTANT)
+    Q_PROPERTY(qreal fieldFocusBorderWidth READ fieldFocusBorderWidth CONSTANT)
+    Q_PROPERTY(int noticeRadius READ noticeRadius CONSTANT)
+    Q_PROPERTY(int titleSize READ titleSize CONSTANT)
+    Q_PROPERTY(int titleWeight READ titleWeight CONSTANT)
+    Q_PROPERTY(int navLabelSize READ navLabelSize CONSTANT)
+    Q_PROPERTY(int navLabelWeightSelected READ navLabelWeightSelected CONSTANT)
+    Q_PROPERTY(int navLabelWeightUnselected READ navLabelWeightUnselected CONSTANT)
+    Q_PROPERTY(qreal switchTrackOnOpacity READ switchTrackOnOpacity CONSTANT)
+    Q_PROPERTY(int blendDuration READ blendDurationMs CONSTANT)
+
+public:
+    static constexpr std::chrono::milliseconds blendDuration{200};
+
+    // Shows `initial` at once, without a blend.
+    explicit ThemePalette(const AppTheme &initial, QObject *parent = nullptr);
+
+    // Blends from the colours on screen now to `theme`'s. A blend already under way towards
+    // the same colours carries on; one towards other colours turns from where it has got to.
+    void blendTo(const AppTheme &theme);
+
+    bool isBlending() const;
+
+    Q_INVOKABLE QColor colorForAction(const QString &action) const;
+
+    bool isDark() const { return isDark_; }
+
+    QColor brand() const { return shown(brandSlot); }
+    QColor secondary() const { return shown(secondarySlot); }
+    QColor background() const { return shown(backgroundSlot); }
+    QColor surface() const { return shown(surfaceSlot); }
+    QColor inputFill() const { return shown(inputFillSlot); }
+    QColor text() const { return shown(textSlot); }
+    QColor muted() const { return shown(mutedSlot); }
+    QColor outline() const { return shown(outlineSlot); }
+    QColor error() const { return shown(errorSlot); }
+    QColor onFilledButton() const { return shown(onFilledButtonSlot); }
+    QColor navIndicator() const { return shown(navIndicatorSlot); }
+    QColor switchTrackOn() const { return shown(switchTrackOnSlot); }
+
+    QColor onPrimary() const { return shown(onPrimarySlot); }
+    QColor primaryContainer() const { return shown(primaryContainerSlot); }
+    QColor onPrimaryContainer() const { return shown(onPrimaryContainerSlot); }
+    QColor inversePrimary() const { return shown(inversePrimarySlot); }
+    QColor onSecondary() const { return shown(onSecondarySlot); }
+    QColor secondaryContainer() const { return shown(secondaryContainerSlot); }
+    QColor onSecondaryContainer() const { return shown(onSecondaryContainerSlot); }
+    QColor tertiary() const { return shown(tertiarySlot); }
+    QColor onTertiary() const { return shown(onTertiarySlot); }
+    QColor tertiaryContainer() const { return shown(tertiaryContainerSlot); }
+    QColor onTertiaryContainer() const { return shown(onTertiaryContainerSlot); }
+    QColor onError() const { return shown(onErrorSlot); }
+    QColor errorContainer() const { return shown(errorContainerSlot); }
+    QColor onErrorContainer() const { return shown(onErrorContainerSlot); }
+    QColor onSurface() const { return shown(onSurfaceSlot); }
+    QColor surfaceVariant() const { return shown(surfaceVariantSlot); }
+    QColor onSurfaceVariant() const { return shown(onSurfaceVariantSlot); }
+    QColor surfaceDim() const { return shown(surfaceDimSlot); }
+    QColor surfaceBright() const { return shown(surfaceBrightSlot); }
+    QColor surfaceContainerLowest() const { return shown(surfaceContainerLowestSlot); }
+    QColor surfaceContainerLow() const { return shown(surfaceContainerLowSlot); }
+    QColor surfaceContainer() const { return shown(surfaceContainerSlot); }
+    QColor surfaceContainerHigh() const { return shown(surfaceContainerHighSlot); }
+    QColor surfaceContainerHighest() const { return shown(surfaceContainerHighestSlot); }
+    QColor inverseSurface() const { return shown(inverseSurfaceSlot); }
+    QColor inverseOnSurface() const { return shown(inverseOnSurfaceSlot); }
+    QColor schemeOutline() const { return shown(schemeOutlineSlot); }
+    QColor outlineVariant() const { return shown(outlineVariantSlot); }
+    QColor shadow() const { return shown(shadowSlot); }
+    QColor scrim() const { return shown(scrimSlot); }
+
+    static QColor green() { return QColor::fromRgba(tradingColors::green); }
+    static QColor red() { return QColor::fromRgba(tradingColors::red); }
+    static QColor amber() { return QColor::fromRgba(tradingColors::amber); }
+    static QColor blue() { return QColor::fromRgba(tradingColors::blue); }
+    static QColor mutedGrey() { return QColor::fromRgba(tradingColors::mutedGrey); }
+
+    int cardRadius() const { return metrics_.cardRadius; }
+    int cardBorderWidth() const { return metrics_.cardBorderWidth; }
+    int buttonRadius() const { return metrics_.buttonRadius; }
+    int buttonPaddingHorizontal() const { return metrics_.buttonPaddingHorizontal; }
+    int buttonPaddingVertical() const { return metrics_.buttonPaddingVertical; }
+    int buttonLabelWeight() const { return metrics_.buttonLabelWeight; }
+    int fieldRadius() const { return metrics_.fieldRadius; }
+    int fieldPaddingHorizontal() const { return metrics_.fieldPaddingHorizontal; }
+    int fieldPaddingVertical() const { return metrics_.fieldPaddingVertical; }
+    int fieldBorderWidth() const { return metrics_.fieldBorderWidth; }
+    qreal fieldFocusBorderWidth() const { return metrics_.fieldFocusBorderWidth; }
+    int noticeRadius() const { return metrics_.noticeRadius; }
+    int titleSize() const { return metrics_.titleSize; }
+    int titleWeight() const { return metrics_.titleWeight; }
+    int navLabelSize() const { return metrics_.navLabelSize; }
+    int navLabelWeightSelected() const { return metrics_.navLabelWeightSelected; }
+    int navLabelWeightUnselected() const { return metrics_.navLabelWeightUnselected; }
+    qreal switchTrackOnOpacity() const { return metrics_.switchTrackOnOpacity; }
+    static int blendDurationMs() { return static_cast<int>(blendDuration.count()); }
+
+Q_SIGNALS:
+    // The NOTIFY of every property: one emission per blend step and per change of brightness.
+    void changed();
+
+private:
+    enum Slot : std::size_t {
+        brandSlot,
+        secondarySlot,
+        backgroundSlot,
+        surfaceSlot,
+        inputFillSlot,
+        textSlot,
+        mutedSlot,
+        outlineSlot,
+        errorSlot,
+        onFilledButtonSlot,
+        navIndicatorSlot,
+        switchTrackOnSlot,
+        onPrimarySlot,
+        primaryContainerSlot,
+        onPrimaryContainerSlot,
+        inversePrimarySlot,
+        onSecondarySlot,
+        secondaryContainerSlot,
+        onSecondaryContainerSlot,
+        tertiarySlot,
+        onTertiarySlot,
+        tertiaryContainerSlot,
+        onTertiaryContainerSlot,
+        onErrorSlot,
+        errorContainerSlot,
+        onErrorContainerSlot,
+        onSurfaceSlot,
+        surfaceVariantSlot,
+        onSurfaceVariantSlot,
+        surfaceDimSlot,
+        surfaceBrightSlot,
+        surfaceContainerLowestSlot,
+        surfaceContainerLowSlot,
+        surfaceContainerSlot,
+        surfaceContainerHighSlot,
+        surfaceContainerHighestSlot,
+        inverseSurfaceSlot,
+        inverseOnSurfaceSlot,
+        schemeOutlineSlot,
+        outlineVariantSlot,
+        shadowSlot,
+        scrimSlot,
+        slotCount
+    };
+    using Colours = std::array<QRgb, slotCount>;
+
+    static Colours coloursOf(const AppTheme &theme);
+    QColor shown(Slot slot) const { return QColor::fromRgba(shown_[slot]); }
+    void step(double progress);
+
+    const ThemeMetrics metrics_;
+    bool isDark_;
+    Colours from_;
+    Colours to_;
+    Colours shown_;
+    QVariantAnimation *blend_;
+};
+
+} // namespace brevenor
