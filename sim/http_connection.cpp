@@ -46,12 +46,6 @@ void Reply::hold() const
         m_connection->holdAnswerless(m_serial);
 }
 
-bool Reply::isOpen() const
-{
-    return m_connection && m_connection->m_serial == m_serial
-           && m_connection->m_state == HttpConnection::State::Answering;
-}
-
 HttpConnection::HttpConnection(QTcpSocket *socket, RequestHandler onRequest, LogHandler onLog,
                                QObject *parent)
     : QObject(parent), m_socket(socket), m_onRequest(std::move(onRequest)),
@@ -59,13 +53,16 @@ HttpConnection::HttpConnection(QTcpSocket *socket, RequestHandler onRequest, Log
 {
     m_socket->setParent(this);
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 256 * 1024);
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, [this] { m_socket->abort(); });
     connect(m_socket, &QTcpSocket::readyRead, this, &HttpConnection::onReadyRead);
     connect(m_socket, &QTcpSocket::disconnected, this, &HttpConnection::onDisconnected);
     armTimer(kIdleMs);
-    if (m_socket->bytesAvailable() > 0)
-        QMetaObject::invokeMethod(this, &HttpConnection::onReadyRead, Qt::QueuedConnection);
+    // The client sends its request right after connecting, so it is usually waiting already:
+    // reading it now (a poll with no wait) lets most exchanges end without another round of
+    // the event loop, which keeps bursts of many connections cheap.
+    m_socket->waitForReadyRead(0);
 }
 
 HttpConnection::~HttpConnection() = default;
@@ -192,6 +189,7 @@ void HttpConnection::writeAnswer(quint64 serial, const HttpResponse &response, b
 
     m_socket->write(head);
     m_socket->write(truncate ? response.body.left(response.body.size() / 2) : response.body);
+    m_socket->flush(); // hand it to the kernel now rather than on the next loop round
     finishExchange(response.status, truncate ? QByteArray("cut mid-body") : QByteArray());
 
     if (keepAlive) {

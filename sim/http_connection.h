@@ -39,7 +39,6 @@ public:
     void hold() const;
     // The same request, answered with the head and only half of the body, then closed.
     Reply truncating() const { return Reply(m_connection, m_serial, true); }
-    bool isOpen() const;
 
 private:
     QPointer<HttpConnection> m_connection;

@@ -118,7 +118,7 @@ void HttpServer::log(const ExchangeRecord &record) const
             c = '?';
     }
     const QByteArray status = record.status ? QByteArray::number(record.status) : QByteArray("-");
-    std::printf("%s %s %s %s %.1fms%s%s\n", qPrintable(m_name), record.method.left(16).constData(),
+    std::printf("[%s] %s %s %s %.1fms%s%s\n", qPrintable(m_name), record.method.left(16).constData(),
                 path.constData(), status.constData(), record.milliseconds,
                 record.outcome.isEmpty() ? "" : " ", record.outcome.constData());
     std::fflush(stdout);

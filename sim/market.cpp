@@ -49,7 +49,7 @@ Market::Market(quint64 seed, QObject *parent)
     for (qint64 second = firstBar; second <= now; second += 5) {
         step(5.0);
         quote();
-        record(second);
+        record(second, 5);
     }
     connect(m_timer, &QTimer::timeout, this, &Market::tick);
 }
@@ -74,7 +74,7 @@ void Market::jumpTo(double mid)
 {
     m_mid = mid;
     quote();
-    record(nowSeconds());
+    record(nowSeconds(), 1);
     emit ticked();
 }
 
@@ -82,7 +82,7 @@ void Market::tick()
 {
     step(1.0);
     quote();
-    record(nowSeconds());
+    record(nowSeconds(), 1);
     emit ticked();
 }
 
@@ -100,11 +100,12 @@ void Market::quote()
 {
     // Spread of 0.20 to 0.35 dollars, in whole cents.
     const double spread = 0.20 + 0.01 * double(std::uniform_int_distribution<int>(0, 15)(m_rng));
+    ++m_revision;
     m_bid = round2(m_mid - spread / 2.0);
     m_ask = round2(m_bid + spread);
 }
 
-void Market::record(qint64 second)
+void Market::record(qint64 second, int seconds)
 {
     const qint64 barTime = second - second % kBarSeconds;
     if (m_candles.empty() || m_candles.back().time < barTime) {
@@ -118,7 +119,7 @@ void Market::record(qint64 second)
     bar.high = std::max(bar.high, m_bid);
     bar.low = std::min(bar.low, m_bid);
     bar.close = m_bid;
-    bar.volume += 1 + std::uniform_int_distribution<int>(0, 4)(m_rng);
+    bar.volume += seconds * (1 + std::uniform_int_distribution<int>(0, 4)(m_rng));
 }
 
 } // namespace sim

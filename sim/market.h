@@ -35,6 +35,8 @@ public:
     static bool isSymbol(const QString &text);
 
     double bid() const { return m_bid; }
+    // Goes up whenever prices or candles change, so answers built from them can be cached.
+    quint64 revision() const { return m_revision; }
     double ask() const { return m_ask; }
     // The last `count` bars, oldest first; the last one is still forming.
     std::vector<Candle> lastCandles(std::size_t count) const;
@@ -50,7 +52,7 @@ signals:
 private:
     void step(double seconds);
     void quote();
-    void record(qint64 second);
+    void record(qint64 second, int seconds);
     void tick();
 
     std::mt19937_64 m_rng;
@@ -58,6 +60,7 @@ private:
     double m_mid;
     double m_trend = 0.0;     // drift in log price per second
     double m_logVol = 0.0;    // log of the volatility factor
+    quint64 m_revision = 0;
     double m_bid = 0.0;
     double m_ask = 0.0;
     std::deque<Candle> m_candles;

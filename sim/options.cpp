@@ -37,7 +37,16 @@ Options parseOptions(const QStringList &arguments)
         "  backend http://HOST:PORT\n"
         "  account http://HOST:PORT\n"
         "Then one line per request: server, method, path, status, milliseconds.\n"
-        "Faults can be scripted on either port under /__sim/faults (loopback peers only)."));
+        "\n"
+        "Admin endpoints on either port, for loopback peers only:\n"
+        "  POST /__sim/faults {\"path\": \"/candles/*\", \"method\": \"GET\", \"count\": 3 (-1: until removed),\n"
+        "                      \"action\": \"status\"|\"delay\"|\"hang\"|\"close\"|\"truncate\",\n"
+        "                      \"status\": 503, \"body\": {...} or \"text\", \"delay_ms\": 2000}\n"
+        "  GET /__sim/faults, DELETE /__sim/faults, DELETE /__sim/faults/ID,\n"
+        "  PUT /__sim/faults/settings {\"latency_ms\": 0, \"failure_rate\": 0.0}\n"
+        "  POST /__sim/market {\"price\": 2650.0, \"signal\": \"BUY\"|\"SELL\"|\"HOLD\"|null} (backend)\n"
+        "Qt's HTTP client retries a request once when the connection closes before any answer,\n"
+        "so a \"close\" fault meant for one client request needs \"count\": 2."));
     parser.addHelpOption();
     parser.addVersionOption();
 

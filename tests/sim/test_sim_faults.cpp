@@ -1,0 +1,153 @@
+// Fault scripting of brevenor-sim as end-to-end tests use it: failing some or all of the five
+// GETs of a refresh, delays, never answering, and closing the connection.
+#include "services/api_service.h"
+#include "sim_process.h"
+#include "support/test_main.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+using namespace brevenor;
+using namespace brevenor::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+// How many of the client's five refresh loads succeed.
+int fiveGetsThatSucceed(const ApiService &api)
+{
+    int ok = 0;
+    auto attempt = [&ok](auto task) {
+        try {
+            finish(std::move(task));
+            ++ok;
+        } catch (const ApiException &) {
+        }
+    };
+    attempt(api.account());
+    attempt(api.analysis(QStringLiteral("XAUUSD")));
+    attempt(api.candles(QStringLiteral("XAUUSD")));
+    attempt(api.positions(QStringLiteral("XAUUSD")));
+    attempt(api.pendingOrders(QStringLiteral("XAUUSD")));
+    return ok;
+}
+
+template<typename T>
+ApiException apiErrorOf(QCoro::Task<T> task)
+{
+    try {
+        finish(std::move(task));
+    } catch (const ApiException &e) {
+        return e;
+    }
+    return ApiException(QStringLiteral("<no ApiException>"));
+}
+
+} // namespace
+
+class SimFaultsTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_data.isValid());
+        QVERIFY(m_sim.start(m_data.path()));
+        m_api = std::make_unique<ApiService>(m_sim.backendUrl(), 1500ms);
+    }
+
+    void cleanup() { QCOMPARE(admin("DELETE", "/__sim/faults").status, 200); }
+
+    void degradedErrorAndBack()
+    {
+        QCOMPARE(fiveGetsThatSucceed(*m_api), 5);
+        addRule(Json{{"path", "/candles/*"}, {"count", -1}, {"status", 500}, {"body", {{"detail", "candles down"}}}});
+        QCOMPARE(fiveGetsThatSucceed(*m_api), 4);
+        addRule(Json{{"path", "*"}, {"count", -1}, {"status", 503}});
+        QCOMPARE(fiveGetsThatSucceed(*m_api), 0);
+        QCOMPARE(admin("DELETE", "/__sim/faults").status, 200);
+        QCOMPARE(fiveGetsThatSucceed(*m_api), 5);
+    }
+
+    void statusRuleCountsDownAndCarriesItsBody()
+    {
+        addRule(Json{{"path", "/account"}, {"method", "GET"}, {"count", 2}, {"status", 502}, {"body", "bad gateway"}});
+        const ApiException first = apiErrorOf(m_api->account());
+        QCOMPARE(first.statusCode(), std::optional<int>(502));
+        QCOMPARE(first.detail(), QStringLiteral("bad gateway"));
+        QCOMPARE(apiErrorOf(m_api->account()).statusCode(), std::optional<int>(502));
+        QCOMPARE(finish(m_api->account()).balance, 10000.0);
+    }
+
+    void delayHangCloseAndTruncate()
+    {
+        addRule(Json{{"path", "/account"}, {"action", "delay"}, {"delay_ms", 400}});
+        QElapsedTimer clock;
+        clock.start();
+        finish(m_api->account());
+        QVERIFY(clock.elapsed() >= 400);
+
+        addRule(Json{{"path", "/account"}, {"action", "hang"}});
+        clock.restart();
+        const ApiException hung = apiErrorOf(m_api->account());
+        QVERIFY(!hung.statusCode());
+        QVERIFY(hung.detail().startsWith(QStringLiteral("Could not reach backend at ")));
+        QVERIFY(clock.elapsed() >= 1400);
+
+        // Qt's HTTP client sends a request again once when the connection closes before any
+        // answer, so a connection fault must catch both tries.
+        addRule(Json{{"path", "/account"}, {"action", "close"}, {"count", 2}});
+        const ApiException closed = apiErrorOf(m_api->account());
+        QVERIFY(!closed.statusCode());
+        QVERIFY(closed.detail().startsWith(QStringLiteral("Could not reach backend at ")));
+
+        addRule(Json{{"path", "/candles/XAUUSD"}, {"action", "truncate"}});
+        const ApiException cut = apiErrorOf(m_api->candles(QStringLiteral("XAUUSD")));
+        QVERIFY(!cut.statusCode());
+
+        QCOMPARE(fiveGetsThatSucceed(*m_api), 5);
+    }
+
+    void latencyAndBadRules()
+    {
+        QCOMPARE(admin("PUT", "/__sim/faults/settings", Json{{"latency_ms", 300}}).status, 200);
+        QElapsedTimer clock;
+        clock.start();
+        finish(m_api->positions(QStringLiteral("XAUUSD")));
+        QVERIFY(clock.elapsed() >= 300);
+        QCOMPARE(admin("PUT", "/__sim/faults/settings", Json{{"latency_ms", 0}}).status, 200);
+
+        QCOMPARE(admin("POST", "/__sim/faults", Json{{"path", "*"}, {"action", "explode"}}).status, 400);
+        QCOMPARE(admin("POST", "/__sim/faults", Json{{"count", 1}}).status, 400);
+    }
+
+    void accountServerHasItsOwnFaults()
+    {
+        const auto added = call("POST", m_sim.accountUrl() + QStringLiteral("/__sim/faults"),
+                                QByteArray::fromStdString(Json{{"path", "/api/v1/auth/me"}, {"status", 500}}.dump()));
+        QCOMPARE(added.status, 201);
+        QCOMPARE(call("GET", m_sim.accountUrl() + QStringLiteral("/api/v1/auth/me")).status, 500);
+        QCOMPARE(call("GET", m_sim.accountUrl() + QStringLiteral("/api/v1/auth/me")).status, 401);
+        QCOMPARE(fiveGetsThatSucceed(*m_api), 5);
+    }
+
+    void cleanupTestCase() { QVERIFY(m_sim.stop()); }
+
+private:
+    http::Response admin(const QByteArray &method, const char *path, const Json &body = nullptr)
+    {
+        return call(method, m_sim.backendUrl() + QLatin1String(path),
+                    body.is_null() ? QByteArray() : QByteArray::fromStdString(body.dump()));
+    }
+    void addRule(const Json &rule)
+    {
+        QCOMPARE(admin("POST", "/__sim/faults", rule).status, 201);
+    }
+
+    QTemporaryDir m_data;
+    SimProcess m_sim;
+    std::unique_ptr<ApiService> m_api;
+};
+
+BREVENOR_TEST_MAIN(SimFaultsTest)
+#include "test_sim_faults.moc"
