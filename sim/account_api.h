@@ -9,7 +9,7 @@ namespace sim {
 class AccountStore;
 struct User;
 
-// The account server's HTTP interface (spec Part 4.1, seen from the server): register, login,
+// The account server's HTTP interface, seen from the server: register, login,
 // current user and usage ping. Password hashing runs on worker threads; the database is
 // touched only on the event loop's thread.
 class AccountApi : public QObject

@@ -10,7 +10,7 @@ namespace sim {
 class Broker;
 class Market;
 
-// The trading backend's HTTP interface (spec Parts 2.1 and 2.2, seen from the server).
+// The trading backend's HTTP interface as the client expects it, seen from the server.
 class BackendApi
 {
 public:
