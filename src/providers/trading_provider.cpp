@@ -1,0 +1,463 @@
+#include "providers/trading_provider.h"
+
+#include "format/format.h"
+#include "providers/trading_candles.h"
+#include "providers/trading_qml_values.h"
+#include "services/api_exception.h"
+
+#include <QPointer>
+
+#include <qcoro/qcoroqml.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+
+namespace brevenor {
+namespace {
+
+using Json = ApiService::Json;
+
+// The settings screen never goes below this period, so a stored value that is not positive
+// polls as fast as the user could have chosen, not in a tight loop.
+constexpr int fallbackPollSeconds = 2;
+constexpr qint64 eliteThrottleMs = 60'000;
+constexpr int loadCount = 5;
+
+const QString separator = QStringLiteral(" \u00B7 ");
+
+QString textForm(const Json &object, const char *member)
+{
+    const auto it = object.find(member);
+    return it == object.end() ? QStringLiteral("null") : format::jsonTextForm(*it);
+}
+
+QString unexpectedErrorText()
+{
+    return QStringLiteral("unexpected error");
+}
+
+// QML learns the outcome of an awaited operation only through the value it resolves with.
+template<typename T, typename Convert>
+QCoro::Task<QVariant> settle(QCoro::Task<T> task, Convert convert)
+{
+    try {
+        T value = co_await std::move(task);
+        co_return trading::succeeded(convert(std::move(value)));
+    } catch (const std::exception &error) {
+        co_return trading::failed(errorText(error));
+    } catch (...) {
+        co_return trading::failed(unexpectedErrorText());
+    }
+}
+
+QCoro::Task<QVariant> settle(QCoro::Task<> task)
+{
+    try {
+        co_await std::move(task);
+        co_return trading::succeeded();
+    } catch (const std::exception &error) {
+        co_return trading::failed(errorText(error));
+    } catch (...) {
+        co_return trading::failed(unexpectedErrorText());
+    }
+}
+
+QCoro::Task<QVariant> settled(QVariant outcome)
+{
+    co_return outcome;
+}
+
+} // namespace
+
+TradingProvider::TradingProvider(std::shared_ptr<const Clock> clock, QObject *parent)
+    : QObject(parent), m_clock(std::move(clock))
+{
+    // A tick does not wait for its refresh; one that falls inside a running refresh is dropped
+    // by the refresh itself.
+    m_timer.callOnTimeout(this, [this] { refresh(); });
+}
+
+TradingProvider *TradingProvider::create(QQmlEngine *, QJSEngine *)
+{
+    QCoro::Qml::registerTypes();
+    // Owned by the QML engine, which destroys it with itself.
+    auto *provider = new TradingProvider();
+    provider->startInit();
+    return provider;
+}
+
+void TradingProvider::startInit()
+{
+    // Nobody awaits this start, so a failure would vanish with the task; the status banner shows
+    // it instead. Neither the timer nor a refresh has started in that case.
+    [](QPointer<TradingProvider> self, QCoro::Task<> init) -> QCoro::Task<> {
+        try {
+            co_await std::move(init);
+        } catch (const std::exception &error) {
+            if (self) {
+                self->m_connectionStatus = ConnectionStatus::error;
+                self->m_statusMessage = errorText(error);
+                self->notify();
+            }
+        }
+    }(QPointer<TradingProvider>(this), init());
+}
+
+QCoro::Task<> TradingProvider::init()
+{
+    const QPointer<TradingProvider> self(this);
+    AppSettings loaded = co_await m_settingsService.load();
+    if (!self)
+        co_return;
+    m_settings = std::move(loaded);
+    m_api = ApiService(m_settings.backendUrl);
+    _startTimer();
+    refresh();
+}
+
+void TradingProvider::_startTimer()
+{
+    const int seconds = m_settings.pollIntervalSeconds > 0 ? m_settings.pollIntervalSeconds : fallbackPollSeconds;
+    // QTimer counts in int milliseconds; an unclamped stored period must not wrap around.
+    const auto period = std::chrono::milliseconds(std::min<qint64>(qint64(seconds) * 1000, INT_MAX));
+    m_timer.start(period);
+}
+
+void TradingProvider::dispose()
+{
+    m_timer.stop();
+    m_disposed = true;
+}
+
+void TradingProvider::notify()
+{
+    if (!m_disposed)
+        Q_EMIT changed();
+}
+
+void TradingProvider::_log(const QString &message)
+{
+    const QString time = m_clock->now().toLocalTime().time().toString(Qt::ISODate);
+    m_activityLog.prepend(time + QStringLiteral("  ") + message);
+    if (m_activityLog.size() > maxActivityLines)
+        m_activityLog.resize(maxActivityLines);
+}
+
+template<typename T>
+QCoro::Task<FetchResult<T>> TradingProvider::_load(QString label, std::function<QCoro::Task<T>()> fetch)
+{
+    FetchResult<T> result{std::move(label), std::nullopt, std::nullopt};
+    try {
+        result.value = co_await fetch();
+    } catch (const std::exception &error) {
+        result.error = errorText(error);
+    } catch (...) {
+        result.error = unexpectedErrorText();
+    }
+    co_return result;
+}
+
+QCoro::Task<> TradingProvider::refresh()
+{
+    if (m_isRefreshing || m_disposed)
+        co_return;
+    m_isRefreshing = true;
+    if (m_connectionStatus == ConnectionStatus::unknown)
+        m_connectionStatus = ConnectionStatus::connecting;
+    notify();
+
+    const QPointer<TradingProvider> self(this);
+    try {
+        const ApiService api = m_api;
+        const QString symbol = m_settings.symbol;
+        // Every request is on its way before the first answer is awaited.
+        auto account = _load<AccountInfo>(QStringLiteral("account"), [api] { return api.account(); });
+        auto analysis = _load<AnalysisResult>(QStringLiteral("analysis"), [api, symbol] { return api.analysis(symbol); });
+        auto candles = _load<QList<Candle>>(QStringLiteral("candles"),
+                                            [api, symbol] { return trading::fetchCandles(api, symbol); });
+        auto positions = _load<QList<Position>>(QStringLiteral("positions"), [api, symbol] { return api.positions(symbol); });
+        auto pendingOrders = _load<QList<PendingOrder>>(QStringLiteral("pending orders"),
+                                                        [api, symbol] { return api.pendingOrders(symbol); });
+        RefreshResults results;
+        results.account = co_await std::move(account);
+        results.analysis = co_await std::move(analysis);
+        results.candles = co_await std::move(candles);
+        results.positions = co_await std::move(positions);
+        results.pendingOrders = co_await std::move(pendingOrders);
+        if (!self)
+            co_return;
+        if (m_disposed) {
+            // A disposed holder shows nothing and must not start an automated order.
+            m_isRefreshing = false;
+            co_return;
+        }
+        if (_storeResults(std::move(results))) {
+            co_await _maybeAutoTrade();
+            if (!self)
+                co_return;
+        }
+    } catch (const std::exception &error) {
+        if (!self)
+            co_return;
+        m_connectionStatus = ConnectionStatus::error;
+        m_statusMessage = errorText(error);
+    } catch (...) {
+        if (!self)
+            co_return;
+        m_connectionStatus = ConnectionStatus::error;
+        m_statusMessage = unexpectedErrorText();
+    }
+    m_isRefreshing = false;
+    notify();
+}
+
+bool TradingProvider::_storeResults(RefreshResults results)
+{
+    m_errors.clear();
+    const auto noteFailure = [this](const auto &result) {
+        if (!result.succeeded())
+            m_errors.append({result.label, *result.error});
+    };
+    noteFailure(results.account);
+    noteFailure(results.analysis);
+    noteFailure(results.candles);
+    noteFailure(results.positions);
+    noteFailure(results.pendingOrders);
+
+    // A failed load keeps the field's last good value, so the screens keep showing it.
+    if (results.account.value) {
+        m_account = std::move(results.account.value);
+        m_qmlAccount = trading::toQml(*m_account);
+    }
+    if (results.analysis.value) {
+        m_analysis = std::move(results.analysis.value);
+        m_qmlAnalysis = trading::toQml(*m_analysis);
+    }
+    if (results.candles.value)
+        m_candles = CandleSeries(std::move(*results.candles.value), m_candles.revision() + 1);
+    if (results.positions.value) {
+        m_positions = std::move(*results.positions.value);
+        m_qmlPositions = trading::toQml(m_positions);
+    }
+    if (results.pendingOrders.value) {
+        m_pendingOrders = std::move(*results.pendingOrders.value);
+        m_qmlPendingOrders = trading::toQml(m_pendingOrders);
+    }
+
+    if (m_errors.size() == loadCount)
+        m_connectionStatus = ConnectionStatus::error;
+    else if (m_errors.isEmpty())
+        m_connectionStatus = ConnectionStatus::connected;
+    else
+        m_connectionStatus = ConnectionStatus::degraded;
+
+    QStringList parts;
+    for (const auto &[label, text] : std::as_const(m_errors))
+        parts.append(label + QStringLiteral(": ") + text);
+    m_statusMessage = parts.join(separator);
+    return m_errors.isEmpty();
+}
+
+QCoro::Task<> TradingProvider::_maybeAutoTrade()
+{
+    if (!m_settings.autoTradeEnabled || !m_positions.isEmpty() || !m_pendingOrders.isEmpty())
+        co_return;
+    const QDateTime now = m_clock->now();
+    const qint64 cooldownMs = qint64(m_settings.autoTradeCooldownMinutes) * 60'000;
+    if (m_lastAutoTradeAt && m_lastAutoTradeAt->msecsTo(now) < cooldownMs)
+        co_return;
+    if (m_lastEliteAttemptAt && m_lastEliteAttemptAt->msecsTo(now) < eliteThrottleMs)
+        co_return;
+
+    // Stamped before sending, so a failed or empty attempt also holds the next one back.
+    m_lastEliteAttemptAt = now;
+    const QPointer<TradingProvider> self(this);
+    Json answer;
+    try {
+        answer = co_await m_api.createElitePendingOrder(m_settings.symbol);
+    } catch (const ApiException &error) {
+        if (self)
+            _log(QStringLiteral("Elite pending order failed: ") + error.detail());
+        co_return;
+    }
+    if (!self)
+        co_return;
+
+    const auto success = answer.find("success");
+    if (success != answer.end() && success->is_boolean() && success->get<bool>()) {
+        m_lastAutoTradeAt = m_clock->now();
+        _log(QStringLiteral("Elite ") + textForm(answer, "order_type") + QStringLiteral(" pending order #")
+             + textForm(answer, "ticket") + QStringLiteral(" at ") + textForm(answer, "price") + separator
+             + textForm(answer, "risk_reward") + QStringLiteral("R target"));
+        co_return;
+    }
+
+    const auto message = answer.find("message");
+    const bool present = message != answer.end() && !message->is_null();
+    if (present && !message->is_string())
+        throw TypeError(std::string("\"message\": expected a string, got ") + message->type_name());
+    if (present && QString::fromStdString(message->get_ref<const std::string &>()).contains(QLatin1String("No high-confluence")))
+        co_return;
+    _log(QStringLiteral("Elite setup: ") + textForm(answer, "message"));
+}
+
+void TradingProvider::setAutoTradeEnabled(bool enabled)
+{
+    m_settings = m_settings.copyWith({.autoTradeEnabled = enabled});
+    _log(enabled ? QStringLiteral("Auto-trade ENABLED") : QStringLiteral("Auto-trade disabled"));
+    notify();
+}
+
+QCoro::Task<TradeResponse> TradingProvider::placeManualTrade(QString action)
+{
+    const AppSettings settings = m_settings;
+    const QPointer<TradingProvider> self(this);
+    const TradeResponse response =
+        co_await m_api.placeTrade(action, QStringLiteral("manual"), QStringLiteral("manual"), settings.symbol,
+                                  settings.slPips, settings.tpPips, settings.lotSize);
+    if (!self)
+        co_return response;
+    if (!response.success) {
+        _log(QStringLiteral("Manual ") + action + QStringLiteral(" rejected: ") + response.message);
+    } else {
+        const QString ticket = response.ticket ? QString::number(*response.ticket) : QStringLiteral("null");
+        const QString price = response.price ? format::shortestReal(*response.price) : QStringLiteral("null");
+        _log(QStringLiteral("Manual ") + action + QStringLiteral(" executed: ticket #") + ticket + QStringLiteral(" @ ")
+             + price);
+    }
+    co_await refresh();
+    co_return response;
+}
+
+QCoro::Task<bool> TradingProvider::closePosition(qint64 ticket)
+{
+    const QPointer<TradingProvider> self(this);
+    bool closed = false;
+    try {
+        closed = co_await m_api.closePosition(ticket);
+    } catch (const ApiException &error) {
+        if (self) {
+            m_statusMessage = error.detail();
+            notify();
+        }
+        co_return false;
+    }
+    if (!self)
+        co_return closed;
+    _log((closed ? QStringLiteral("Closed position #") : QStringLiteral("Failed to close position #"))
+         + QString::number(ticket));
+    co_await refresh();
+    co_return closed;
+}
+
+QCoro::Task<bool> TradingProvider::cancelPendingOrder(qint64 ticket)
+{
+    const QPointer<TradingProvider> self(this);
+    bool cancelled = false;
+    // A backend that cannot be reached raises ConnectionError here, which is not caught: the
+    // caller learns that the order may still be live, rather than a plain refusal.
+    try {
+        cancelled = co_await m_api.cancelPendingOrder(ticket);
+    } catch (const ApiException &error) {
+        if (self) {
+            m_statusMessage = error.detail();
+            notify();
+        }
+        co_return false;
+    }
+    if (!self)
+        co_return cancelled;
+    _log((cancelled ? QStringLiteral("Canceled pending order #") : QStringLiteral("Failed to cancel pending order #"))
+         + QString::number(ticket));
+    co_await refresh();
+    co_return cancelled;
+}
+
+QCoro::Task<> TradingProvider::refreshHistory()
+{
+    const QPointer<TradingProvider> self(this);
+    QList<HistoryTrade> trades;
+    try {
+        trades = co_await m_api.history();
+    } catch (const ApiException &error) {
+        if (self) {
+            m_statusMessage = error.detail();
+            notify();
+        }
+        co_return;
+    }
+    if (!self)
+        co_return;
+    m_history = std::move(trades);
+    m_qmlHistory = trading::toQml(m_history);
+    notify();
+}
+
+QCoro::Task<> TradingProvider::updateSettings(AppSettings settings)
+{
+    const bool urlChanged = settings.backendUrl != m_settings.backendUrl;
+    const bool intervalChanged = settings.pollIntervalSeconds != m_settings.pollIntervalSeconds;
+    m_settings = settings;
+    const QPointer<TradingProvider> self(this);
+    co_await m_settingsService.save(std::move(settings));
+    if (!self)
+        co_return;
+    if (urlChanged) {
+        m_api = ApiService(m_settings.backendUrl);
+        m_connectionStatus = ConnectionStatus::unknown;
+    }
+    if (intervalChanged)
+        _startTimer();
+    notify();
+    refresh();
+}
+
+QCoro::QmlTask TradingProvider::qmlRefresh()
+{
+    return settle(refresh());
+}
+
+QCoro::QmlTask TradingProvider::qmlPlaceManualTrade(const QString &action)
+{
+    return settle(placeManualTrade(action), [](const TradeResponse &response) { return trading::toQml(response); });
+}
+
+QCoro::QmlTask TradingProvider::qmlClosePosition(qint64 ticket)
+{
+    return settle(closePosition(ticket), [](bool closed) { return closed; });
+}
+
+QCoro::QmlTask TradingProvider::qmlCancelPendingOrder(qint64 ticket)
+{
+    return settle(cancelPendingOrder(ticket), [](bool cancelled) { return cancelled; });
+}
+
+QCoro::QmlTask TradingProvider::qmlRefreshHistory()
+{
+    return settle(refreshHistory());
+}
+
+QCoro::QmlTask TradingProvider::qmlUpdateSettings(const QVariantMap &changes)
+{
+    try {
+        return settle(updateSettings(trading::withChanges(m_settings, changes)));
+    } catch (const std::exception &error) {
+        return settled(trading::failed(errorText(error)));
+    }
+}
+
+QVariant TradingProvider::qmlStatusMessage() const
+{
+    return m_statusMessage ? QVariant(*m_statusMessage) : QVariant();
+}
+
+QVariantMap TradingProvider::qmlErrors() const
+{
+    QVariantMap errors;
+    for (const auto &[label, text] : m_errors)
+        errors.insert(label, text);
+    return errors;
+}
+
+} // namespace brevenor

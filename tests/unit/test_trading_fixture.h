@@ -1,0 +1,118 @@
+#pragma once
+
+#include "providers/trading_provider.h"
+#include "services/clock.h"
+#include "services/settings_service.h"
+#include "support/fake_http_server.h"
+#include "support/test_main.h"
+
+#include <QDateTime>
+#include <QTcpServer>
+#include <QTest>
+
+#include <chrono>
+#include <memory>
+
+// Shared by the trading holder's tests: a clock the test moves by hand, a loopback backend that
+// answers the five polled resources, and a holder initialised against that backend.
+namespace brevenor::test {
+
+class FakeClock final : public Clock
+{
+public:
+    explicit FakeClock(QDateTime start = QDateTime(QDate(2024, 3, 1), QTime(9, 5, 3))) : m_now(std::move(start)) {}
+    QDateTime now() const override { return m_now; }
+    void advance(std::chrono::seconds by) { m_now = m_now.addSecs(by.count()); }
+
+private:
+    QDateTime m_now;
+};
+
+namespace body {
+inline const QByteArray account =
+    R"({"login":5012,"server":"Demo-1","is_demo":true,"balance":10000.0,"equity":10012.5,"margin":0.0,)"
+    R"("margin_free":10000.0,"profit":12.5,"currency":"USD","leverage":100})";
+inline const QByteArray analysis =
+    R"({"symbol":"XAUUSD","action":"BUY","confidence":0.8,"price":2345.6,)"
+    R"("votes":[{"name":"rsi","action":"BUY","detail":"RSI 28","weight":1.0}],"indicators":{"rsi":28.0,"trend":"up"}})";
+inline const QByteArray candles =
+    R"([{"time":1,"open":1.0,"high":2.0,"low":0.5,"close":1.5,"volume":10},)"
+    R"({"time":2,"open":1.5,"high":2.5,"low":1.0,"close":2.0,"volume":12}])";
+inline const QByteArray noItems = "[]";
+inline const QByteArray onePosition =
+    R"([{"ticket":41,"symbol":"XAUUSD","type":"BUY","volume":0.01,"price_open":2340.0,"price_current":2345.6,)"
+    R"("sl":2310.0,"tp":2400.0,"profit":5.6,"open_time":1700000000,"magic":7}])";
+inline const QByteArray onePendingOrder =
+    R"([{"ticket":42,"symbol":"XAUUSD","type":"buy_stop","volume":0.01,"price_open":2350.5,"sl":2320.0,)"
+    R"("tp":2410.0,"time_setup":1700000000,"magic":7,"comment":"elite"}])";
+} // namespace body
+
+// A backend on 127.0.0.1 that answers all five polled resources with healthy bodies, no
+// positions and no pending orders. Tests replace single routes to script other answers.
+class FakeBackend
+{
+public:
+    FakeBackend()
+    {
+        server.route("GET", QStringLiteral("/account"), FakeReply::json(200, body::account));
+        server.route("GET", QStringLiteral("/analysis/XAUUSD"), FakeReply::json(200, body::analysis));
+        server.route("GET", QStringLiteral("/candles/XAUUSD"), FakeReply::json(200, body::candles));
+        server.route("GET", QStringLiteral("/positions"), FakeReply::json(200, body::noItems));
+        server.route("GET", QStringLiteral("/pending-orders"), FakeReply::json(200, body::noItems));
+    }
+
+    int count(const QByteArray &method, const QString &path) const
+    {
+        int n = 0;
+        for (const RecordedRequest &request : server.requests())
+            n += request.method == method && request.path == path ? 1 : 0;
+        return n;
+    }
+
+    FakeHttpServer server;
+};
+
+// A loopback address where nothing listens: connections are refused at once.
+inline QString unreachableUrl()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        qFatal("cannot find a free port");
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QStringLiteral("http://127.0.0.1:%1").arg(port);
+}
+
+// Stores settings that point at `backendUrl` (the holder reads them in init), so the default
+// backend address is never polled.
+inline void storeSettings(const QString &backendUrl, int pollIntervalSeconds = 300)
+{
+    await(SettingsService().save(
+        AppSettings::defaults.copyWith({.backendUrl = backendUrl, .pollIntervalSeconds = pollIntervalSeconds})));
+}
+
+[[nodiscard]] inline bool waitUntilIdle(const TradingProvider &provider, int timeoutMs = 15000)
+{
+    return QTest::qWaitFor([&] { return !provider.isRefreshing(); }, timeoutMs);
+}
+
+// A holder after init and its first refresh, polling every `pollIntervalSeconds`.
+inline std::unique_ptr<TradingProvider> startedProvider(const QString &backendUrl,
+                                                        std::shared_ptr<const Clock> clock = std::make_shared<FakeClock>(),
+                                                        int pollIntervalSeconds = 300)
+{
+    storeSettings(backendUrl, pollIntervalSeconds);
+    auto provider = std::make_unique<TradingProvider>(std::move(clock));
+    await(provider->init());
+    if (!waitUntilIdle(*provider))
+        qFatal("the first refresh did not end");
+    return provider;
+}
+
+inline std::unique_ptr<TradingProvider> startedProvider(const FakeBackend &backend,
+                                                        std::shared_ptr<const Clock> clock = std::make_shared<FakeClock>())
+{
+    return startedProvider(backend.server.baseUrl(), std::move(clock));
+}
+
+} // namespace brevenor::test

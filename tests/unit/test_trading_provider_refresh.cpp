@@ -1,0 +1,280 @@
+#include "test_trading_fixture.h"
+
+#include <QQmlEngine>
+#include <QSignalSpy>
+
+using brevenor::TradingProvider;
+using brevenor::test::await;
+using brevenor::test::FakeBackend;
+using brevenor::test::FakeClock;
+using brevenor::test::FakeReply;
+using brevenor::test::startedProvider;
+using brevenor::test::storeSettings;
+using brevenor::test::waitUntilIdle;
+using Status = TradingProvider::ConnectionStatus;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QHash<QString, QString> pathOf{
+    {QStringLiteral("account"), QStringLiteral("/account")},
+    {QStringLiteral("analysis"), QStringLiteral("/analysis/XAUUSD")},
+    {QStringLiteral("candles"), QStringLiteral("/candles/XAUUSD")},
+    {QStringLiteral("positions"), QStringLiteral("/positions")},
+    {QStringLiteral("pending orders"), QStringLiteral("/pending-orders")},
+};
+
+// A failure of each kind a load can meet: an HTTP error with a detail, and for the candles a
+// body of the wrong JSON kind, which the reader refuses with a type error.
+FakeReply failureFor(const QString &label)
+{
+    if (label == QLatin1String("candles"))
+        return FakeReply::json(200, R"({"bars":[]})");
+    return FakeReply::json(503, QByteArray(R"({"detail":")") + label.toUtf8() + R"( down"})");
+}
+
+QList<QString> labelsOf(const TradingProvider::ErrorList &errors)
+{
+    QList<QString> labels;
+    for (const auto &entry : errors)
+        labels.append(entry.first);
+    return labels;
+}
+
+} // namespace
+
+class TradingRefreshTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void fiveLoadsAreInFlightBeforeAnyAnswer()
+    {
+        FakeBackend backend;
+        // Nothing is answered until five requests have arrived: a refresh that waited for one
+        // answer before sending the next request would never complete its loads.
+        backend.server.holdRepliesUntil(5);
+        auto provider = startedProvider(backend);
+
+        QCOMPARE(provider->connectionStatus(), Status::connected);
+        const auto requests = backend.server.requests();
+        QCOMPARE(requests.size(), 5);
+        QStringList seen;
+        for (const auto &request : requests) {
+            QCOMPARE(request.method, QByteArray("GET"));
+            seen.append(request.path + (request.hasQuery ? QLatin1Char('?') + request.query : QString()));
+        }
+        seen.sort();
+        QCOMPARE(seen, QStringList({"/account", "/analysis/XAUUSD", "/candles/XAUUSD",
+                                    "/pending-orders?symbol=XAUUSD", "/positions?symbol=XAUUSD"}));
+    }
+
+    void outcomes_data()
+    {
+        QTest::addColumn<QStringList>("failing");
+        QTest::addColumn<Status>("status");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("all arrive") << QStringList() << Status::connected << QString();
+        QTest::newRow("only candles fail")
+            << QStringList{"candles"} << Status::degraded << "candles: candles: expected an array, got an object";
+        // Listed out of order here; the errors follow the order of the loads.
+        QTest::newRow("two fail")
+            << QStringList{"pending orders", "account"} << Status::degraded
+            << QString::fromUtf8("account: account down \u00B7 pending orders: pending orders down");
+        QTest::newRow("all fail")
+            << QStringList{"account", "analysis", "candles", "positions", "pending orders"} << Status::error
+            << QString::fromUtf8("account: account down \u00B7 analysis: analysis down \u00B7 "
+                                 "candles: candles: expected an array, got an object \u00B7 positions: positions down "
+                                 "\u00B7 pending orders: pending orders down");
+    }
+
+    void outcomes()
+    {
+        QFETCH(QStringList, failing);
+        QFETCH(Status, status);
+        QFETCH(QString, message);
+
+        FakeBackend backend;
+        auto provider = startedProvider(backend);
+        const quint64 firstRevision = provider->candleSeries().revision();
+        QCOMPARE(provider->candles().size(), 2);
+
+        // New data everywhere, so each field shows whether this refresh stored it.
+        auto &server = backend.server;
+        server.route("GET", "/account", FakeReply::json(200, QByteArray(brevenor::test::body::account).replace("5012", "6013")));
+        server.route("GET", "/analysis/XAUUSD", FakeReply::json(200, QByteArray(brevenor::test::body::analysis).replace("2345.6", "2400.5")));
+        server.route("GET", "/candles/XAUUSD", FakeReply::json(200, R"([{"time":3,"open":1,"high":1,"low":1,"close":1}])"));
+        server.route("GET", "/positions", FakeReply::json(200, brevenor::test::body::onePosition));
+        server.route("GET", "/pending-orders", FakeReply::json(200, brevenor::test::body::onePendingOrder));
+        for (const QString &label : failing)
+            server.route("GET", pathOf.value(label), failureFor(label));
+
+        QSignalSpy notifications(provider.get(), &TradingProvider::changed);
+        await(provider->refresh());
+
+        QCOMPARE(notifications.size(), 2);
+        QCOMPARE(provider->connectionStatus(), status);
+        QCOMPARE(provider->statusMessage(), std::optional<QString>(message));
+        QList<QString> expectedLabels;
+        for (const char *label : {"account", "analysis", "candles", "positions", "pending orders"}) {
+            if (failing.contains(label))
+                expectedLabels.append(label);
+        }
+        QCOMPARE(labelsOf(provider->errors()), expectedLabels);
+
+        QCOMPARE(provider->account()->login, std::int64_t(failing.contains("account") ? 5012 : 6013));
+        QCOMPARE(provider->analysis()->price, failing.contains("analysis") ? 2345.6 : 2400.5);
+        QCOMPARE(provider->candles().size(), failing.contains("candles") ? 2 : 1);
+        QCOMPARE(provider->candleSeries().revision(), failing.contains("candles") ? firstRevision : firstRevision + 1);
+        QCOMPARE(provider->positions().size(), failing.contains("positions") ? 0 : 1);
+        QCOMPARE(provider->pendingOrders().size(), failing.contains("pending orders") ? 0 : 1);
+    }
+
+    void firstRefreshGoesThroughConnecting()
+    {
+        FakeBackend backend;
+        storeSettings(backend.server.baseUrl());
+        TradingProvider provider(std::make_shared<FakeClock>());
+        QCOMPARE(provider.connectionStatus(), Status::unknown);
+        QVERIFY(!provider.statusMessage());
+
+        QList<std::pair<Status, bool>> seen;
+        connect(&provider, &TradingProvider::changed, this,
+                [&] { seen.append({provider.connectionStatus(), provider.isRefreshing()}); });
+        await(provider.init());
+        QVERIFY(waitUntilIdle(provider));
+
+        const QList<std::pair<Status, bool>> expected{{Status::connecting, true}, {Status::connected, false}};
+        QCOMPARE(seen, expected);
+        QCOMPARE(provider.statusMessage(), std::optional<QString>(QString()));
+    }
+
+    void overlappingRefreshIsDropped()
+    {
+        FakeBackend backend;
+        auto provider = startedProvider(backend);
+        backend.server.route("GET", "/account", [] {
+            FakeReply slow = FakeReply::json(200, brevenor::test::body::account);
+            slow.delay = 300ms;
+            return slow;
+        }());
+        const auto sentBefore = backend.server.requests().size();
+        QSignalSpy notifications(provider.get(), &TradingProvider::changed);
+
+        auto running = provider->refresh();
+        QCOMPARE(notifications.size(), 1);
+        auto dropped = provider->refresh();
+        QVERIFY(dropped.isReady());
+        QCOMPARE(notifications.size(), 1);
+
+        await(std::move(running));
+        QCOMPARE(notifications.size(), 2);
+        QCOMPARE(backend.server.requests().size(), sentBefore + 5);
+        QCOMPARE(provider->connectionStatus(), Status::connected);
+    }
+
+    void activityLogKeepsTheNewest200Lines()
+    {
+        // No init: writing the log needs no backend.
+        const auto clock = std::make_shared<FakeClock>();
+        TradingProvider provider(clock);
+        provider.setAutoTradeEnabled(true);
+        provider.setAutoTradeEnabled(true);
+        QCOMPARE(provider.activityLog(), QStringList({"09:05:03  Auto-trade ENABLED", "09:05:03  Auto-trade ENABLED"}));
+
+        for (int i = 0; i < 199; ++i) {
+            clock->advance(1s);
+            provider.setAutoTradeEnabled(i % 2 == 0);
+        }
+        // 201 lines written: the very first is gone, the newest leads.
+        QCOMPARE(provider.activityLog().size(), TradingProvider::maxActivityLines);
+        QCOMPARE(provider.activityLog().first(), QStringLiteral("09:08:22  Auto-trade ENABLED"));
+        QCOMPARE(provider.activityLog().last(), QStringLiteral("09:05:03  Auto-trade ENABLED"));
+        QCOMPARE(provider.activityLog().at(1), QStringLiteral("09:08:21  Auto-trade disabled"));
+    }
+
+    void timerPeriod_data()
+    {
+        QTest::addColumn<int>("storedSeconds");
+        QTest::addColumn<int>("periodMs");
+        QTest::newRow("stored period") << 7 << 7000;
+        QTest::newRow("zero uses the lowest choosable period") << 0 << 2000;
+        QTest::newRow("negative uses the lowest choosable period") << -5 << 2000;
+    }
+
+    void timerPeriod()
+    {
+        QFETCH(int, storedSeconds);
+        QFETCH(int, periodMs);
+        FakeBackend backend;
+        auto provider = startedProvider(backend.server.baseUrl(), std::make_shared<FakeClock>(), storedSeconds);
+        QVERIFY(provider->refreshTimer().isActive());
+        QCOMPARE(provider->refreshTimer().interval(), periodMs);
+        QVERIFY(!provider->refreshTimer().isSingleShot());
+    }
+
+    void ticksRefreshUntilDisposed()
+    {
+        FakeBackend backend;
+        auto provider = startedProvider(backend.server.baseUrl(), std::make_shared<FakeClock>(), 1);
+        QCOMPARE(backend.count("GET", "/account"), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(backend.count("GET", "/account") >= 2, 10000);
+        QVERIFY(waitUntilIdle(*provider));
+
+        provider->dispose();
+        QVERIFY(!provider->refreshTimer().isActive());
+        const auto sent = backend.server.requests().size();
+        QSignalSpy notifications(provider.get(), &TradingProvider::changed);
+        await(provider->refresh());
+        QTest::qWait(1500);
+        QCOMPARE(backend.server.requests().size(), sent);
+        QCOMPARE(notifications.size(), 0);
+    }
+
+    void refreshEndingAfterDisposeNotifiesNobody()
+    {
+        FakeBackend backend;
+        auto provider = startedProvider(backend);
+        FakeReply slow = FakeReply::json(200, brevenor::test::body::account);
+        slow.delay = 200ms;
+        backend.server.route("GET", "/account", slow);
+        QSignalSpy notifications(provider.get(), &TradingProvider::changed);
+
+        auto running = provider->refresh();
+        QCOMPARE(notifications.size(), 1);
+        provider->dispose();
+        await(std::move(running));
+        QCOMPARE(notifications.size(), 1);
+        QVERIFY(!provider->isRefreshing());
+    }
+
+    void refreshEndingAfterDestructionDoesNotCrash()
+    {
+        FakeBackend backend;
+        auto provider = startedProvider(backend);
+        FakeReply slow = FakeReply::json(200, brevenor::test::body::account);
+        slow.delay = 200ms;
+        backend.server.route("GET", "/account", slow);
+
+        auto running = provider->refresh();
+        provider.reset();
+        await(std::move(running));
+        QCOMPARE(backend.count("GET", "/account"), 2);
+    }
+
+    void creationStepStartsInit()
+    {
+        FakeBackend backend;
+        storeSettings(backend.server.baseUrl());
+        QQmlEngine engine;
+        const std::unique_ptr<TradingProvider> provider(TradingProvider::create(&engine, &engine));
+        QTRY_COMPARE(backend.count("GET", "/account"), 1);
+        QVERIFY(waitUntilIdle(*provider));
+        QCOMPARE(provider->connectionStatus(), Status::connected);
+        QCOMPARE(provider->settings().backendUrl, backend.server.baseUrl());
+        QCOMPARE(provider->refreshTimer().interval(), 300'000);
+    }
+};
+
+BREVENOR_TEST_MAIN(TradingRefreshTest)
+#include "test_trading_provider_refresh.moc"
