@@ -52,6 +52,8 @@ public:
 class AuthProvider : public QObject
 {
     Q_OBJECT
+    // Known to QML's tooling as the base of the AuthProvider singleton, with its properties.
+    QML_ANONYMOUS
     Q_PROPERTY(brevenor::auth::AuthStatus status READ status NOTIFY changed)
     // null while nobody is signed in, else {email}.
     Q_PROPERTY(QVariant user READ userValue NOTIFY changed)
@@ -129,8 +131,9 @@ private:
 
 // The holder as QML sees it: the same object, whose operations QML can wait for. A failed task
 // would reach QML without its error, so each resolves with {ok: bool, error: string}, the error
-// being the text the screens show.
-class QmlAuthProvider final : public AuthProvider
+// being the text the screens show. The base is named in full so that QML's type registrar links
+// the two.
+class QmlAuthProvider final : public brevenor::AuthProvider
 {
     Q_OBJECT
     QML_NAMED_ELEMENT(AuthProvider)

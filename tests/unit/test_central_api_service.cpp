@@ -138,6 +138,9 @@ private Q_SLOTS:
             << FakeReply::json(400, R"({"detail": "Email already registered"})") << "Email already registered";
         QTest::newRow("401 from the account server")
             << FakeReply::json(401, R"({"detail": "Invalid credentials"})") << "Invalid credentials";
+        FakeReply challenge = FakeReply::json(401, R"({"detail": "Not authenticated"})");
+        challenge.headers.append(qMakePair(QByteArray("WWW-Authenticate"), QByteArray("Bearer")));
+        QTest::newRow("401 with a bearer challenge") << challenge << "Not authenticated";
         QTest::newRow("422 detail list in text form")
             << FakeReply::json(422, R"({"detail": [{"loc": ["body", "email"], "msg": "field required"}]})")
             << "[{loc: [body, email], msg: field required}]";
