@@ -1,0 +1,127 @@
+#pragma once
+
+#include "models/candle.h"
+#include "providers/trading_candle_series.h"
+
+#include <QList>
+#include <QPolygonF>
+#include <QQuickPaintedItem>
+#include <QRectF>
+#include <QRgb>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+namespace brevenor {
+
+// Where each part of a candlestick chart goes, as pure functions of the data and the canvas
+// size, so the layout can be checked without rendering.
+namespace chart {
+
+// Trading colours: the same in every theme.
+inline constexpr QRgb bullishColor = 0xFF22A66A;
+inline constexpr QRgb bearishColor = 0xFFD9534F;
+inline constexpr QRgb fastAverageColor = 0xFF60A5FA;
+inline constexpr QRgb slowAverageColor = 0xFFC084FC;
+
+inline constexpr double wickWidth = 1.5;
+inline constexpr double averageWidth = 1.6;
+
+// Price to vertical position. Higher prices are higher on screen; the lowest low minus 8 % of
+// the price span sits on the bottom edge and the highest high plus 8 % on the top edge, so the
+// extremes never touch the border.
+struct PriceScale
+{
+    double minPrice = 0;
+    double range = 1;
+    double height = 0;
+
+    double yFor(double price) const { return height - (price - minPrice) / range * height; }
+};
+
+// The scale for `candles` on a canvas `height` high. A flat series gets a range of 1.0 instead of
+// dividing by zero, which puts every price on the bottom edge.
+PriceScale priceScale(const QList<Candle> &candles, double height);
+
+// Every candle gets an equal slot of the width and is centred in it.
+inline double slotWidth(double width, qsizetype count) { return width / double(count); }
+inline double slotCentre(qsizetype index, double slot) { return double(index) * slot + slot / 2; }
+
+// 60 % of the slot, but never thinner than 1 pixel nor wider than 20.
+double bodyWidth(double slot);
+
+// The body between the open and close positions, at least 1 pixel high so that a candle that
+// closed where it opened still shows.
+QRectF bodyRect(double centre, double yOpen, double yClose, double width);
+
+// The vertex list of one moving-average line: one point per present entry, in order. Absent
+// entries are skipped, so a gap is bridged by a straight segment between its neighbours.
+QPolygonF averageLine(const QList<std::optional<double>> &average, double slot, const PriceScale &scale);
+
+// The same line with at most four points per column of `columnWidth`: where it enters the
+// column, its highest and lowest points there (in their order along the line) and where it
+// leaves. Points closer together than a pixel do not change what is drawn, and with thousands of
+// candles they would make the line the most expensive part of the chart.
+QPolygonF thinToColumns(const QPolygonF &line, double columnWidth);
+
+} // namespace chart
+
+// A candlestick chart with two simple moving averages of the close. It draws nothing for an
+// empty series: the screen shows its own message there. It repaints only when it is given a
+// different candle list (not an equal copy of the one it has), so the holder's frequent
+// notifications for other changes cost nothing here.
+//
+// It paints with QPainter into the item's texture rather than building scene-graph geometry:
+// the software backend ignores custom geometry nodes, one painted path looks the same (smoothed
+// lines included) on every backend, and a full repaint of 10,000 candles fits inside one frame on
+// both the software and the llvmpipe OpenGL backend (see bench/chart_frames.sh).
+class CandlestickChart : public QQuickPaintedItem
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(brevenor::CandleSeries candles READ candles WRITE setCandles NOTIFY candlesChanged)
+    Q_PROPERTY(int fastPeriod READ fastPeriod WRITE setFastPeriod NOTIFY fastPeriodChanged)
+    Q_PROPERTY(int slowPeriod READ slowPeriod WRITE setSlowPeriod NOTIFY slowPeriodChanged)
+
+public:
+    explicit CandlestickChart(QQuickItem *parent = nullptr);
+
+    const CandleSeries &candles() const { return m_candles; }
+    void setCandles(const CandleSeries &candles);
+    int fastPeriod() const { return m_fastPeriod; }
+    void setFastPeriod(int period);
+    int slowPeriod() const { return m_slowPeriod; }
+    void setSlowPeriod(int period);
+
+    // What assistive technology reads after the name: "300 candles, last close 2345.60".
+    QString accessibleDescription() const;
+
+    void paint(QPainter *painter) override;
+
+    // Simple moving average in one pass with a running sum. Entry i is the mean of the `period`
+    // values ending at i; the first period - 1 entries are absent, and all are when there are
+    // fewer values than that (or the period is not positive).
+    static QList<std::optional<double>> _sma(const QList<double> &values, int period);
+
+signals:
+    void candlesChanged();
+    void fastPeriodChanged();
+    void slowPeriodChanged();
+
+protected:
+    void componentComplete() override;
+
+private:
+    QList<double> closes() const;
+    void publishAccessibleText();
+
+    CandleSeries m_candles;
+    int m_fastPeriod = 20;
+    int m_slowPeriod = 50;
+    QList<std::optional<double>> m_smaFast;
+    QList<std::optional<double>> m_smaSlow;
+};
+
+} // namespace brevenor
