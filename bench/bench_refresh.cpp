@@ -97,7 +97,7 @@ void BM_RefreshUiThread(benchmark::State &state)
     Answers answers;
     answers.candles = answer(candleBody(static_cast<int>(state.range(0))));
     const QList<brevenor::Candle> candles = brevenor::trading::readCandles(answers.candles);
-    brevenor::TradingProvider provider;
+    brevenor::TradingProvider provider(brevenor::Clock::system());
     for (auto _ : state)
         storeRefresh(provider, answers, candles);
     if (provider.candles().size() != state.range(0) || !provider.errors().isEmpty())

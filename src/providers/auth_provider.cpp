@@ -204,34 +204,39 @@ QCoro::Task<> AuthProvider::_refreshMe()
     if (!m_token)
         co_return;
     const QPointer<AuthProvider> guard(this);
-    const quint64 signOuts = m_signOuts;
-    const CentralApiService api = m_api;
-
-    std::optional<AuthUser> user;
-    bool unauthorized = false;
-    try {
-        user = co_await api.me(*m_token);
-    } catch (const ApiException &error) {
-        if (!guard || !answerWanted(signOuts))
-            co_return;
-        unauthorized = error.statusCode() == 401;
-        if (!unauthorized) {
-            // Unreachable or failing server: the sign-in stays as it is until the next try.
-            notify();
-            co_return;
-        }
-    }
-    if (!guard || !answerWanted(signOuts))
+    std::optional<AuthUser> user = co_await _fetchMe();
+    if (!guard || !user)
         co_return;
-    if (unauthorized) {
-        co_await logout();
-        co_return;
-    }
     m_user = std::move(user);
     m_status = AuthStatus::loggedIn;
     m_retryTimer.reset();
     _startPingTimer();
     notify();
+}
+
+QCoro::Task<std::optional<AuthUser>> AuthProvider::_fetchMe()
+{
+    const QPointer<AuthProvider> guard(this);
+    const quint64 signOuts = m_signOuts;
+    const CentralApiService api = m_api;
+    bool unauthorized = false;
+    try {
+        AuthUser user = co_await api.me(*m_token);
+        if (!guard || !answerWanted(signOuts))
+            co_return std::nullopt;
+        co_return user;
+    } catch (const ApiException &error) {
+        if (!guard || !answerWanted(signOuts))
+            co_return std::nullopt;
+        unauthorized = error.statusCode() == 401;
+        if (!unauthorized) {
+            // Unreachable or failing server: the sign-in stays as it is until the next try.
+            notify();
+            co_return std::nullopt;
+        }
+    }
+    co_await logout();
+    co_return std::nullopt;
 }
 
 void AuthProvider::_startPingTimer()
@@ -253,26 +258,9 @@ QCoro::Task<> AuthProvider::_ping()
     if (!guard || !answerWanted(signOuts) || !m_token)
         co_return;
 
-    const CentralApiService api = m_api;
-    std::optional<AuthUser> user;
-    bool unauthorized = false;
-    try {
-        user = co_await api.me(*m_token);
-    } catch (const ApiException &error) {
-        if (!guard || !answerWanted(signOuts))
-            co_return;
-        unauthorized = error.statusCode() == 401;
-        if (!unauthorized) {
-            notify();
-            co_return;
-        }
-    }
-    if (!guard || !answerWanted(signOuts))
+    std::optional<AuthUser> user = co_await _fetchMe();
+    if (!guard || !user)
         co_return;
-    if (unauthorized) {
-        co_await logout();
-        co_return;
-    }
     m_user = std::move(user);
     notify();
 }
@@ -356,7 +344,7 @@ void AuthProvider::dispose()
 
 QmlAuthProvider *QmlAuthProvider::create(QQmlEngine *, QJSEngine *)
 {
-    auto *provider = new QmlAuthProvider();
+    auto *provider = new QmlAuthProvider(std::make_shared<AuthStorage>());
     provider->startInit();
     return provider;
 }

@@ -104,6 +104,9 @@ Q_SIGNALS:
 private:
     void _setBaseUrl(QString url);
     QCoro::Task<> _refreshMe();
+    // The current user, when the answer is still wanted. A 401 signs out and another
+    // ApiException only notifies; both give none, as does a sign-out meanwhile.
+    QCoro::Task<std::optional<AuthUser>> _fetchMe();
     void _startPingTimer();
     QCoro::Task<> _ping();
 
@@ -140,7 +143,12 @@ class QmlAuthProvider final : public brevenor::AuthProvider
     QML_SINGLETON
 
 public:
-    using AuthProvider::AuthProvider;
+    // The store has no default: Qt 6.4 makes a default-constructible QML singleton with plain
+    // `new` and never calls create(), which would leave init unstarted.
+    explicit QmlAuthProvider(std::shared_ptr<TokenStore> storage,
+                             std::shared_ptr<TimerSource> timers = TimerSource::system(), QObject *parent = nullptr)
+        : AuthProvider(std::move(storage), std::move(timers), parent)
+    {}
 
     // The first lookup makes the holder and starts its init.
     static QmlAuthProvider *create(QQmlEngine *, QJSEngine *);

@@ -82,7 +82,7 @@ TradingProvider *TradingProvider::create(QQmlEngine *, QJSEngine *)
 {
     QCoro::Qml::registerTypes();
     // Owned by the QML engine, which destroys it with itself.
-    auto *provider = new TradingProvider();
+    auto *provider = new TradingProvider(Clock::system());
     provider->startInit();
     return provider;
 }
@@ -332,33 +332,25 @@ QCoro::Task<TradeResponse> TradingProvider::placeManualTrade(QString action)
 
 QCoro::Task<bool> TradingProvider::closePosition(qint64 ticket)
 {
-    const QPointer<TradingProvider> self(this);
-    bool closed = false;
-    try {
-        closed = co_await m_api.closePosition(ticket);
-    } catch (const ApiException &error) {
-        if (self) {
-            m_statusMessage = error.detail();
-            notify();
-        }
-        co_return false;
-    }
-    if (!self)
-        co_return closed;
-    _log((closed ? QStringLiteral("Closed position #") : QStringLiteral("Failed to close position #"))
-         + QString::number(ticket));
-    co_await refresh();
-    co_return closed;
+    return _settleTicketAction(m_api.closePosition(ticket), QStringLiteral("Closed position #"),
+                               QStringLiteral("Failed to close position #"), ticket);
 }
 
 QCoro::Task<bool> TradingProvider::cancelPendingOrder(qint64 ticket)
 {
-    const QPointer<TradingProvider> self(this);
-    bool cancelled = false;
     // A backend that cannot be reached raises ConnectionError here, which is not caught: the
     // caller learns that the order may still be live, rather than a plain refusal.
+    return _settleTicketAction(m_api.cancelPendingOrder(ticket), QStringLiteral("Canceled pending order #"),
+                               QStringLiteral("Failed to cancel pending order #"), ticket);
+}
+
+QCoro::Task<bool> TradingProvider::_settleTicketAction(QCoro::Task<bool> request, QString doneText, QString failedText,
+                                                       qint64 ticket)
+{
+    const QPointer<TradingProvider> self(this);
+    bool done = false;
     try {
-        cancelled = co_await m_api.cancelPendingOrder(ticket);
+        done = co_await request;
     } catch (const ApiException &error) {
         if (self) {
             m_statusMessage = error.detail();
@@ -367,11 +359,10 @@ QCoro::Task<bool> TradingProvider::cancelPendingOrder(qint64 ticket)
         co_return false;
     }
     if (!self)
-        co_return cancelled;
-    _log((cancelled ? QStringLiteral("Canceled pending order #") : QStringLiteral("Failed to cancel pending order #"))
-         + QString::number(ticket));
+        co_return done;
+    _log((done ? doneText : failedText) + QString::number(ticket));
     co_await refresh();
-    co_return cancelled;
+    co_return done;
 }
 
 QCoro::Task<> TradingProvider::refreshHistory()

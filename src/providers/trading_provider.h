@@ -75,7 +75,9 @@ public:
     static constexpr int maxActivityLines = 200;
 
     // Loads nothing and starts nothing; init() does. Until then the defaults are in force.
-    explicit TradingProvider(std::shared_ptr<const Clock> clock = Clock::system(), QObject *parent = nullptr);
+    // The clock has no default: Qt 6.4 makes a default-constructible QML singleton with plain
+    // `new` and never calls create(), which would leave init unstarted.
+    explicit TradingProvider(std::shared_ptr<const Clock> clock, QObject *parent = nullptr);
 
     // The QML registry's creation step: construct, then start init() without waiting for it.
     static TradingProvider *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
@@ -146,6 +148,9 @@ private:
     void _startTimer();
     void _log(const QString &message);
     QCoro::Task<> _maybeAutoTrade();
+    // Close and cancel share their handling: a refusal is logged and refreshed, an ApiException
+    // becomes the status text and false, anything else reaches the caller.
+    QCoro::Task<bool> _settleTicketAction(QCoro::Task<bool> request, QString doneText, QString failedText, qint64 ticket);
     template<typename T>
     static QCoro::Task<FetchResult<T>> _load(QString label, std::function<QCoro::Task<T>()> fetch);
 
