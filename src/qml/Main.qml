@@ -1,10 +1,242 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Window
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Brevenor
 
-Window {
+// The application frame: the window, its theme and the start gate as the home view. Screens
+// that open over the gate (the registration) go on `pages`; notices float above everything.
+ApplicationWindow {
+    id: window
+
+    readonly property ThemePalette theme: ThemeProvider.palette
+
     width: 1100
     height: 760
+    minimumWidth: 360
+    minimumHeight: 560
     visible: true
     title: "Brevenor"
+    color: window.theme.background
+    font.family: "Roboto"
+    font.pixelSize: 14
+
+    StackView {
+        id: pages
+
+        objectName: "pages"
+        anchors.fill: parent
+        focus: true
+        initialItem: AuthGate {
+            onCreateAccountRequested: pages.push(registerPage.createObject(pages))
+        }
+    }
+
+    Component {
+        id: registerPage
+
+        RegisterScreen {
+            id: registerScreen
+
+            onCloseRequested: pages.pop()
+            // The stack did not make the screen, so it does not discard it either.
+            StackView.onRemoved: registerScreen.destroy()
+        }
+    }
+
+    NoticeArea {}
+
+    // Chooses what the user sees from the sign-in status: the splash until it is known, the
+    // login screen while signed out, and the disclaimer and then the main screens once signed
+    // in. A notification that leaves the status as it was keeps the view and its state; a new
+    // status replaces the view and discards the old one's state.
+    component AuthGate: FocusScope {
+        id: gate
+
+        signal createAccountRequested()
+
+        objectName: "authGate"
+
+        ViewHost {
+            anchors.fill: parent
+            focus: true
+            component: {
+                switch (AuthProvider.status) {
+                case AuthStatus.LoggedOut:
+                    return loginView;
+                case AuthStatus.LoggedIn:
+                    return disclaimerView;
+                default:
+                    return splashView;
+                }
+            }
+        }
+
+        Component {
+            id: splashView
+
+            ProfitSplash {}
+        }
+
+        Component {
+            id: loginView
+
+            LoginScreen {
+                onCreateAccountRequested: gate.createAccountRequested()
+            }
+        }
+
+        Component {
+            id: disclaimerView
+
+            DisclaimerGate {
+                dialog: disclaimer
+            }
+        }
+
+        // Belongs to the gate, not to one sign-in: if the user is signed out while it is open,
+        // it stays over the login screen until its button is pressed.
+        DisclaimerDialog {
+            id: disclaimer
+        }
+    }
+
+    // Shown while the sign-in status is not known yet. The badge turns only while the splash
+    // can be seen; nothing of it keeps running once the gate has moved on.
+    component ProfitSplash: Rectangle {
+        id: splash
+
+        readonly property ThemePalette theme: ThemeProvider.palette
+
+        objectName: "splash"
+        color: splash.theme.background
+
+        ColumnLayout {
+            anchors.centerIn: parent
+            spacing: 0
+
+            Item {
+                id: badge
+
+                objectName: "splashBadge"
+                Layout.alignment: Qt.AlignHCenter
+                implicitWidth: 84
+                implicitHeight: 84
+
+                ProgressRing {
+                    anchors.fill: parent
+                    strokeWidth: 3
+                    color: splash.theme.brand
+                    trackColor: Qt.alpha(splash.theme.brand, 0.15)
+                }
+
+                Icon {
+                    anchors.centerIn: parent
+                    name: "trending_up"
+                    size: 30
+                    color: splash.theme.brand
+                }
+
+                RotationAnimator on rotation {
+                    from: 0
+                    to: 360
+                    duration: 1700
+                    loops: Animation.Infinite
+                    running: badge.visible
+                }
+            }
+
+            Label {
+                Layout.topMargin: 18
+                Layout.alignment: Qt.AlignHCenter
+                text: "Brevenor"
+                font.pixelSize: 22
+                font.weight: 800
+                color: splash.theme.text
+            }
+
+            Label {
+                Layout.topMargin: 6
+                Layout.alignment: Qt.AlignHCenter
+                text: qsTr("Getting your dashboard ready")
+                color: splash.theme.onSurfaceVariant
+            }
+        }
+    }
+
+    // Keeps the main screens back until the user has acknowledged the risk disclaimer, once per
+    // start and per sign-in. The question is put right after the gate's first frame.
+    component DisclaimerGate: FocusScope {
+        id: disclaimerGate
+
+        required property DisclaimerDialog dialog
+        property bool _accepted: false
+
+        function _showDisclaimer(): void {
+            disclaimerGate.dialog.open();
+        }
+
+        objectName: "disclaimerGate"
+
+        Component.onCompleted: {
+            const firstFrame = () => {
+                disclaimerGate.Window.window.frameSwapped.disconnect(disclaimerGate, firstFrame);
+                disclaimerGate._showDisclaimer();
+            };
+            // Bound to the gate, so a gate that goes before its first frame asks nothing.
+            disclaimerGate.Window.window.frameSwapped.connect(disclaimerGate, firstFrame);
+        }
+
+        // Only this gate's own screen follows the answer; a gate that has gone hears nothing.
+        Connections {
+            target: disclaimerGate.dialog
+
+            function onAnswered(): void {
+                disclaimerGate._accepted = true;
+            }
+        }
+
+        ViewHost {
+            anchors.fill: parent
+            focus: true
+            component: disclaimerGate._accepted ? rootView : waitingView
+        }
+
+        Component {
+            id: waitingView
+
+            Rectangle {
+                color: ThemeProvider.palette.background
+
+                ProgressRing {
+                    anchors.centerIn: parent
+                }
+            }
+        }
+
+        Component {
+            id: rootView
+
+            RootScreen {}
+        }
+    }
+
+    // The risk disclaimer. It must be acknowledged: no click outside, no Escape, only
+    // "I understand" (or Enter) closes it.
+    component DisclaimerDialog: ModalDialog {
+        objectName: "disclaimerDialog"
+        title: qsTr("Before you start")
+        dismissible: false
+        confirmText: qsTr("I understand")
+        // Three paragraphs; the middle one is three bullet lines.
+        text: qsTr("This app analyzes XAUUSD price data using standard technical indicators (moving averages, RSI, MACD, support/resistance) and can place trades automatically through a MetaTrader 5 account you connect it to.")
+              + "\n\n"
+              + qsTr("• This is a rules-based analysis tool, not financial advice, and not a guarantee of profit.")
+              + "\n"
+              + qsTr("• Use a DEMO account. The backend is designed to refuse trading on a live account unless you deliberately reconfigure it.")
+              + "\n"
+              + qsTr("• Trading involves real risk of loss if you ever connect a live account. Only proceed with money and settings you fully understand and accept.")
+              + "\n\n"
+              + qsTr("By continuing you confirm you understand this is a tool you are responsible for configuring and supervising.")
+    }
 }

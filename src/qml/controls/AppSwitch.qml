@@ -1,0 +1,59 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import Brevenor
+
+// An on/off switch: a brand thumb on a tinted track when on, a smaller muted thumb on an outline
+// track when off. Its text, if any, sits before the track.
+Switch {
+    id: control
+
+    readonly property ThemePalette theme: ThemeProvider.palette
+
+    focusPolicy: Qt.StrongFocus
+    spacing: 12
+    padding: 4
+    font.pixelSize: 14
+
+    Accessible.name: control.text
+
+    indicator: Rectangle {
+        implicitWidth: 52
+        implicitHeight: 32
+        x: control.text.length > 0 ? control.width - width - control.rightPadding : control.leftPadding
+        y: control.topPadding + (control.availableHeight - height) / 2
+        radius: height / 2
+        color: control.checked ? control.theme.switchTrackOn : control.theme.outline
+        opacity: control.enabled ? 1 : 0.38
+
+        Rectangle {
+            readonly property real diameter: control.checked || control.down ? 24 : 16
+
+            width: diameter
+            height: diameter
+            radius: diameter / 2
+            x: control.checked ? parent.width - 4 - diameter : 4 + (24 - diameter) / 2
+            anchors.verticalCenter: parent.verticalCenter
+            color: control.checked ? control.theme.brand : control.theme.muted
+
+            Behavior on x {
+                NumberAnimation { duration: 120; easing.type: Easing.OutCubic }
+            }
+        }
+
+        FocusRing {
+            visible: control.visualFocus
+            controlRadius: 16
+        }
+    }
+
+    contentItem: Label {
+        leftPadding: 0
+        rightPadding: control.text.length > 0 ? control.indicator.width + control.spacing : 0
+        text: control.text
+        font: control.font
+        color: control.theme.text
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
+}

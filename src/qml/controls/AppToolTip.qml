@@ -1,0 +1,30 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import Brevenor
+
+// A short label that appears under its control after a moment of hovering.
+ToolTip {
+    id: tip
+
+    readonly property ThemePalette theme: ThemeProvider.palette
+
+    delay: 500
+    y: tip.parent ? tip.parent.height + 4 : 0
+    x: tip.parent ? (tip.parent.width - tip.width) / 2 : 0
+    padding: 8
+    topPadding: 4
+    bottomPadding: 4
+    font.pixelSize: 12
+
+    contentItem: Label {
+        text: tip.text
+        font: tip.font
+        color: tip.theme.inverseOnSurface
+    }
+
+    background: Rectangle {
+        radius: 4
+        color: tip.theme.inverseSurface
+    }
+}

@@ -1,0 +1,67 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import Brevenor
+
+// The primary action of a screen or dialog. While `busy`, it takes no clicks and shows a small
+// spinning ring in place of its label; it keeps its colour so the wait reads as progress, not as
+// an unavailable action.
+Button {
+    id: control
+
+    readonly property ThemePalette theme: ThemeProvider.palette
+    property bool busy: false
+    property color busyColor: control.theme.onPrimary
+
+    enabled: !control.busy
+    focusPolicy: Qt.StrongFocus
+    leftPadding: control.theme.buttonPaddingHorizontal
+    rightPadding: control.theme.buttonPaddingHorizontal
+    topPadding: control.theme.buttonPaddingVertical
+    bottomPadding: control.theme.buttonPaddingVertical
+    font.pixelSize: 14
+    font.weight: control.theme.buttonLabelWeight
+
+    Accessible.name: control.text
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
+
+    // Hidden rather than removed while busy, so the button keeps its size.
+    contentItem: Label {
+        opacity: control.busy ? 0 : 1
+        text: control.text
+        font: control.font
+        color: control.enabled ? control.theme.onFilledButton : Qt.alpha(control.theme.onSurface, 0.38)
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
+
+    background: Rectangle {
+        implicitWidth: 64
+        implicitHeight: 48
+        radius: control.theme.buttonRadius
+        color: control.enabled || control.busy ? control.theme.brand : Qt.alpha(control.theme.onSurface, 0.12)
+
+        Rectangle {
+            anchors.fill: parent
+            radius: parent.radius
+            color: control.theme.onFilledButton
+            opacity: control.enabled ? (control.down ? 0.12 : control.hovered ? 0.08 : 0) : 0
+        }
+
+        ProgressRing {
+            anchors.centerIn: parent
+            width: 18
+            height: 18
+            visible: control.busy
+            strokeWidth: 2
+            color: control.busyColor
+        }
+
+        FocusRing {
+            visible: control.visualFocus
+            controlRadius: control.theme.buttonRadius
+        }
+    }
+}

@@ -1,0 +1,30 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import Brevenor
+
+// Why a form's last attempt failed, in red on a faint red box.
+Rectangle {
+    id: box
+
+    property string text
+
+    implicitHeight: message.implicitHeight + 24
+    radius: 8
+    color: Qt.alpha(ThemeProvider.palette.red, 0.12)
+
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: box.text
+
+    Label {
+        id: message
+
+        objectName: "errorText"
+        anchors.fill: parent
+        anchors.margins: 12
+        text: box.text
+        wrapMode: Text.Wrap
+        font.pixelSize: 13
+        color: ThemeProvider.palette.red
+    }
+}

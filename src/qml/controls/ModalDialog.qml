@@ -1,0 +1,138 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Brevenor
+
+// A modal question with a yes and an optional no. `answered` tells the outcome once per
+// opening: yes only from the confirm button or Enter, no from the cancel button, Escape or a
+// click outside. A dialog that must be acknowledged (not `dismissible`) closes only through its
+// confirm button or Enter. Put a text in `text`, or any other content in the dialog's body.
+Dialog {
+    id: dialog
+
+    readonly property ThemePalette theme: ThemeProvider.palette
+    property string text
+    property string confirmText: qsTr("OK")
+    property string cancelText
+    property bool dismissible: true
+    default property alias body: bodyColumn.data
+    property bool _yes: false
+
+    signal answered(bool yes)
+
+    function confirm(): void {
+        dialog._yes = true;
+        dialog.close();
+    }
+
+    parent: T.Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(560, Math.max(280, (parent ? parent.width : 560) - 48))
+    height: Math.min(implicitHeight, (parent ? parent.height : implicitHeight) - 48)
+    modal: true
+    focus: true
+    closePolicy: dialog.dismissible ? Popup.CloseOnEscape | Popup.CloseOnPressOutside : Popup.NoAutoClose
+    padding: 24
+    topPadding: 16
+    bottomPadding: 8
+    font.pixelSize: 14
+
+    onAboutToShow: dialog._yes = false
+    onClosed: dialog.answered(dialog._yes)
+
+    T.Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, 0.54)
+    }
+
+    enter: Transition {
+        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 150 }
+        NumberAnimation { property: "scale"; from: 0.95; to: 1; duration: 150; easing.type: Easing.OutCubic }
+    }
+    exit: Transition {
+        NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 100 }
+    }
+
+    background: Rectangle {
+        color: dialog.theme.surface
+        radius: 28
+    }
+
+    header: Label {
+        text: dialog.title
+        visible: dialog.title.length > 0
+        topPadding: 24
+        leftPadding: 24
+        rightPadding: 24
+        bottomPadding: 0
+        wrapMode: Text.Wrap
+        font.pixelSize: 24
+        color: dialog.theme.text
+        Accessible.role: Accessible.Heading
+    }
+
+    // The body's column must be addressable to take the dialog's children, so this assignment
+    // cannot be deferred.
+    // qmllint disable deferred-property-id
+    contentItem: FocusScope {
+        implicitWidth: scroller.implicitWidth
+        implicitHeight: scroller.implicitHeight
+        focus: true
+        Keys.onReturnPressed: dialog.confirm()
+        Keys.onEnterPressed: dialog.confirm()
+
+        ScrollView {
+            id: scroller
+
+            anchors.fill: parent
+            contentWidth: availableWidth
+            clip: true
+            // A long text on a small window must show that there is more below.
+            ScrollBar.vertical.policy: scroller.contentHeight > scroller.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+
+            ColumnLayout {
+                id: bodyColumn
+
+                width: scroller.availableWidth
+                spacing: 12
+
+                Label {
+                    Layout.fillWidth: true
+                    visible: dialog.text.length > 0
+                    text: dialog.text
+                    wrapMode: Text.Wrap
+                    lineHeight: 1.3
+                    color: dialog.theme.onSurfaceVariant
+                }
+            }
+        }
+    }
+
+    footer: Item {
+        implicitHeight: buttons.implicitHeight + 24 + 16
+        implicitWidth: buttons.implicitWidth + 48
+
+        RowLayout {
+            id: buttons
+
+            anchors.right: parent.right
+            anchors.rightMargin: 24
+            anchors.top: parent.top
+            anchors.topMargin: 16
+            spacing: 8
+
+            TextButton {
+                objectName: "dialogCancel"
+                visible: dialog.cancelText.length > 0
+                text: dialog.cancelText
+                onClicked: dialog.close()
+            }
+            FilledButton {
+                objectName: "dialogConfirm"
+                text: dialog.confirmText
+                onClicked: dialog.confirm()
+            }
+        }
+    }
+}

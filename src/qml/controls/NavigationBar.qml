@@ -1,0 +1,91 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Brevenor
+
+// The bottom bar of the main screens. Every destination shows its icon and label; the selected
+// one shows its selected icon on a brand-tinted pill. `destinations` lists
+// {label, icon, selectedIcon}; choosing one emits `activated` with its position.
+Rectangle {
+    id: bar
+
+    readonly property ThemePalette theme: ThemeProvider.palette
+    required property var destinations
+    property int currentIndex: 0
+
+    signal activated(int index)
+
+    implicitHeight: 80
+    color: bar.theme.surface
+
+    Accessible.role: Accessible.PageTabList
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Repeater {
+            model: bar.destinations
+
+            delegate: AbstractButton {
+                id: destination
+
+                required property var modelData
+                required property int index
+                readonly property bool selected: destination.index === bar.currentIndex
+
+                objectName: "navigation_" + destination.index
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.preferredWidth: 1
+                focusPolicy: Qt.StrongFocus
+                hoverEnabled: true
+
+                Accessible.role: Accessible.PageTab
+                Accessible.name: destination.modelData.label
+                Accessible.selected: destination.selected
+                Keys.onReturnPressed: destination.clicked()
+                Keys.onEnterPressed: destination.clicked()
+                onClicked: bar.activated(destination.index)
+
+                background: Item {}
+
+                contentItem: Column {
+                    topPadding: 12
+                    spacing: 4
+
+                    Rectangle {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: 64
+                        height: 32
+                        radius: 16
+                        color: destination.selected ? bar.theme.navIndicator
+                               : destination.hovered ? Qt.alpha(bar.theme.onSurface, 0.08) : "transparent"
+
+                        Icon {
+                            anchors.centerIn: parent
+                            name: destination.selected ? destination.modelData.selectedIcon : destination.modelData.icon
+                            color: destination.selected ? bar.theme.onSecondaryContainer : bar.theme.onSurfaceVariant
+                        }
+
+                        FocusRing {
+                            visible: destination.visualFocus
+                            controlRadius: 16
+                        }
+                    }
+
+                    Label {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: Math.min(implicitWidth, parent.width - 4)
+                        text: destination.modelData.label
+                        elide: Text.ElideRight
+                        font.pixelSize: bar.theme.navLabelSize
+                        font.weight: destination.selected ? bar.theme.navLabelWeightSelected : bar.theme.navLabelWeightUnselected
+                        color: destination.selected ? bar.theme.brand : bar.theme.muted
+                    }
+                }
+            }
+        }
+    }
+}

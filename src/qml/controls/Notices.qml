@@ -1,0 +1,16 @@
+pragma Singleton
+pragma ComponentBehavior: Bound
+import QtQml
+
+// The one place where screens post a transient notice ("Settings saved"). The notice area of
+// the window shows each one at the bottom for a few seconds. `bottomInset` keeps notices clear
+// of a bar at the bottom of the window, such as the navigation bar.
+QtObject {
+    property real bottomInset: 0
+
+    signal posted(string text)
+
+    function show(text: string): void {
+        posted(text);
+    }
+}

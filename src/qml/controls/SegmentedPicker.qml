@@ -1,0 +1,125 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Brevenor
+
+// A row of joined segments of which exactly one is selected, like a choice of theme. The
+// selected segment is filled, without a check mark. `options` lists {label, icon}; choosing a
+// segment emits `activated` with its position, and the owner moves `currentIndex`.
+Item {
+    id: picker
+
+    readonly property ThemePalette theme: ThemeProvider.palette
+    required property var options
+    property int currentIndex: 0
+
+    signal activated(int index)
+
+    implicitWidth: row.implicitWidth
+    implicitHeight: 40
+
+    Accessible.role: Accessible.PageTabList
+
+    Rectangle {
+        id: frame
+
+        anchors.fill: parent
+        radius: height / 2
+        color: "transparent"
+        border.width: 1
+        border.color: picker.theme.schemeOutline
+        z: 1
+    }
+
+    RowLayout {
+        id: row
+
+        anchors.fill: parent
+        spacing: 0
+
+        Repeater {
+            model: picker.options
+
+            delegate: AbstractButton {
+                id: segment
+
+                required property var modelData
+                required property int index
+                readonly property bool selected: segment.index === picker.currentIndex
+                readonly property bool first: segment.index === 0
+                readonly property bool last: segment.index === picker.options.length - 1
+
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.preferredWidth: 1
+                implicitWidth: segment.implicitContentWidth + 24
+                focusPolicy: Qt.StrongFocus
+                hoverEnabled: true
+                checkable: false
+
+                Accessible.role: Accessible.PageTab
+                Accessible.name: segment.modelData.label
+                Accessible.selected: segment.selected
+                Keys.onReturnPressed: segment.clicked()
+                Keys.onEnterPressed: segment.clicked()
+                onClicked: {
+                    if (!segment.selected)
+                        picker.activated(segment.index);
+                }
+
+                background: Item {
+                    // Rounded only on the row's outer ends: a rounded fill plus a square one
+                    // over its inner half.
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: segment.first || segment.last ? frame.radius : 0
+                        color: segment.selected ? picker.theme.secondaryContainer
+                               : segment.hovered ? Qt.alpha(picker.theme.onSurface, 0.08) : "transparent"
+                    }
+                    Rectangle {
+                        visible: segment.first !== segment.last && (segment.first || segment.last)
+                        x: segment.first ? parent.width / 2 : 0
+                        width: parent.width / 2
+                        height: parent.height
+                        color: segment.selected ? picker.theme.secondaryContainer
+                               : segment.hovered ? Qt.alpha(picker.theme.onSurface, 0.08) : "transparent"
+                    }
+                    Rectangle {
+                        visible: !segment.first
+                        width: 1
+                        height: parent.height
+                        color: picker.theme.schemeOutline
+                    }
+                    FocusRing {
+                        visible: segment.visualFocus
+                        controlRadius: segment.first || segment.last ? frame.radius : 0
+                    }
+                }
+
+                contentItem: RowLayout {
+                    spacing: 8
+
+                    Item {
+                        Layout.fillWidth: true
+                    }
+                    Icon {
+                        visible: (segment.modelData.icon ?? "").length > 0
+                        name: segment.modelData.icon ?? ""
+                        size: 18
+                        color: segment.selected ? picker.theme.onSecondaryContainer : picker.theme.onSurface
+                    }
+                    Label {
+                        text: segment.modelData.label
+                        font.pixelSize: 14
+                        font.weight: Font.Medium
+                        color: segment.selected ? picker.theme.onSecondaryContainer : picker.theme.onSurface
+                    }
+                    Item {
+                        Layout.fillWidth: true
+                    }
+                }
+            }
+        }
+    }
+}

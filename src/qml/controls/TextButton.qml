@@ -1,0 +1,45 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import Brevenor
+
+// The quietest action: brand-coloured text that shows a tint only under the pointer.
+Button {
+    id: control
+
+    readonly property ThemePalette theme: ThemeProvider.palette
+
+    focusPolicy: Qt.StrongFocus
+    leftPadding: 12
+    rightPadding: 12
+    topPadding: 10
+    bottomPadding: 10
+    font.pixelSize: 14
+    font.weight: Font.Medium
+
+    Accessible.name: control.text
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
+
+    contentItem: Label {
+        text: control.text
+        font: control.font
+        color: control.enabled ? control.theme.brand : Qt.alpha(control.theme.onSurface, 0.38)
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
+
+    background: Rectangle {
+        implicitWidth: 48
+        implicitHeight: 40
+        radius: control.height / 2
+        color: control.enabled && (control.down || control.hovered)
+               ? Qt.alpha(control.theme.brand, control.down ? 0.12 : 0.08) : "transparent"
+
+        FocusRing {
+            visible: control.visualFocus
+            controlRadius: control.height / 2
+        }
+    }
+}

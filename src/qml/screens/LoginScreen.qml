@@ -1,0 +1,157 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Brevenor
+
+// Signs a user in with e-mail and password. The screen never changes the sign-in state itself:
+// a successful sign-in makes the start gate replace it, and a failed one shows its reason here.
+FocusScope {
+    id: root
+
+    readonly property ThemePalette theme: ThemeProvider.palette
+    property bool _busy: false
+    property bool _obscure: true
+    property var _error: null
+
+    signal createAccountRequested()
+
+    function _submit(): void {
+        root._busy = true;
+        root._error = null;
+        // The address is sent trimmed and the password exactly as typed; the account server
+        // judges both.
+        AuthProvider.login(emailField.text.trim(), passwordField.text).then(outcome => {
+            // After a successful sign-in the gate has already discarded this screen.
+            if (!root)
+                return;
+            if (!outcome.ok)
+                root._error = outcome.error;
+            root._busy = false;
+        });
+    }
+
+    objectName: "loginScreen"
+
+    Rectangle {
+        anchors.fill: parent
+        color: root.theme.background
+    }
+
+    Flickable {
+        id: scroller
+
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: Math.max(height, form.implicitHeight + 48)
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: form
+
+            width: Math.min(380, scroller.width - 48)
+            x: (scroller.width - width) / 2
+            y: (scroller.contentHeight - implicitHeight) / 2
+            spacing: 0
+
+            Rectangle {
+                Layout.alignment: Qt.AlignHCenter
+                implicitWidth: 76
+                implicitHeight: 76
+                radius: 24
+                color: Qt.alpha(root.theme.brand, 0.13)
+
+                Icon {
+                    anchors.centerIn: parent
+                    name: "candlestick_chart"
+                    size: 40
+                    color: root.theme.brand
+                }
+            }
+
+            Label {
+                Layout.topMargin: 16
+                Layout.fillWidth: true
+                text: "Brevenor"
+                horizontalAlignment: Text.AlignHCenter
+                font.pixelSize: 25
+                font.weight: 800
+                color: root.theme.text
+                Accessible.role: Accessible.Heading
+            }
+
+            Label {
+                Layout.topMargin: 4
+                Layout.fillWidth: true
+                text: qsTr("Welcome back. Let’s check in on gold.")
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                color: root.theme.mutedGrey
+            }
+
+            FormErrorBox {
+                objectName: "errorBox"
+                Layout.topMargin: 28
+                Layout.fillWidth: true
+                visible: root._error !== null
+                text: root._error ?? ""
+            }
+
+            AppTextField {
+                id: emailField
+
+                objectName: "emailField"
+                Layout.topMargin: root._error !== null ? 16 : 28
+                Layout.fillWidth: true
+                focus: true
+                label: qsTr("Email")
+                leadingIcon: "mail"
+                inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
+                onAccepted: passwordField.forceActiveFocus()
+            }
+
+            AppTextField {
+                id: passwordField
+
+                objectName: "passwordField"
+                Layout.topMargin: 12
+                Layout.fillWidth: true
+                label: qsTr("Password")
+                leadingIcon: "lock"
+                echoMode: root._obscure ? TextInput.Password : TextInput.Normal
+                inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
+                onAccepted: {
+                    if (!root._busy)
+                        root._submit();
+                }
+                trailing: IconButton {
+                    objectName: "eyeButton"
+                    iconName: root._obscure ? "visibility" : "visibility_off"
+                    label: root._obscure ? qsTr("Show password") : qsTr("Hide password")
+                    onClicked: root._obscure = !root._obscure
+                }
+            }
+
+            FilledButton {
+                objectName: "signInButton"
+                Layout.topMargin: 20
+                Layout.fillWidth: true
+                text: qsTr("Sign in")
+                busy: root._busy
+                onClicked: root._submit()
+            }
+
+            TextButton {
+                objectName: "createAccountButton"
+                Layout.topMargin: 16
+                Layout.alignment: Qt.AlignHCenter
+                text: qsTr("Create an account")
+                enabled: !root._busy
+                onClicked: root.createAccountRequested()
+            }
+        }
+    }
+}

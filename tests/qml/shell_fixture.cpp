@@ -1,0 +1,151 @@
+#include "shell_fixture.h"
+
+#include "services/auth_storage.h"
+#include "services/preference_store.h"
+#include "support/test_main.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtTest/qtestkeyboard.h>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(BrevenorPlugin)
+
+namespace brevenor::test {
+
+bool usesPrivateKeyring()
+{
+    const QByteArray privateHome = qgetenv("BREVENOR_PRIVATE_KEYRING_HOME");
+    return !privateHome.isEmpty() && privateHome == qgetenv("HOME");
+}
+
+void resetStores(const QString &accountServerUrl, const QString &backendUrl, const QString &themeMode)
+{
+    const auto store = openPreferenceStore();
+    store->clear();
+    store->setValue(QStringLiteral("central_api_url"), accountServerUrl);
+    store->setValue(QStringLiteral("backend_url"), backendUrl);
+    if (!themeMode.isEmpty())
+        store->setValue(QStringLiteral("app_theme_mode"), themeMode);
+    store->sync();
+    await(AuthStorage().clearToken());
+}
+
+void storeToken(const QString &token)
+{
+    await(AuthStorage().saveToken(token));
+}
+
+void serveAccounts(FakeHttpServer &server, std::chrono::milliseconds delay)
+{
+    server.setHandler([delay](const RecordedRequest &request) {
+        FakeReply reply = FakeReply::json(404, R"({"detail":"Not Found"})");
+        if (request.method == "POST"
+            && (request.path == QLatin1String("/api/v1/auth/login") || request.path == QLatin1String("/api/v1/auth/register")))
+            reply = FakeReply::json(200, R"({"access_token":"token-1","token_type":"bearer"})");
+        else if (request.method == "GET" && request.path == QLatin1String("/api/v1/auth/me"))
+            reply = FakeReply::json(200, QByteArray(R"({"id":7,"email":")") + userEmail + R"("})");
+        else if (request.method == "POST" && request.path == QLatin1String("/api/v1/usage/ping"))
+            reply = FakeReply::json(200, "{}");
+        reply.delay = delay;
+        return reply;
+    });
+}
+
+Shell::Shell()
+{
+    m_engine.addImportPath(QStringLiteral("qrc:/"));
+    m_engine.load(QUrl(QStringLiteral("qrc:/Brevenor/Main.qml")));
+    if (!m_engine.rootObjects().isEmpty())
+        m_window = qobject_cast<QQuickWindow *>(m_engine.rootObjects().constFirst());
+    if (!m_window)
+        qFatal("Main.qml did not load into a window");
+}
+
+QObject *Shell::object(const QString &name) const
+{
+    return m_window->findChild<QObject *>(name);
+}
+
+namespace {
+
+// Walks the visual tree, which also holds what a Repeater made and what popups show.
+QQuickItem *findShown(QQuickItem *item, const QString &name)
+{
+    if (!item->isVisible())
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    const auto children = item->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = findShown(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QQuickItem *Shell::shown(const QString &name) const
+{
+    return findShown(m_window->contentItem(), name);
+}
+
+bool Shell::isOpen(const QString &popupName) const
+{
+    const QObject *popup = object(popupName);
+    return popup && popup->property("opened").toBool();
+}
+
+QObject *Shell::authProvider()
+{
+    return m_engine.singletonInstance<QObject *>(qmlTypeId("Brevenor", 1, 0, "AuthProvider"));
+}
+
+QObject *Shell::themeProvider()
+{
+    return m_engine.singletonInstance<QObject *>(qmlTypeId("Brevenor", 1, 0, "ThemeProvider"));
+}
+
+void Shell::click(QQuickItem *item) const
+{
+    if (!item) {
+        QTest::qFail("there is nothing to click", __FILE__, __LINE__);
+        return;
+    }
+    clickAt(item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+}
+
+void Shell::clickAt(QPoint scenePoint) const
+{
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, scenePoint);
+}
+
+void Shell::typeInto(QQuickItem *field, const QString &text) const
+{
+    if (!field) {
+        QTest::qFail("there is no field to type into", __FILE__, __LINE__);
+        return;
+    }
+    click(field);
+    // One key event per character; a character outside the BMP is one event with both halves.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QTest::sendKeyEvent(QTest::Click, m_window, Qt::Key_unknown, text.mid(i, length), Qt::NoModifier);
+        i += length - 1;
+    }
+}
+
+void Shell::press(Qt::Key key) const
+{
+    QTest::keyClick(m_window, key);
+}
+
+QImage Shell::grab() const
+{
+    return m_window->grabWindow();
+}
+
+} // namespace brevenor::test

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "support/fake_http_server.h"
+
+#include <QByteArray>
+#include <QPoint>
+#include <QQmlApplicationEngine>
+#include <QRgb>
+#include <QString>
+
+class QQuickItem;
+class QQuickWindow;
+
+namespace brevenor::test {
+
+// Whether this process talks to a throw-away keyring (tests/integration/run_with_keyring.sh), so
+// that storing a sign-in token can never touch the user's own.
+bool usesPrivateKeyring();
+
+// The state of a first start: an empty preference store whose servers are the given loopback
+// addresses, and no stored token. `themeMode` is stored under "app_theme_mode" when not empty.
+void resetStores(const QString &accountServerUrl, const QString &backendUrl, const QString &themeMode = {});
+// A token in the credential store, as a previous sign-in leaves it.
+void storeToken(const QString &token);
+
+// The e-mail address that `serveAccounts` signs in.
+inline constexpr auto userEmail = "ann@example.com";
+
+// Makes `server` an account server that signs in `userEmail` with any password, registers any
+// address, and answers the current-user request and the usage ping. Replies come after `delay`.
+void serveAccounts(FakeHttpServer &server, std::chrono::milliseconds delay = std::chrono::milliseconds(0));
+
+// The application as the program starts it: Main.qml of the module, in an engine of its own, so
+// every holder is made afresh at its first lookup.
+class Shell
+{
+public:
+    Shell();
+    Shell(const Shell &) = delete;
+    Shell &operator=(const Shell &) = delete;
+
+    QQuickWindow *window() const { return m_window; }
+    QQmlApplicationEngine &engine() { return m_engine; }
+
+    // The object with this objectName (items, popups and anything else), or null.
+    QObject *object(const QString &name) const;
+    // The item with this objectName that can be seen now, or null. Views on their way out may
+    // linger hidden until they are deleted, so a lookup by name alone could find those.
+    QQuickItem *shown(const QString &name) const;
+    // Whether the popup with this objectName is open.
+    bool isOpen(const QString &popupName) const;
+
+    QObject *authProvider();
+    QObject *themeProvider();
+
+    void click(QQuickItem *item) const;
+    void clickAt(QPoint scenePoint) const;
+    // Focuses the field by clicking it, then types like a user.
+    void typeInto(QQuickItem *field, const QString &text) const;
+    void press(Qt::Key key) const;
+
+    // The window as drawn now.
+    QImage grab() const;
+
+private:
+    QQmlApplicationEngine m_engine;
+    QQuickWindow *m_window = nullptr;
+};
+
+} // namespace brevenor::test

@@ -1,0 +1,165 @@
+#include "shell_fixture.h"
+
+#include "models/auth.h"
+#include "providers/auth_provider.h"
+#include "support/fake_http_server.h"
+#include "support/test_main.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+using namespace std::chrono_literals;
+using brevenor::AuthProvider;
+using brevenor::AuthStatus;
+using brevenor::test::await;
+using brevenor::test::FakeHttpServer;
+using brevenor::test::Shell;
+
+namespace {
+
+constexpr QRgb goldenBackground = 0xFF171610;
+constexpr QRgb darkBackground = 0xFF101319;
+
+// The top-left corner holds nothing but the screen's background on every gate view.
+QRgb corner(const Shell &shell)
+{
+    return shell.grab().pixel(2, 2);
+}
+
+// Long enough for a trading holder made by mistake to have sent its first refresh.
+void dwell()
+{
+    QTest::qWait(300);
+}
+
+} // namespace
+
+class StartGateTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(brevenor::test::usesPrivateKeyring(),
+                 "run through tests/integration/run_with_keyring.sh: these tests store sign-in tokens");
+    }
+
+    void init()
+    {
+        m_accounts.clearRequests();
+        m_backend.clearRequests();
+        brevenor::test::serveAccounts(m_accounts);
+        brevenor::test::resetStores(m_accounts.baseUrl(), m_backend.baseUrl());
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/Brevenor/")));
+    }
+
+    void firstStartShowsGoldenSplashThenLogin()
+    {
+        Shell shell;
+        QVERIFY(shell.shown(QStringLiteral("splash")));
+        QCOMPARE(corner(shell), goldenBackground);
+
+        QTRY_VERIFY(shell.shown(QStringLiteral("loginScreen")));
+        QVERIFY(!shell.shown(QStringLiteral("splash")));
+        QCOMPARE(corner(shell), goldenBackground);
+        dwell();
+        QVERIFY(!shell.isOpen(QStringLiteral("disclaimerDialog")));
+        QVERIFY(m_accounts.requests().isEmpty());
+        QVERIFY2(m_backend.requests().isEmpty(), "the login screen made the trading holder");
+    }
+
+    void storedDarkModeBlendsInAfterAGoldenFirstFrame()
+    {
+        brevenor::test::resetStores(m_accounts.baseUrl(), m_backend.baseUrl(), QStringLiteral("dark"));
+        Shell shell;
+        QList<QRgb> shownColours;
+        connect(shell.window(), &QQuickWindow::colorChanged, this,
+                [&shownColours](const QColor &colour) { shownColours << colour.rgba(); });
+        QCOMPARE(corner(shell), goldenBackground);
+
+        QTRY_COMPARE(shell.window()->color().rgba(), darkBackground);
+        QCOMPARE(corner(shell), darkBackground);
+        const bool blended = std::any_of(shownColours.cbegin(), shownColours.cend(), [](QRgb colour) {
+            return colour != goldenBackground && colour != darkBackground;
+        });
+        QVERIFY2(blended, "the background jumped to the dark theme instead of blending");
+    }
+
+    // A restart while signed in: splash, disclaimer, then the root navigation, and the trading
+    // holder (whose first act is a refresh against the backend) only with the root navigation.
+    void storedSignInLeadsThroughDisclaimerToRoot()
+    {
+        brevenor::test::storeToken(QStringLiteral("token-1"));
+        brevenor::test::serveAccounts(m_accounts, 400ms);
+        Shell shell;
+        QList<AuthStatus> statuses;
+        auto *auth = qobject_cast<AuthProvider *>(shell.authProvider());
+        connect(auth, &AuthProvider::changed, this, [&] { statuses << auth->status(); });
+
+        QVERIFY(shell.shown(QStringLiteral("splash")));
+        dwell();
+        QVERIFY(shell.shown(QStringLiteral("splash")));
+        QVERIFY2(m_backend.requests().isEmpty(), "the splash made the trading holder");
+
+        QTRY_VERIFY(shell.isOpen(QStringLiteral("disclaimerDialog")));
+        QVERIFY(!statuses.contains(AuthStatus::loggedOut));
+        QVERIFY(!shell.object(QStringLiteral("rootScreen")));
+        dwell();
+        QVERIFY2(m_backend.requests().isEmpty(), "the disclaimer made the trading holder");
+
+        shell.click(qobject_cast<QQuickItem *>(shell.object(QStringLiteral("dialogConfirm"))));
+        QTRY_VERIFY(shell.shown(QStringLiteral("rootScreen")));
+        QVERIFY(!shell.isOpen(QStringLiteral("disclaimerDialog")));
+        QTRY_VERIFY2(!m_backend.requests().isEmpty(), "the root navigation did not make the trading holder");
+        QVERIFY(!statuses.contains(AuthStatus::loggedOut));
+    }
+
+    void disclaimerHoldsUntilAcknowledgedAfterEverySignIn()
+    {
+        Shell shell;
+        QTRY_VERIFY(shell.shown(QStringLiteral("loginScreen")));
+        signIn(shell);
+        QTRY_VERIFY(shell.isOpen(QStringLiteral("disclaimerDialog")));
+
+        shell.clickAt(QPoint(4, 4));
+        shell.press(Qt::Key_Escape);
+        dwell();
+        QVERIFY(shell.isOpen(QStringLiteral("disclaimerDialog")));
+        QVERIFY(!shell.object(QStringLiteral("rootScreen")));
+
+        shell.press(Qt::Key_Return);
+        QTRY_VERIFY(shell.shown(QStringLiteral("rootScreen")));
+        shell.click(shell.shown(QStringLiteral("navigation_4")));
+        QTRY_VERIFY(shell.shown(QStringLiteral("settingsScreen")));
+
+        await(qobject_cast<AuthProvider *>(shell.authProvider())->logout());
+        QTRY_VERIFY(shell.shown(QStringLiteral("loginScreen")));
+        QTRY_VERIFY(!shell.object(QStringLiteral("rootScreen")));
+
+        signIn(shell);
+        QTRY_VERIFY(shell.isOpen(QStringLiteral("disclaimerDialog")));
+        QVERIFY(!shell.object(QStringLiteral("rootScreen")));
+        shell.click(qobject_cast<QQuickItem *>(shell.object(QStringLiteral("dialogConfirm"))));
+        QTRY_VERIFY(shell.shown(QStringLiteral("rootScreen")));
+        QVERIFY2(shell.shown(QStringLiteral("dashboardScreen")), "a new sign-in starts at Home");
+    }
+
+private:
+    void signIn(const Shell &shell)
+    {
+        QTRY_VERIFY(shell.shown(QStringLiteral("emailField")));
+        shell.typeInto(shell.shown(QStringLiteral("emailField")), QString::fromLatin1(brevenor::test::userEmail));
+        shell.typeInto(shell.shown(QStringLiteral("passwordField")), QStringLiteral("correct horse"));
+        shell.press(Qt::Key_Return);
+    }
+
+    FakeHttpServer m_accounts;
+    FakeHttpServer m_backend;
+};
+
+BREVENOR_TEST_MAIN(StartGateTest)
+#include "test_start_gate.moc"
