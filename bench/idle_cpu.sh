@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # What the client costs while nothing happens: the CPU time of the process over a window of
 # SECONDS, read from outside through /proc/<pid>/stat, on the login screen and on the splash,
-# against a minimal Qt Quick window (bench/minimal_window) built from the same packages.
+# against a minimal Qt Quick window (bench/minimal_window) built from the same packages. The
+# splash animates, so it is also set against the same window with one turning ring: the least
+# that any animated Qt Quick view costs on that platform.
 #
 # The splash is held by a stored sign-in token and an account server on 127.0.0.1 that accepts
 # the current-user request and never answers it. The login screen comes from an empty profile.
@@ -63,30 +65,22 @@ pids+=($!)
 for _ in $(seq 50); do [[ -s $work/silent.log ]] && break; sleep 0.1; done
 silent_url="http://127.0.0.1:$(head -n 1 "$work/silent.log")"
 
-# User plus system time of the whole process, in clock ticks: fields 14 and 15 of its stat line,
-# counted after the command name, which is in parentheses and may hold spaces.
+# User plus system time of the whole process, ended threads included, in clock ticks: fields 14
+# and 15 of its stat line, counted after the command name, which is in parentheses and may hold
+# spaces.
 stat_ticks() {
   sed -E 's/.*\) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'
 }
 
-# The same in nanoseconds, summed over the live threads. A tick is 10 ms, which an idle window
-# may not reach in the whole measurement; this finer count still gives the baseline a value.
-schedstat_ns() {
-  cat /proc/"$1"/task/*/schedstat 2> /dev/null | awk '{ sum += $1 } END { printf "%.0f", sum }'
-}
-
-# "<stat seconds> <schedstat seconds>" that `pid` spends in `measured` seconds, after `warmup`.
-cpu_seconds() {
-  local pid=$1 ticks_before ticks_after ns_before ns_after
+# The clock ticks that `pid` spends in `measured` seconds, after `warmup`.
+cpu_ticks() {
+  local pid=$1 before after
   sleep "$warmup"
   kill -0 "$pid" 2> /dev/null || { echo "idle_cpu: the program ended early" >&2; exit 1; }
-  ticks_before=$(stat_ticks "$pid")
-  ns_before=$(schedstat_ns "$pid")
+  before=$(stat_ticks "$pid")
   sleep "$measured"
-  ticks_after=$(stat_ticks "$pid")
-  ns_after=$(schedstat_ns "$pid")
-  awk -v d=$((ticks_after - ticks_before)) -v t="$ticks" -v n=$((ns_after - ns_before)) \
-    'BEGIN { printf "%.3f %.4f", d / t, n / 1e9 }'
+  after=$(stat_ticks "$pid")
+  echo $((after - before))
 }
 
 # A fresh profile whose account server is `silent_url` and whose trading backend is a closed
@@ -100,15 +94,25 @@ profile() {
 }
 
 run() {
-  local name=$1 pid seconds
+  local name=$1 pid used
   shift
   "$@" > /dev/null 2>&1 &
   pid=$!
   pids+=("$pid")
-  seconds=$(cpu_seconds "$pid")
+  used=$(cpu_ticks "$pid")
   kill "$pid"
   wait "$pid" 2> /dev/null || true
-  echo "$name $seconds"
+  echo "$name $used"
+}
+
+# One line of the table. An idle baseline may stay under one tick for the whole measurement, so
+# a ratio to it is given as a bound: against one tick.
+report() {
+  local platform=$1 name=$2 used=$3 base=$4
+  awk -v p="$platform" -v n="$name" -v u="$used" -v b="$base" -v t="$ticks" -v m="$measured" 'BEGIN {
+    ratio = (b > 0) ? sprintf("%.1fx", u / b) : (u == 0 ? "equal (0)" : sprintf(">= %.0fx", u))
+    printf "%-10s %-16s %9.2f %9.2f%% %14s\n", p, n, u / t, 100 * u / t / m, ratio
+  }'
 }
 
 # Brings up the display of `platform` for the runs that follow.
@@ -133,28 +137,28 @@ use_platform() {
 login_profile=$(profile login)
 splash_profile=$(profile splash)
 
-echo "Idle CPU over ${measured} s, after ${warmup} s to settle; $(nproc) cores, $(uptime | sed 's/.*load/load/')"
-printf '%-10s %-8s %16s %16s %11s\n' platform view "stat CPU s" "schedstat CPU s" "vs minimal"
+echo "Idle CPU over ${measured} s, after ${warmup} s to settle; one tick is $((1000 / ticks)) ms;" \
+  "$(nproc) cores, $(uptime | sed 's/.*load/load/')"
+printf '%-10s %-16s %9s %10s %14s\n' platform view "CPU s" "of a core" "vs baseline"
 for platform in $platforms; do
   use_platform "$platform"
-  results=()
-  results+=("$(run minimal "$build/bench/minimal_window/minimal_window")")
+  read -r _ minimal <<< "$(run minimal "$build/bench/minimal_window/minimal_window")"
+  read -r _ spinning <<< "$(run minimal-spinning "$build/bench/minimal_window/minimal_window" spinning)"
 
   secret-tool clear user central_api_token server brevenor 2> /dev/null || true
-  results+=("$(run login env XDG_CONFIG_HOME="$login_profile" "$build/src/brevenor")")
+  read -r _ login <<< "$(run login env XDG_CONFIG_HOME="$login_profile" "$build/src/brevenor")"
 
   printf 'idle-cpu-token' | secret-tool store --label="Brevenor idle measurement" \
     user central_api_token server brevenor type plaintext
   requests_before=$(wc -l < "$work/silent.log")
-  results+=("$(run splash env XDG_CONFIG_HOME="$splash_profile" "$build/src/brevenor")")
+  read -r _ splash <<< "$(run splash env XDG_CONFIG_HOME="$splash_profile" "$build/src/brevenor")"
   # The splash was held only if the client asked the silent server for the current user.
   tail -n +"$((requests_before + 1))" "$work/silent.log" | grep -q 'GET /api/v1/auth/me' \
     || { echo "idle_cpu: the client never asked for the current user; the splash was not held" >&2; exit 1; }
 
-  read -r _ _ baseline <<< "${results[0]}"
-  for line in "${results[@]}"; do
-    read -r name stat_s sched_s <<< "$line"
-    awk -v p="$platform" -v n="$name" -v a="$stat_s" -v s="$sched_s" -v b="$baseline" \
-      'BEGIN { printf "%-10s %-8s %16.3f %16.4f %11s\n", p, n, a, s, (b > 0 ? sprintf("%.1fx", s / b) : "n/a") }'
-  done
+  report "$platform" minimal "$minimal" "$minimal"
+  report "$platform" login "$login" "$minimal"
+  report "$platform" minimal-spinning "$spinning" "$minimal"
+  report "$platform" splash "$splash" "$minimal"
+  report "$platform" "splash/spinning" "$splash" "$spinning"
 done

@@ -8,6 +8,9 @@ import Brevenor
 ApplicationWindow {
     id: window
 
+    // The modal dialog covers the middle of the page, so it has a picture of its own.
+    property bool withDialog: false
+
     width: 760
     height: 900
     visible: true
@@ -199,7 +202,8 @@ ApplicationWindow {
         running: true
         onTriggered: {
             Notices.show("Settings saved");
-            dialog.open();
+            if (window.withDialog)
+                dialog.open();
         }
     }
 }

@@ -130,18 +130,22 @@ private:
 
     void kit()
     {
-        brevenor::test::resetStores(m_backend.baseUrl(), m_backend.baseUrl(), m_mode);
-        QQmlApplicationEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        engine.load(QUrl::fromLocalFile(QStringLiteral(BREVENOR_KIT_GALLERY)));
-        auto *window = engine.rootObjects().isEmpty() ? nullptr
-                                                       : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
-        if (!window) {
-            fail(QStringLiteral("the control gallery did not load"));
-            return;
+        for (const bool withDialog : {false, true}) {
+            brevenor::test::resetStores(m_backend.baseUrl(), m_backend.baseUrl(), m_mode);
+            QQmlApplicationEngine engine;
+            engine.addImportPath(QStringLiteral("qrc:/"));
+            engine.setInitialProperties({{QStringLiteral("withDialog"), withDialog}});
+            engine.load(QUrl::fromLocalFile(QStringLiteral(BREVENOR_KIT_GALLERY)));
+            auto *window = engine.rootObjects().isEmpty()
+                               ? nullptr
+                               : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+            if (!window) {
+                fail(QStringLiteral("the control gallery did not load"));
+                return;
+            }
+            QTest::qWait(600);
+            write(window->grabWindow(), withDialog ? QStringLiteral("kit-dialog") : QStringLiteral("kit"));
         }
-        QTest::qWait(600);
-        write(window->grabWindow(), QStringLiteral("kit"));
     }
 
     bool waitFor(const QString &what, const std::function<bool()> &condition)

@@ -136,6 +136,15 @@ private Q_SLOTS:
         shell.click(shell.shown(QStringLiteral("navigation_4")));
         QTRY_VERIFY(shell.shown(QStringLiteral("settingsScreen")));
 
+        // A notification that leaves the status as it is (the periodic user refresh) keeps the
+        // root navigation, its destination and the disclaimer's answer.
+        QQuickItem *root = shell.shown(QStringLiteral("rootScreen"));
+        QMetaObject::invokeMethod(shell.authProvider(), "changed");
+        QTest::qWait(100);
+        QCOMPARE(shell.shown(QStringLiteral("rootScreen")), root);
+        QVERIFY(shell.shown(QStringLiteral("settingsScreen")));
+        QVERIFY(!shell.isOpen(QStringLiteral("disclaimerDialog")));
+
         await(qobject_cast<AuthProvider *>(shell.authProvider())->logout());
         QTRY_VERIFY(shell.shown(QStringLiteral("loginScreen")));
         QTRY_VERIFY(!shell.object(QStringLiteral("rootScreen")));
