@@ -152,7 +152,7 @@ ApplicationWindow {
                 AppTextField {
                     Layout.fillWidth: true
                     label: "Focused with a hint"
-                    hint: "http://192.168.1.100:8000"
+                    hint: "http://127.0.0.1:8000"
                     focus: true
                 }
                 RefreshableList {
