@@ -46,12 +46,9 @@ struct Credentials
 // Reads {"email", "password"}; on a problem sends the 422 and gives nothing.
 std::optional<Credentials> readCredentials(const HttpRequest &request, const Reply &reply, bool checkRules)
 {
-    HttpResponse error;
-    const std::optional<Json> body = parseJsonBody(request, &error);
-    if (!body) {
-        reply.send(error);
+    const std::optional<Json> body = parseJsonBody(request, reply);
+    if (!body)
         return std::nullopt;
-    }
     BodyFields fields(*body);
     const QString email = QString::fromStdString(fields.text("email"));
     const QString password = QString::fromStdString(fields.text("password"));

@@ -7,6 +7,20 @@
 #include <cmath>
 
 namespace sim {
+namespace {
+
+// The admin settings and market bodies are objects of optional members.
+std::optional<Json> parseJsonObjectBody(const HttpRequest &request, const Reply &reply)
+{
+    std::optional<Json> body = parseJsonBody(request, reply);
+    if (body && !body->is_object()) {
+        reply.send(errorResponse(400, QStringLiteral("the body must be a JSON object")));
+        return std::nullopt;
+    }
+    return body;
+}
+
+} // namespace
 
 AdminApi::AdminApi(const char *service, FaultInjector &faults, Market *market, BackendApi *backend)
     : m_faults(faults), m_market(market), m_backend(backend)
@@ -47,12 +61,9 @@ AdminApi::AdminApi(const char *service, FaultInjector &faults, Market *market, B
 
 void AdminApi::addRule(const HttpRequest &request, const Reply &reply)
 {
-    HttpResponse error;
-    const std::optional<Json> body = parseJsonBody(request, &error);
-    if (!body) {
-        reply.send(error);
+    const std::optional<Json> body = parseJsonBody(request, reply);
+    if (!body)
         return;
-    }
     QString problem;
     const std::optional<FaultRule> rule = faultRuleFromJson(*body, &problem);
     if (!rule) {
@@ -66,16 +77,9 @@ void AdminApi::addRule(const HttpRequest &request, const Reply &reply)
 
 void AdminApi::changeSettings(const HttpRequest &request, const Reply &reply)
 {
-    HttpResponse error;
-    const std::optional<Json> body = parseJsonBody(request, &error);
-    if (!body) {
-        reply.send(error);
+    const std::optional<Json> body = parseJsonObjectBody(request, reply);
+    if (!body)
         return;
-    }
-    if (!body->is_object()) {
-        reply.send(errorResponse(400, QStringLiteral("the body must be a JSON object")));
-        return;
-    }
     const auto latency = body->find("latency_ms");
     if (latency != body->end() && (!latency->is_number_integer() || latency->get<long long>() < 0
                                    || latency->get<long long>() > 600000)) {
@@ -96,16 +100,9 @@ void AdminApi::changeSettings(const HttpRequest &request, const Reply &reply)
 
 void AdminApi::steerMarket(const HttpRequest &request, const Reply &reply)
 {
-    HttpResponse error;
-    const std::optional<Json> body = parseJsonBody(request, &error);
-    if (!body) {
-        reply.send(error);
+    const std::optional<Json> body = parseJsonObjectBody(request, reply);
+    if (!body)
         return;
-    }
-    if (!body->is_object()) {
-        reply.send(errorResponse(400, QStringLiteral("the body must be a JSON object")));
-        return;
-    }
     const auto price = body->find("price");
     if (price != body->end() && (!price->is_number() || !std::isfinite(price->get<double>())
                                  || price->get<double>() < 1.0 || price->get<double>() > 1e6)) {

@@ -128,12 +128,9 @@ void BackendApi::history(const HttpRequest &request, const Reply &reply) const
 
 void BackendApi::trade(const HttpRequest &request, const Reply &reply) const
 {
-    HttpResponse error;
-    const std::optional<Json> body = parseJsonBody(request, &error);
-    if (!body) {
-        reply.send(error);
+    const std::optional<Json> body = parseJsonBody(request, reply);
+    if (!body)
         return;
-    }
     BodyFields fields(*body);
     const QString action = QString::fromStdString(fields.text("action")).toUpper();
     const std::string symbol = fields.text("symbol", std::string("XAUUSD"));
@@ -187,12 +184,9 @@ void BackendApi::cancelOrder(const QString &text, const Reply &reply) const
 
 void BackendApi::elitePendingOrder(const HttpRequest &request, const Reply &reply) const
 {
-    HttpResponse error;
-    const std::optional<Json> body = parseJsonBody(request, &error);
-    if (!body) {
-        reply.send(error);
+    const std::optional<Json> body = parseJsonBody(request, reply);
+    if (!body)
         return;
-    }
     BodyFields fields(*body);
     const QString symbol = QString::fromStdString(fields.text("symbol", std::string("XAUUSD")));
     if (!fields.ok()) {

@@ -30,7 +30,8 @@ private:
     std::vector<Route> m_routes;
 };
 
-// Reads the body as a JSON value; on failure gives the 422 answer a Python web API would give.
-std::optional<Json> parseJsonBody(const HttpRequest &request, HttpResponse *error);
+// Reads the body as a JSON value; on failure sends the 422 a Python web API would send and
+// gives nothing.
+std::optional<Json> parseJsonBody(const HttpRequest &request, const Reply &reply);
 
 } // namespace sim
