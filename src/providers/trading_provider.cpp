@@ -111,6 +111,7 @@ QCoro::Task<> TradingProvider::init()
     if (!self)
         co_return;
     m_settings = std::move(loaded);
+    m_settingsReady = true;
     m_api = ApiService(m_settings.backendUrl);
     _startTimer();
     refresh();

@@ -54,6 +54,8 @@ class TradingProvider : public QObject
     Q_PROPERTY(QVariantList history READ qmlHistory NOTIFY changed)
     Q_PROPERTY(QStringList activityLog READ activityLog NOTIFY changed)
     Q_PROPERTY(bool isRefreshing READ isRefreshing NOTIFY changed)
+    // False until init has read the stored settings; until then the settings are the defaults.
+    Q_PROPERTY(bool settingsReady READ settingsReady NOTIFY changed)
 
     Q_PROPERTY(QString backendUrl READ backendUrl NOTIFY changed)
     Q_PROPERTY(QString centralApiUrl READ centralApiUrl NOTIFY changed)
@@ -119,6 +121,7 @@ public:
     const QList<HistoryTrade> &history() const { return m_history; }
     const QStringList &activityLog() const { return m_activityLog; }
     bool isRefreshing() const { return m_isRefreshing; }
+    bool settingsReady() const { return m_settingsReady; }
 
     QString backendUrl() const { return m_settings.backendUrl; }
     QString centralApiUrl() const { return m_settings.centralApiUrl; }
@@ -183,6 +186,7 @@ private:
     QStringList m_activityLog;
     QTimer m_timer;
     bool m_isRefreshing = false;
+    bool m_settingsReady = false;
     bool m_disposed = false;
 
     // The records in the form QML reads, rebuilt when a record is stored rather than on every
