@@ -5,6 +5,7 @@
 #include "providers/trading_qml_values.h"
 #include "services/api_exception.h"
 
+#include <QMetaEnum>
 #include <QPointer>
 
 #include <qcoro/qcoroqml.h>
@@ -115,6 +116,11 @@ QCoro::Task<> TradingProvider::init()
     m_api = ApiService(m_settings.backendUrl);
     _startTimer();
     refresh();
+}
+
+QString TradingProvider::connectionStatusName() const
+{
+    return QString::fromLatin1(QMetaEnum::fromType<ConnectionStatus>().valueToKey(int(m_connectionStatus)));
 }
 
 void TradingProvider::_startTimer()

@@ -44,6 +44,9 @@ class TradingProvider : public QObject
     QML_SINGLETON
 
     Q_PROPERTY(ConnectionStatus connectionStatus READ connectionStatus NOTIFY changed)
+    // The status by its name ("unknown", "connecting", "connected", "degraded", "error"): QML
+    // cannot reach enum values that start with a lower-case letter.
+    Q_PROPERTY(QString connectionStatusName READ connectionStatusName NOTIFY changed)
     Q_PROPERTY(QVariant statusMessage READ qmlStatusMessage NOTIFY changed)
     Q_PROPERTY(QVariantMap errors READ qmlErrors NOTIFY changed)
     Q_PROPERTY(QVariant account READ qmlAccount NOTIFY changed)
@@ -110,6 +113,7 @@ public:
 
     const AppSettings &settings() const { return m_settings; }
     ConnectionStatus connectionStatus() const { return m_connectionStatus; }
+    QString connectionStatusName() const;
     const std::optional<QString> &statusMessage() const { return m_statusMessage; }
     const ErrorList &errors() const { return m_errors; }
     const std::optional<AccountInfo> &account() const { return m_account; }

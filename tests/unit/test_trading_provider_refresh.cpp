@@ -3,6 +3,8 @@
 #include <QQmlEngine>
 #include <QSignalSpy>
 
+#include <tuple>
+
 using brevenor::TradingProvider;
 using brevenor::test::await;
 using brevenor::test::FakeBackend;
@@ -136,15 +138,23 @@ private Q_SLOTS:
         storeSettings(backend.server.baseUrl());
         TradingProvider provider(std::make_shared<FakeClock>());
         QCOMPARE(provider.connectionStatus(), Status::unknown);
+        QCOMPARE(provider.connectionStatusName(), QStringLiteral("unknown"));
         QVERIFY(!provider.statusMessage());
+        QVERIFY(!provider.settingsReady());
 
-        QList<std::pair<Status, bool>> seen;
-        connect(&provider, &TradingProvider::changed, this,
-                [&] { seen.append({provider.connectionStatus(), provider.isRefreshing()}); });
+        // The stored backend URL is in force from the first notification on, so a screen that
+        // waits for settingsReady never sees the defaults.
+        QList<std::tuple<QString, bool, bool, QString>> seen;
+        connect(&provider, &TradingProvider::changed, this, [&] {
+            seen.append({provider.connectionStatusName(), provider.isRefreshing(), provider.settingsReady(),
+                         provider.backendUrl()});
+        });
         await(provider.init());
         QVERIFY(waitUntilIdle(provider));
 
-        const QList<std::pair<Status, bool>> expected{{Status::connecting, true}, {Status::connected, false}};
+        const QString url = backend.server.baseUrl();
+        const QList<std::tuple<QString, bool, bool, QString>> expected{{"connecting", true, true, url},
+                                                                       {"connected", false, true, url}};
         QCOMPARE(seen, expected);
         QCOMPARE(provider.statusMessage(), std::optional<QString>(QString()));
     }
