@@ -1,5 +1,6 @@
-// Qt Quick Test entry for the control kit's own contracts (tests/qml/controls/tst_*.qml),
-// against the real module.
+// Qt Quick Test entry for the contracts of our QML views that need no running holders: the
+// control kit (tests/qml/controls) and the trading panels and dialogs (tests/qml/panels), each
+// run against the real module.
 #include "support/network_guard.h"
 #include "support/test_main.h"
 
@@ -9,7 +10,7 @@
 
 Q_IMPORT_QML_PLUGIN(BrevenorPlugin)
 
-class ControlsSetup : public QObject
+class QuickTestSetup : public QObject
 {
     Q_OBJECT
 
@@ -23,5 +24,5 @@ public Q_SLOTS:
     void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/")); }
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(controls, ControlsSetup)
-#include "controls_main.moc"
+QUICK_TEST_MAIN_WITH_SETUP(brevenor_views, QuickTestSetup)
+#include "quicktest_main.moc"
