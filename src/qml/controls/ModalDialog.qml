@@ -9,6 +9,9 @@ import Brevenor
 // opening: yes only from the confirm button or Enter, no from the cancel button, Escape or a
 // click outside. A dialog that must be acknowledged (not `dismissible`) closes only through its
 // confirm button or Enter. Put a text in `text`, or any other content in the dialog's body.
+// A question about money can colour its title and fill its confirm button with the colour of
+// what it confirms (`titleColor`, `confirmColor`, `confirmTextColor`); by default they follow
+// the theme.
 Dialog {
     id: dialog
 
@@ -17,6 +20,9 @@ Dialog {
     property string confirmText: qsTr("OK")
     property string cancelText
     property bool dismissible: true
+    property color titleColor: dialog.theme.text
+    property color confirmColor: dialog.theme.brand
+    property color confirmTextColor: dialog.theme.onFilledButton
     default property alias body: bodyColumn.data
     property bool _yes: false
 
@@ -68,7 +74,7 @@ Dialog {
         bottomPadding: 0
         wrapMode: Text.Wrap
         font.pixelSize: 24
-        color: dialog.theme.text
+        color: dialog.titleColor
         Accessible.role: Accessible.Heading
     }
 
@@ -129,9 +135,39 @@ Dialog {
                 onClicked: dialog.close()
             }
             FilledButton {
+                id: confirmButton
+
                 objectName: "dialogConfirm"
                 text: dialog.confirmText
                 onClicked: dialog.confirm()
+
+                contentItem: Label {
+                    text: confirmButton.text
+                    font: confirmButton.font
+                    color: dialog.confirmTextColor
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                }
+
+                background: Rectangle {
+                    implicitWidth: 64
+                    implicitHeight: 48
+                    radius: dialog.theme.buttonRadius
+                    color: dialog.confirmColor
+
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: parent.radius
+                        color: dialog.confirmTextColor
+                        opacity: confirmButton.down ? 0.12 : confirmButton.hovered ? 0.08 : 0
+                    }
+
+                    FocusRing {
+                        visible: confirmButton.visualFocus
+                        controlRadius: dialog.theme.buttonRadius
+                    }
+                }
             }
         }
     }

@@ -1,0 +1,122 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Brevenor
+
+// The account snapshot: login, whether it is a demo or a live account, and its balance, equity
+// and floating profit or loss.
+Card {
+    id: card
+
+    // {login, isDemo, balance, equity, profit, currency}, as the trading holder gives it.
+    required property var info
+
+    component Metric: ColumnLayout {
+        id: metric
+
+        required property string label
+        required property real value
+        required property string currency
+        // Undefined keeps the theme's text colour.
+        property var color
+
+        spacing: 4
+
+        Label {
+            Layout.fillWidth: true
+            text: metric.label
+            color: ThemeProvider.palette.mutedGrey
+            font.pixelSize: 12
+            elide: Text.ElideRight
+        }
+        Label {
+            objectName: "metricValue"
+            Layout.fillWidth: true
+            text: Format.money(metric.value, metric.currency)
+            color: metric.color === undefined ? ThemeProvider.palette.text : metric.color
+            font.pixelSize: 16
+            font.weight: Font.DemiBold
+            // Large amounts in a narrow window shrink before they lose digits.
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 10
+            elide: Text.ElideRight
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 14
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+
+            Label {
+                objectName: "accountLogin"
+                Layout.fillWidth: true
+                text: qsTr("Account #") + card.info.login
+                color: ThemeProvider.palette.mutedGrey
+                elide: Text.ElideRight
+            }
+
+            Rectangle {
+                id: badge
+
+                readonly property color tint: card.info.isDemo ? ThemeProvider.palette.blue : ThemeProvider.palette.red
+
+                objectName: "accountBadge"
+                implicitWidth: badgeText.implicitWidth + 16
+                implicitHeight: badgeText.implicitHeight + 6
+                radius: 8
+                color: Qt.alpha(badge.tint, 0.2)
+
+                Accessible.role: Accessible.StaticText
+                Accessible.name: badgeText.text
+
+                Label {
+                    id: badgeText
+
+                    anchors.centerIn: parent
+                    text: card.info.isDemo ? qsTr("DEMO") : qsTr("LIVE")
+                    color: badge.tint
+                    font.pixelSize: 11
+                    font.bold: true
+                }
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+
+            // Equal columns: a preferred width of zero lets the layout share the row evenly.
+            Metric {
+                objectName: "balanceMetric"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 0
+                label: qsTr("Balance")
+                value: card.info.balance
+                currency: card.info.currency
+            }
+            Metric {
+                objectName: "equityMetric"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 0
+                label: qsTr("Equity")
+                value: card.info.equity
+                currency: card.info.currency
+            }
+            Metric {
+                objectName: "profitMetric"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 0
+                label: qsTr("P/L")
+                value: card.info.profit
+                currency: card.info.currency
+                // Not a number fails the comparison and reads as a loss.
+                color: card.info.profit >= 0 ? ThemeProvider.palette.green : ThemeProvider.palette.red
+            }
+        }
+    }
+}

@@ -1,0 +1,142 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Brevenor
+
+// The current analysis: the signal, how confident it is, the symbol and price it was made at,
+// and what each indicator voted.
+Card {
+    id: card
+
+    // {action, confidence, price, symbol, votes: [{action, detail}]}, as the trading holder gives it.
+    required property var result
+
+    readonly property color actionColor: ThemeProvider.palette.colorForAction(card.result.action)
+    // The backend may send a confidence outside 0..1; the text shows it as sent, the bar cannot.
+    readonly property real barFraction: card.result.confidence > 0 ? Math.min(1, card.result.confidence) : 0
+
+    component VoteRow: RowLayout {
+        id: voteRow
+
+        required property var modelData
+
+        spacing: 10
+
+        FontMetrics {
+            id: detailMetrics
+
+            font: detail.font
+        }
+
+        // Level with the first line of the detail, however many lines it wraps to.
+        Rectangle {
+            objectName: "voteDot"
+            Layout.alignment: Qt.AlignTop
+            Layout.topMargin: Math.max(0, (detailMetrics.height - 8) / 2)
+            implicitWidth: 8
+            implicitHeight: 8
+            radius: 4
+            color: ThemeProvider.palette.colorForAction(voteRow.modelData.action)
+        }
+        Label {
+            id: detail
+
+            objectName: "voteDetail"
+            Layout.fillWidth: true
+            text: voteRow.modelData.detail
+            color: ThemeProvider.palette.mutedGrey
+            font.pixelSize: 13
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 12
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 14
+
+            Rectangle {
+                objectName: "actionBox"
+                implicitWidth: actionLabel.implicitWidth + 24
+                implicitHeight: actionLabel.implicitHeight + 12
+                radius: 10
+                color: Qt.alpha(card.actionColor, 0.15)
+                border.width: 1
+                border.color: Qt.alpha(card.actionColor, 0.5)
+
+                Label {
+                    id: actionLabel
+
+                    objectName: "actionLabel"
+                    anchors.centerIn: parent
+                    text: card.result.action
+                    color: card.actionColor
+                    font.pixelSize: 18
+                    font.bold: true
+                    font.letterSpacing: 1
+                }
+            }
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 6
+
+                Label {
+                    objectName: "confidenceText"
+                    Layout.fillWidth: true
+                    text: qsTr("Confidence ") + Format.percent(card.result.confidence)
+                    color: ThemeProvider.palette.mutedGrey
+                    elide: Text.ElideRight
+                }
+
+                Rectangle {
+                    id: track
+
+                    objectName: "confidenceTrack"
+                    Layout.fillWidth: true
+                    implicitHeight: 6
+                    radius: 3
+                    color: "#FF303744"
+
+                    Rectangle {
+                        objectName: "confidenceFill"
+                        width: track.width * card.barFraction
+                        height: parent.height
+                        radius: 3
+                        color: card.actionColor
+                        visible: width > 0
+                    }
+                }
+            }
+        }
+
+        Label {
+            objectName: "priceLine"
+            Layout.fillWidth: true
+            text: card.result.symbol + " @ " + Format.fixed2(card.result.price)
+            color: ThemeProvider.palette.text
+            font.weight: Font.DemiBold
+            elide: Text.ElideRight
+            textFormat: Text.PlainText
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 1
+            color: ThemeProvider.palette.outline
+        }
+
+        Repeater {
+            model: card.result.votes
+
+            VoteRow {
+                Layout.fillWidth: true
+            }
+        }
+    }
+}

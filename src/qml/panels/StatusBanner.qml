@@ -1,0 +1,95 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Brevenor
+
+// The strip under the dashboard's title bar: whether the backend answers and, once it does,
+// whether real money is at stake. It shows only what it is given.
+Rectangle {
+    id: banner
+
+    readonly property ThemePalette theme: ThemeProvider.palette
+    // The holder's connection status by name: "unknown", "connecting", "connected", "degraded"
+    // or "error".
+    required property string status
+    // The holder's status text; null or undefined until a refresh or an action has set one.
+    required property var message
+    required property bool isDemo
+
+    readonly property bool _hasMessage: typeof banner.message === "string"
+    readonly property string _row: {
+        switch (banner.status) {
+        case "error":
+            return "error";
+        case "degraded":
+            return "degraded";
+        case "connected":
+            return banner.isDemo ? "demo" : "live";
+        default:
+            return "connecting";
+        }
+    }
+    readonly property string text: {
+        switch (banner._row) {
+        case "error":
+            return banner._hasMessage ? banner.message : qsTr("Cannot reach backend");
+        case "degraded":
+            return qsTr("Connected with limited data · ") + (banner._hasMessage ? banner.message : qsTr("Some data unavailable"));
+        case "demo":
+            return qsTr("DEMO MODE — no real money at risk");
+        case "live":
+            return qsTr("LIVE ACCOUNT CONNECTED");
+        default:
+            return qsTr("Connecting to backend…");
+        }
+    }
+    readonly property string _iconName: ({
+        error: "cloud_off",
+        degraded: "cloud_sync",
+        demo: "shield",
+        live: "warning_amber",
+        connecting: "sync"
+    })[banner._row]
+    readonly property color _tint: ({
+        error: banner.theme.red,
+        degraded: banner.theme.amber,
+        demo: banner.theme.blue,
+        live: banner.theme.red,
+        connecting: banner.theme.amber
+    })[banner._row]
+    // The same on every background, so the strip reads alike in every theme.
+    readonly property color _foreground: "#FFE7EAF0"
+
+    implicitHeight: row.implicitHeight + 16
+    color: Qt.alpha(banner._tint, banner._row === "live" ? 0.2 : 0.15)
+
+    Accessible.role: Accessible.StaticText
+    Accessible.name: banner.text
+
+    RowLayout {
+        id: row
+
+        anchors.fill: parent
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        spacing: 8
+
+        Icon {
+            name: banner._iconName
+            size: 16
+            color: banner._foreground
+        }
+
+        Label {
+            objectName: "statusBannerText"
+            Layout.fillWidth: true
+            text: banner.text
+            color: banner._foreground
+            font.pixelSize: 12
+            maximumLineCount: 1
+            elide: Text.ElideRight
+            textFormat: Text.PlainText
+        }
+    }
+}

@@ -1,0 +1,81 @@
+import QtQuick
+import QtTest
+import Brevenor
+
+Item {
+    id: root
+
+    width: 800
+    height: 200
+
+    Component {
+        id: bannerView
+
+        StatusBanner {
+            width: root.width
+        }
+    }
+
+    TestCase {
+        name: "StatusBanner"
+        when: windowShown
+
+        readonly property color red: "#D9534F"
+        readonly property color amber: "#E2A63B"
+        readonly property color blue: "#3B82F6"
+
+        function tinted(base: color, opacity: real): color {
+            return Qt.rgba(base.r, base.g, base.b, opacity);
+        }
+
+        function test_row_data() {
+            return [
+                { tag: "unknown before the first refresh", status: "unknown", message: null, isDemo: true,
+                  text: "Connecting to backend…", tint: amber, opacity: 0.15 },
+                { tag: "connecting ignores a message", status: "connecting", message: "account: timed out", isDemo: false,
+                  text: "Connecting to backend…", tint: amber, opacity: 0.15 },
+                { tag: "error without a message", status: "error", message: null, isDemo: true,
+                  text: "Cannot reach backend", tint: red, opacity: 0.15 },
+                { tag: "error with an undefined message", status: "error", message: undefined, isDemo: true,
+                  text: "Cannot reach backend", tint: red, opacity: 0.15 },
+                { tag: "error shows the message alone", status: "error", message: "Could not reach backend at http://127.0.0.1:9", isDemo: true,
+                  text: "Could not reach backend at http://127.0.0.1:9", tint: red, opacity: 0.15 },
+                { tag: "degraded without a message", status: "degraded", message: null, isDemo: true,
+                  text: "Connected with limited data · Some data unavailable", tint: amber, opacity: 0.15 },
+                { tag: "degraded with the whole message", status: "degraded", message: "candles: HTTP 500 · positions: timed out", isDemo: false,
+                  text: "Connected with limited data · candles: HTTP 500 · positions: timed out", tint: amber, opacity: 0.15 },
+                { tag: "connected to a demo account", status: "connected", message: "stale text", isDemo: true,
+                  text: "DEMO MODE — no real money at risk", tint: blue, opacity: 0.15 },
+                { tag: "connected to a live account", status: "connected", message: null, isDemo: false,
+                  text: "LIVE ACCOUNT CONNECTED", tint: red, opacity: 0.2 }
+            ];
+        }
+
+        function test_row(data) {
+            const banner = createTemporaryObject(bannerView, root,
+                                                 { status: data.status, message: data.message, isDemo: data.isDemo });
+            verify(banner);
+            compare(banner.text, data.text);
+            compare(findChild(banner, "statusBannerText").text, data.text);
+            verify(Qt.colorEqual(banner.color, tinted(data.tint, data.opacity)),
+                   "background " + banner.color + ", expected " + tinted(data.tint, data.opacity));
+            compare(findChild(banner, "statusBannerText").color, Qt.color("#E7EAF0"));
+        }
+
+        // A message longer than the strip stays on one line and ends in an ellipsis.
+        function test_long_message_is_cut_on_one_line() {
+            const banner = createTemporaryObject(bannerView, root, {
+                status: "degraded",
+                message: "account: Could not reach backend at http://127.0.0.1:9 · analysis: HTTP 502 Bad Gateway · candles: timed out",
+                isDemo: true
+            });
+            banner.width = 360;
+            const label = findChild(banner, "statusBannerText");
+            tryVerify(() => label.truncated);
+            compare(label.lineCount, 1);
+            verify(label.x + label.width <= banner.width);
+            const shortBanner = createTemporaryObject(bannerView, root, { status: "connected", message: null, isDemo: true });
+            compare(banner.height, shortBanner.height);
+        }
+    }
+}
