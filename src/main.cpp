@@ -1,4 +1,8 @@
+#include "services/quit_on_signal.h"
+
+#include <QDir>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QtQml/qqmlextensionplugin.h>
@@ -11,7 +15,16 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("Brevenor"));
     QCoreApplication::setApplicationName(QStringLiteral("brevenor"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Brevenor"));
+    // The desktop entry, its icon and the metainfo share this id; with it the shell matches the
+    // running window to the menu entry and shows the same icon in the task bar. The compiled-in
+    // copy covers a program that runs from its build tree, where no icon theme has it.
+    QGuiApplication::setDesktopFileName(QStringLiteral(BREVENOR_APP_ID));
+    QIcon compiledIn;
+    for (const QFileInfo &png : QDir(QStringLiteral(":/icons")).entryInfoList())
+        compiledIn.addFile(png.filePath());
+    QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(BREVENOR_APP_ID), compiledIn));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const brevenor::QuitOnSignal quitOnSignal;
 
     QQmlApplicationEngine engine;
     // The module lives in the program's resources under :/Brevenor; without this import path
