@@ -1,0 +1,252 @@
+#include "providers/settings_form.h"
+#include "providers/trading_qml_values.h"
+#include "support/test_main.h"
+
+#include <QHash>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+using brevenor::AppSettings;
+using brevenor::SettingsFieldTexts;
+namespace form = brevenor::settings_form;
+
+namespace {
+
+// Away from every default and every bound, so a fallback to the defaults or a clamp that
+// fires without cause shows.
+const AppSettings current{
+    .backendUrl = QStringLiteral("http://127.0.0.1:8100"),
+    .centralApiUrl = QStringLiteral("http://127.0.0.1:8101/base"),
+    .symbol = QStringLiteral("XAGUSD"),
+    .lotSize = 0.07,
+    .slPips = 250.5,
+    .tpPips = 480.0,
+    .pollIntervalSeconds = 7,
+    .autoTradeCooldownMinutes = 33,
+    .autoTradeEnabled = true,
+};
+
+// What a save of untouched fields hands to the holder: every stored setting at its current
+// value, and no word about auto-trade.
+QVariantMap currentAsChanges()
+{
+    return {
+        {QStringLiteral("backendUrl"), current.backendUrl},
+        {QStringLiteral("centralApiUrl"), current.centralApiUrl},
+        {QStringLiteral("symbol"), current.symbol},
+        {QStringLiteral("lotSize"), current.lotSize},
+        {QStringLiteral("slPips"), current.slPips},
+        {QStringLiteral("tpPips"), current.tpPips},
+        {QStringLiteral("pollIntervalSeconds"), current.pollIntervalSeconds},
+        {QStringLiteral("autoTradeCooldownMinutes"), current.autoTradeCooldownMinutes},
+    };
+}
+
+QString SettingsFieldTexts::*fieldNamed(const QString &name)
+{
+    static const QHash<QString, QString SettingsFieldTexts::*> fields{
+        {QStringLiteral("backendUrl"), &SettingsFieldTexts::backendUrl},
+        {QStringLiteral("centralApiUrl"), &SettingsFieldTexts::centralApiUrl},
+        {QStringLiteral("symbol"), &SettingsFieldTexts::symbol},
+        {QStringLiteral("lotSize"), &SettingsFieldTexts::lotSize},
+        {QStringLiteral("slPips"), &SettingsFieldTexts::slPips},
+        {QStringLiteral("tpPips"), &SettingsFieldTexts::tpPips},
+        {QStringLiteral("pollIntervalSeconds"), &SettingsFieldTexts::pollIntervalSeconds},
+        {QStringLiteral("autoTradeCooldownMinutes"), &SettingsFieldTexts::autoTradeCooldownMinutes},
+    };
+    return fields.value(name);
+}
+
+} // namespace
+
+class SettingsFormTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void parseInt_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("expected");
+        const qint64 fallback = -4242;
+        QTest::newRow("digits") << "42" << qint64(42);
+        QTest::newRow("white space around") << " \t 7 \n" << qint64(7);
+        QTest::newRow("plus sign") << "+5" << qint64(5);
+        QTest::newRow("minus sign") << "-3" << qint64(-3);
+        QTest::newRow("leading zeros") << "007" << qint64(7);
+        QTest::newRow("int64 max") << "9223372036854775807" << std::numeric_limits<qint64>::max();
+        QTest::newRow("int64 min") << "-9223372036854775808" << std::numeric_limits<qint64>::min();
+        QTest::newRow("beyond int64") << "9223372036854775808" << fallback;
+        QTest::newRow("far beyond int64") << "-99999999999999999999999" << fallback;
+        QTest::newRow("fraction") << "10.5" << fallback;
+        QTest::newRow("whole with point") << "10.0" << fallback;
+        QTest::newRow("exponent") << "1e2" << fallback;
+        QTest::newRow("hexadecimal") << "0x10" << fallback;
+        QTest::newRow("empty") << "" << fallback;
+        QTest::newRow("only spaces") << "   " << fallback;
+        QTest::newRow("sign alone") << "-" << fallback;
+        QTest::newRow("two signs") << "+-5" << fallback;
+        QTest::newRow("space after sign") << "- 5" << fallback;
+        QTest::newRow("space inside") << "1 000" << fallback;
+        QTest::newRow("trailing letter") << "12a" << fallback;
+        QTest::newRow("Arabic-Indic digit") << QStringLiteral("\u0663") << fallback;
+        QTest::newRow("full-width digit") << QStringLiteral("\uFF15") << fallback;
+    }
+    void parseInt()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, expected);
+        QCOMPARE(form::parseInt(text, -4242), expected);
+    }
+
+    void parseDouble_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("expected");
+        const double fallback = -77.25;
+        QTest::newRow("fraction") << "0.05" << 0.05;
+        QTest::newRow("shortest form reads back exactly") << "0.1" << 0.1;
+        QTest::newRow("whole") << "300" << 300.0;
+        QTest::newRow("white space around") << "  0.05\t" << 0.05;
+        QTest::newRow("negative taken as typed") << "-0.5" << -0.5;
+        QTest::newRow("zero") << "0" << 0.0;
+        QTest::newRow("plus sign") << "+2.5" << 2.5;
+        QTest::newRow("exponent") << "1e-2" << 0.01;
+        QTest::newRow("exponent with plus, upper case") << "2.5E+3" << 2500.0;
+        QTest::newRow("point without fraction") << "5." << 5.0;
+        QTest::newRow("fraction without whole part") << ".5" << 0.5;
+        QTest::newRow("largest double") << "1.7976931348623157e308" << std::numeric_limits<double>::max();
+        QTest::newRow("comma") << "0,05" << fallback;
+        QTest::newRow("grouping comma") << "1,000.5" << fallback;
+        QTest::newRow("point alone") << "." << fallback;
+        QTest::newRow("exponent without digits") << "1e" << fallback;
+        QTest::newRow("exponent alone") << "e5" << fallback;
+        QTest::newRow("two points") << "1.2.3" << fallback;
+        QTest::newRow("empty") << "" << fallback;
+        QTest::newRow("inf") << "inf" << fallback;
+        QTest::newRow("Infinity") << "-Infinity" << fallback;
+        QTest::newRow("nan") << "nan" << fallback;
+        QTest::newRow("NaN") << "NaN" << fallback;
+        QTest::newRow("hexadecimal") << "0x1p3" << fallback;
+        QTest::newRow("overflow") << "1e999" << fallback;
+        QTest::newRow("underflow") << "1e-999" << fallback;
+        QTest::newRow("unit after number") << "0.5 lots" << fallback;
+        QTest::newRow("Arabic-Indic digit") << QStringLiteral("\u0661.5") << fallback;
+    }
+    void parseDouble()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, expected);
+        const double parsed = form::parseDouble(text, -77.25);
+        QCOMPARE(parsed, expected);
+        QCOMPARE(std::signbit(parsed), std::signbit(expected));
+    }
+
+    void fieldTextsOfTheDefaults()
+    {
+        const SettingsFieldTexts expected{
+            .backendUrl = AppSettings::defaults.backendUrl,
+            .centralApiUrl = AppSettings::defaults.centralApiUrl,
+            .symbol = QStringLiteral("XAUUSD"),
+            .lotSize = QStringLiteral("0.01"),
+            .slPips = QStringLiteral("300.0"),
+            .tpPips = QStringLiteral("600.0"),
+            .pollIntervalSeconds = QStringLiteral("5"),
+            .autoTradeCooldownMinutes = QStringLiteral("15"),
+        };
+        QVERIFY(form::fieldTexts(AppSettings::defaults) == expected);
+    }
+
+    // Save without touching a field must store exactly what is in force, even for reals whose
+    // text is long or uses an exponent, and for values outside the screen's bounds that the
+    // store holds from elsewhere.
+    void untouchedFieldsSaveTheSameSettings_data()
+    {
+        QTest::addColumn<double>("real");
+        QTest::addColumn<int>("interval");
+        QTest::newRow("sum artefact") << 0.1 + 0.2 << 5;
+        QTest::newRow("tiny, exponent form") << 1.5e-7 << 2;
+        QTest::newRow("huge, exponent form") << 1.5e21 << 300;
+        QTest::newRow("negative zero") << -0.0 << 60;
+        QTest::newRow("negative") << -12.75 << 100;
+    }
+    void untouchedFieldsSaveTheSameSettings()
+    {
+        QFETCH(double, real);
+        QFETCH(int, interval);
+        const AppSettings settings = current.copyWith({.lotSize = real, .slPips = -real, .tpPips = real * 3,
+                                                       .pollIntervalSeconds = interval});
+        const AppSettings saved = settings.copyWith(form::changesFrom(form::fieldTexts(settings), settings));
+        QVERIFY(saved == settings);
+        QCOMPARE(std::signbit(saved.lotSize), std::signbit(real));
+    }
+
+    void saveRules_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QVariant>("stored");
+        const auto row = [](const char *name, const char *field, const QString &typed, const QVariant &stored) {
+            QTest::newRow(name) << QString::fromLatin1(field) << typed << stored;
+        };
+        row("interval 1 rises to 2", "pollIntervalSeconds", "1", 2);
+        row("interval 2 kept", "pollIntervalSeconds", "2", 2);
+        row("interval 300 kept", "pollIntervalSeconds", "300", 300);
+        row("interval 1000 falls to 300", "pollIntervalSeconds", "1000", 300);
+        row("interval beyond int rises no higher than 300", "pollIntervalSeconds", "99999999999", 300);
+        row("interval negative rises to 2", "pollIntervalSeconds", "-99999999999", 2);
+        row("interval 10.5 keeps the current one", "pollIntervalSeconds", "10.5", current.pollIntervalSeconds);
+        row("interval emptied keeps the current one", "pollIntervalSeconds", "", current.pollIntervalSeconds);
+        row("interval with spaces", "pollIntervalSeconds", "  12 ", 12);
+        row("cool-down 0 rises to 1", "autoTradeCooldownMinutes", "0", 1);
+        row("cool-down 1440 kept", "autoTradeCooldownMinutes", "1440", 1440);
+        row("cool-down 5000 falls to 1440", "autoTradeCooldownMinutes", "5000", 1440);
+        row("cool-down text keeps the current one", "autoTradeCooldownMinutes", "ten", current.autoTradeCooldownMinutes);
+        row("lot size with comma keeps the current one", "lotSize", "0,05", current.lotSize);
+        row("lot size in exponent form", "lotSize", "1e-2", 0.01);
+        row("lot size negative taken as typed", "lotSize", "-0.5", -0.5);
+        row("lot size zero taken as typed", "lotSize", "0", 0.0);
+        row("stop loss with spaces", "slPips", " 150.5 ", 150.5);
+        row("take profit nan keeps the current one", "tpPips", "nan", current.tpPips);
+        row("symbol emptied keeps the current one", "symbol", "", current.symbol);
+        row("symbol of spaces keeps the current one", "symbol", "   ", current.symbol);
+        row("symbol trimmed", "symbol", "  EURUSD ", QStringLiteral("EURUSD"));
+        row("symbol keeps inner space", "symbol", " XAU USD ", QStringLiteral("XAU USD"));
+        row("backend URL emptied is stored empty", "backendUrl", "", QString());
+        row("backend URL of spaces is stored empty", "backendUrl", " \t ", QString());
+        row("backend URL trimmed", "backendUrl", "  http://10.0.0.5:8000 ", QStringLiteral("http://10.0.0.5:8000"));
+        row("account server emptied keeps the current one", "centralApiUrl", "  ", current.centralApiUrl);
+        row("account server trimmed", "centralApiUrl", " https://accounts.example/api ",
+            QStringLiteral("https://accounts.example/api"));
+    }
+    void saveRules()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QVariant, stored);
+        SettingsFieldTexts texts = form::fieldTexts(current);
+        texts.*fieldNamed(field) = typed;
+        QVariantMap expected = currentAsChanges();
+        expected.insert(field, stored);
+
+        const QVariantMap changes = form::toQml(form::changesFrom(texts, current));
+        QCOMPARE(changes, expected);
+    }
+
+    // The map goes to the holder's reader of QML changes: it must take every value's kind, and
+    // auto-trade stays as it is.
+    void changesAreWhatTheHolderTakes()
+    {
+        SettingsFieldTexts texts = form::fieldTexts(current);
+        texts.lotSize = QStringLiteral(" 0.02");
+        texts.pollIntervalSeconds = QStringLiteral("1");
+        texts.backendUrl = QString();
+        const AppSettings updated = brevenor::trading::withChanges(current, form::toQml(form::changesFrom(texts, current)));
+        QVERIFY(updated == current.copyWith({.backendUrl = QString(), .lotSize = 0.02, .pollIntervalSeconds = 2}));
+        QVERIFY(updated.autoTradeEnabled);
+    }
+};
+
+BREVENOR_TEST_MAIN(SettingsFormTest)
+#include "test_settings_form.moc"
