@@ -1,9 +1,348 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
 import Brevenor
 
-// The theme, the connection and trading settings, and the signed-in account.
-PlaceholderPage {
+// The colour theme, which applies the moment it is chosen; the stored settings, applied
+// together by Save; and the signed-in account with its sign-out. What a save stores is worked
+// out by SettingsForm: the fields keep the text as typed.
+FocusScope {
+    id: screen
+
+    readonly property ThemePalette theme: ThemeProvider.palette
+    // Whether the fields hold the stored settings yet. Until the holder has read them it holds
+    // the defaults, which must neither show nor be saved back over what is stored.
+    property bool _filled: false
+
+    function _fill(): void {
+        const texts = SettingsForm.fieldTexts(TradingProvider);
+        backendUrlField.text = texts.backendUrl;
+        centralApiUrlField.text = texts.centralApiUrl;
+        symbolField.text = texts.symbol;
+        lotSizeField.text = texts.lotSize;
+        slPipsField.text = texts.slPips;
+        tpPipsField.text = texts.tpPips;
+        pollIntervalField.text = texts.pollIntervalSeconds;
+        cooldownField.text = texts.autoTradeCooldownMinutes;
+        screen._filled = true;
+    }
+
+    function _save(): void {
+        const changes = SettingsForm.changes({
+            backendUrl: backendUrlField.text,
+            centralApiUrl: centralApiUrlField.text,
+            symbol: symbolField.text,
+            lotSize: lotSizeField.text,
+            slPips: slPipsField.text,
+            tpPips: tpPipsField.text,
+            pollIntervalSeconds: pollIntervalField.text,
+            autoTradeCooldownMinutes: cooldownField.text
+        }, TradingProvider);
+        TradingProvider.qmlUpdateSettings(changes).then(stored => {
+            // A sign-out meanwhile has discarded this screen.
+            if (!screen || !stored.ok)
+                return;
+            AuthProvider.updateBaseUrl(changes.centralApiUrl).then(moved => {
+                if (screen && moved.ok)
+                    Notices.show(qsTr("Settings saved"));
+            });
+        });
+    }
+
+    function _confirmLogout(): void {
+        const dialog = logoutDialog.createObject(screen);
+        dialog.answered.connect(yes => {
+            dialog.destroy();
+            if (yes && screen)
+                AuthProvider.logout();
+        });
+        dialog.open();
+    }
+
+    // Keeps the control that takes the keyboard focus in view, so Tab never lands off screen.
+    function _reveal(item: Item): void {
+        let inside = item;
+        while (inside && inside !== content)
+            inside = inside.parent;
+        if (!inside)
+            return;
+        // Room for a field's floating label above it, and a little below.
+        const top = item.mapToItem(content, 0, 0).y - 16;
+        const bottom = top + item.height + 32;
+        if (top < scroller.contentY)
+            scroller.contentY = Math.max(0, top);
+        else if (bottom > scroller.contentY + scroller.height)
+            scroller.contentY = Math.min(bottom - scroller.height, scroller.contentHeight - scroller.height);
+    }
+
     objectName: "settingsScreen"
-    title: qsTr("Settings")
+
+    Component.onCompleted: {
+        if (TradingProvider.settingsReady)
+            screen._fill();
+    }
+
+    Connections {
+        target: TradingProvider
+        enabled: !screen._filled
+
+        function onChanged(): void {
+            if (TradingProvider.settingsReady)
+                screen._fill();
+        }
+    }
+
+    Connections {
+        target: screen.Window
+
+        function onActiveFocusItemChanged(): void {
+            if (screen.visible && screen.Window.activeFocusItem)
+                screen._reveal(screen.Window.activeFocusItem);
+        }
+    }
+
+    Component {
+        id: logoutDialog
+
+        ModalDialog {
+            objectName: "logoutDialog"
+            title: qsTr("Log out?")
+            text: qsTr("You can log back in any time with your email and password.")
+            cancelText: qsTr("Cancel")
+            confirmText: qsTr("Log out")
+        }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: screen.theme.background
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        TitleBar {
+            Layout.fillWidth: true
+            title: qsTr("Settings")
+        }
+
+        Flickable {
+            id: scroller
+
+            objectName: "settingsList"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            contentWidth: width
+            contentHeight: content.implicitHeight + 40
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+
+            ScrollBar.vertical: ScrollBar {}
+
+            ColumnLayout {
+                id: content
+
+                // A readable line length on wide windows; the full width, less margins, on narrow ones.
+                width: Math.min(600, scroller.width - 32)
+                x: (scroller.width - width) / 2
+                y: 8
+                spacing: 0
+
+                SectionLabel {
+                    text: qsTr("Your look and feel")
+                }
+
+                SegmentedPicker {
+                    objectName: "themePicker"
+                    Layout.fillWidth: true
+                    Layout.bottomMargin: 8
+                    Accessible.name: qsTr("Theme")
+                    options: [
+                        { label: qsTr("Light"), icon: "light_mode" },
+                        { label: qsTr("Dark"), icon: "dark_mode" },
+                        { label: qsTr("Golden"), icon: "wb_sunny" }
+                    ]
+                    currentIndex: ThemeProvider.mode
+                    onActivated: (index) => ThemeProvider.setMode(index)
+                }
+
+                // Nothing here can be edited or saved before the stored settings are in.
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 0
+                    enabled: screen._filled
+
+                    SectionLabel {
+                        text: qsTr("Backend connection")
+                    }
+
+                    Field {
+                        id: backendUrlField
+
+                        objectName: "backendUrlField"
+                        label: qsTr("Backend URL")
+                        hint: SettingsForm.defaultBackendUrl
+                    }
+
+                    Note {
+                        text: qsTr("This is the address of the FastAPI bridge server running on the Windows PC with your MT5 terminal. Use its LAN IP if your phone and PC are on the same Wi-Fi network.")
+                    }
+
+                    SectionLabel {
+                        text: qsTr("Account server")
+                    }
+
+                    Field {
+                        id: centralApiUrlField
+
+                        objectName: "centralApiUrlField"
+                        label: qsTr("Central API URL")
+                        hint: SettingsForm.defaultCentralApiUrl
+                    }
+
+                    Note {
+                        text: qsTr("This is the address of the account server that keeps your login. It is deployed separately and is not the same as the backend URL above.")
+                    }
+
+                    SectionLabel {
+                        text: qsTr("Market")
+                    }
+
+                    Field {
+                        id: symbolField
+
+                        objectName: "symbolField"
+                        label: qsTr("Symbol")
+                        hint: "XAUUSD"
+                    }
+
+                    SectionLabel {
+                        text: qsTr("Risk per trade")
+                    }
+
+                    Field {
+                        id: lotSizeField
+
+                        objectName: "lotSizeField"
+                        label: qsTr("Lot size")
+                        numeric: true
+                    }
+
+                    Field {
+                        id: slPipsField
+
+                        objectName: "slPipsField"
+                        label: qsTr("Stop loss (pips)")
+                        numeric: true
+                    }
+
+                    Field {
+                        id: tpPipsField
+
+                        objectName: "tpPipsField"
+                        label: qsTr("Take profit (pips)")
+                        numeric: true
+                    }
+
+                    SectionLabel {
+                        text: qsTr("Polling & automation")
+                    }
+
+                    Field {
+                        id: pollIntervalField
+
+                        objectName: "pollIntervalField"
+                        label: qsTr("Refresh interval (seconds)")
+                        numeric: true
+                    }
+
+                    Field {
+                        id: cooldownField
+
+                        objectName: "cooldownField"
+                        label: qsTr("Auto-trade cooldown (minutes)")
+                        numeric: true
+                    }
+
+                    FilledButton {
+                        objectName: "saveButton"
+                        Layout.fillWidth: true
+                        Layout.topMargin: 8
+                        text: qsTr("Save")
+                        onClicked: screen._save()
+                    }
+                }
+
+                Divider {}
+
+                Note {
+                    text: qsTr("Reminder: auto-trade and live-account safety are primarily enforced on the backend (DEMO_ONLY in its .env file). Changing settings here does not override that.")
+                }
+
+                Divider {}
+
+                Label {
+                    objectName: "signedInAs"
+                    Layout.fillWidth: true
+                    Layout.bottomMargin: 12
+                    visible: AuthProvider.user !== null
+                    text: qsTr("Signed in as %1").arg(AuthProvider.email)
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 13
+                    color: screen.theme.mutedGrey
+                }
+
+                OutlinedButton {
+                    objectName: "logoutButton"
+                    Layout.alignment: Qt.AlignLeft
+                    text: qsTr("Log out")
+                    onClicked: screen._confirmLogout()
+                }
+            }
+        }
+    }
+
+    // A section heading: bold golden brown in every theme.
+    component SectionLabel: Label {
+        Layout.fillWidth: true
+        Layout.topMargin: 16
+        Layout.bottomMargin: 12
+        font.pixelSize: 14
+        font.weight: Font.Bold
+        color: "#9b6819"
+        wrapMode: Text.Wrap
+        Accessible.role: Accessible.Heading
+    }
+
+    // One labelled single-line field. On the desktop a numeric one only hints at what belongs
+    // in it: any text can be typed, and the save decides what is used.
+    component Field: AppTextField {
+        id: field
+
+        property bool numeric: false
+
+        Layout.fillWidth: true
+        Layout.topMargin: 8
+        Layout.bottomMargin: 8
+        inputMethodHints: field.numeric ? Qt.ImhFormattedNumbersOnly : Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
+    }
+
+    // Small grey explanatory text.
+    component Note: Label {
+        Layout.fillWidth: true
+        Layout.bottomMargin: 8
+        wrapMode: Text.Wrap
+        font.pixelSize: 12
+        color: ThemeProvider.palette.mutedGrey
+    }
+
+    component Divider: Rectangle {
+        Layout.fillWidth: true
+        Layout.topMargin: 16
+        Layout.bottomMargin: 16
+        implicitHeight: 1
+        color: ThemeProvider.palette.outline
+    }
 }

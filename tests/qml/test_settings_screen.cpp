@@ -1,0 +1,356 @@
+#include "shell_fixture.h"
+
+#include "models/auth.h"
+#include "providers/auth_provider.h"
+#include "providers/theme_provider.h"
+#include "providers/trading_provider.h"
+#include "services/preference_store.h"
+#include "support/fake_http_server.h"
+#include "support/test_main.h"
+
+#include <QAccessible>
+#include <QFont>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QSignalSpy>
+
+#include <memory>
+
+using brevenor::AuthProvider;
+using brevenor::AuthStatus;
+using brevenor::ThemeProvider;
+using brevenor::TradingProvider;
+using brevenor::test::FakeHttpServer;
+using brevenor::test::RecordedRequest;
+using brevenor::test::Shell;
+
+namespace {
+
+// The fields in reading order, which is also the Tab order.
+const QStringList fieldNames{
+    QStringLiteral("backendUrlField"), QStringLiteral("centralApiUrlField"), QStringLiteral("symbolField"),
+    QStringLiteral("lotSizeField"),    QStringLiteral("slPipsField"),        QStringLiteral("tpPipsField"),
+    QStringLiteral("pollIntervalField"), QStringLiteral("cooldownField"),
+};
+
+// Settings away from every default, stored as a previous session leaves them.
+void storeSettings()
+{
+    const auto store = brevenor::openPreferenceStore();
+    store->setValue(QStringLiteral("symbol"), QStringLiteral("XAGUSD"));
+    store->setValue(QStringLiteral("lot_size"), 0.07);
+    store->setValue(QStringLiteral("sl_pips"), 250.5);
+    store->setValue(QStringLiteral("tp_pips"), 480.0);
+    store->setValue(QStringLiteral("poll_interval_seconds"), 7);
+    store->setValue(QStringLiteral("auto_trade_cooldown_minutes"), 33);
+    store->sync();
+}
+
+QVariant stored(const char *key)
+{
+    return brevenor::openPreferenceStore()->value(QLatin1String(key));
+}
+
+QString textOf(const QQuickItem *item)
+{
+    return item ? item->property("text").toString() : QStringLiteral("<missing>");
+}
+
+QString accessibleName(QQuickItem *item)
+{
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(item);
+    return accessible ? accessible->text(QAccessible::Name) : QString();
+}
+
+// The visual tree below `item`, which holds what a Repeater made.
+QList<QQuickItem *> descendants(QQuickItem *item)
+{
+    QList<QQuickItem *> found;
+    const auto children = item->childItems();
+    for (QQuickItem *child : children)
+        found << child << descendants(child);
+    return found;
+}
+
+// Whether the item lies wholly inside the window, so that a user can see and click it.
+bool insideWindow(const Shell &shell, const QQuickItem *item)
+{
+    const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    return rect.left() >= 0 && rect.top() >= 0 && rect.right() <= shell.window()->width()
+           && rect.bottom() <= shell.window()->height();
+}
+
+} // namespace
+
+class SettingsScreenTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(brevenor::test::usesPrivateKeyring(),
+                 "run through tests/integration/run_with_keyring.sh: these tests store sign-in tokens");
+        QAccessible::setActive(true);
+    }
+
+    void init()
+    {
+        m_accounts.clearRequests();
+        m_otherAccounts.clearRequests();
+        brevenor::test::serveAccounts(m_accounts);
+        brevenor::test::serveAccounts(m_otherAccounts);
+        brevenor::test::resetStores(m_accounts.baseUrl(), m_backend.baseUrl());
+        storeSettings();
+        brevenor::test::storeToken(QStringLiteral("token-1"));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/Brevenor/")));
+    }
+
+    // Every frame from the start on: the fields never show the defaults the trading holder
+    // holds before it has read the store, only what the store holds.
+    void fieldsShowTheStoredSettings()
+    {
+        Shell shell;
+        QStringList lotSizesDrawn;
+        QStringList symbolsDrawn;
+        connect(shell.window(), &QQuickWindow::afterAnimating, this, [&] {
+            if (const QObject *field = shell.object(QStringLiteral("lotSizeField")))
+                lotSizesDrawn << field->property("text").toString();
+            if (const QObject *field = shell.object(QStringLiteral("symbolField")))
+                symbolsDrawn << field->property("text").toString();
+        });
+        openSettings(shell);
+        if (QTest::currentTestFailed())
+            return;
+
+        const QStringList expected{m_backend.baseUrl(), m_accounts.baseUrl(), QStringLiteral("XAGUSD"),
+                                   QStringLiteral("0.07"), QStringLiteral("250.5"), QStringLiteral("480.0"),
+                                   QStringLiteral("7"), QStringLiteral("33")};
+        QStringList shown;
+        for (const QString &name : fieldNames)
+            shown << textOf(shell.shown(name));
+        QCOMPARE(shown, expected);
+        QVERIFY(!lotSizesDrawn.isEmpty());
+        QVERIFY2(!lotSizesDrawn.contains(QStringLiteral("0.01")), qPrintable(lotSizesDrawn.join(u' ')));
+        QVERIFY2(!symbolsDrawn.contains(QStringLiteral("XAUUSD")), qPrintable(symbolsDrawn.join(u' ')));
+
+        QCOMPARE(textOf(shell.shown(QStringLiteral("signedInAs"))),
+                 QStringLiteral("Signed in as ") + QLatin1String(brevenor::test::userEmail));
+        QCOMPARE(shell.shown(QStringLiteral("backendUrlField"))->property("hint").toString(),
+                 brevenor::AppSettings::defaults.backendUrl);
+        QCOMPARE(shell.shown(QStringLiteral("symbolField"))->property("hint").toString(), QStringLiteral("XAUUSD"));
+    }
+
+    // One save with auto-trade on: bounds and fallbacks applied to what is stored, the fields
+    // left as typed, auto-trade still on, the account server moved, then the notice.
+    void saveStoresWhatTheRulesGiveAndSaysSo()
+    {
+        Shell shell;
+        openSettings(shell);
+        if (QTest::currentTestFailed())
+            return;
+        TradingProvider *trading = tradingProvider(shell);
+        trading->setAutoTradeEnabled(true);
+        QVERIFY(!shell.shown(QStringLiteral("notice")));
+
+        retype(shell, QStringLiteral("pollIntervalField"), QStringLiteral("1000"));
+        retype(shell, QStringLiteral("cooldownField"), QStringLiteral(" 0 "));
+        retype(shell, QStringLiteral("lotSizeField"), QStringLiteral("0,05"));
+        retype(shell, QStringLiteral("slPipsField"), QStringLiteral("1e2"));
+        retype(shell, QStringLiteral("tpPipsField"), QStringLiteral("-0.5"));
+        retype(shell, QStringLiteral("symbolField"), QString());
+        retype(shell, QStringLiteral("centralApiUrlField"), QStringLiteral("  ") + m_otherAccounts.baseUrl() + u' ');
+        clickRevealed(shell, QStringLiteral("saveButton"));
+
+        QTRY_VERIFY(shell.shown(QStringLiteral("notice")));
+        QCOMPARE(noticeText(shell), QStringLiteral("Settings saved"));
+        QCOMPARE(stored("poll_interval_seconds").toInt(), 300);
+        QCOMPARE(stored("auto_trade_cooldown_minutes").toInt(), 1);
+        QCOMPARE(stored("lot_size").toDouble(), 0.07);
+        QCOMPARE(stored("sl_pips").toDouble(), 100.0);
+        QCOMPARE(stored("tp_pips").toDouble(), -0.5);
+        QCOMPARE(stored("symbol").toString(), QStringLiteral("XAGUSD"));
+        QCOMPARE(stored("central_api_url").toString(), m_otherAccounts.baseUrl());
+        QCOMPARE(stored("backend_url").toString(), m_backend.baseUrl());
+        QVERIFY(trading->autoTradeEnabled());
+        QCOMPARE(trading->settings().pollIntervalSeconds, 300);
+        QVERIFY2(m_otherAccounts.requests().size() >= 1, "the new account server was not asked who is signed in");
+        QCOMPARE(m_otherAccounts.requests().constFirst().path, QStringLiteral("/api/v1/auth/me"));
+
+        QCOMPARE(textOf(shell.shown(QStringLiteral("pollIntervalField"))), QStringLiteral("1000"));
+        QCOMPARE(textOf(shell.shown(QStringLiteral("lotSizeField"))), QStringLiteral("0,05"));
+        QCOMPARE(textOf(shell.shown(QStringLiteral("symbolField"))), QString());
+    }
+
+    void themePickerAppliesAndStoresAtOnce()
+    {
+        Shell shell;
+        openSettings(shell);
+        if (QTest::currentTestFailed())
+            return;
+        auto *theme = qobject_cast<ThemeProvider *>(shell.themeProvider());
+        QQuickItem *picker = shell.shown(QStringLiteral("themePicker"));
+        QCOMPARE(picker->property("currentIndex").toInt(), 2);
+
+        // Each segment's glyph is one icon of the font, not its ligature name spelt out.
+        int icons = 0;
+        for (const QQuickItem *item : descendants(picker)) {
+            if (item->property("font").value<QFont>().family() != QLatin1String("Material Icons"))
+                continue;
+            ++icons;
+            QVERIFY2(item->property("contentWidth").toReal() <= item->property("font").value<QFont>().pixelSize(),
+                     qPrintable(item->property("text").toString()));
+        }
+        QCOMPARE(icons, 3);
+
+        const QPoint darkSegment = picker->mapToScene(QPointF(picker->width() / 2, picker->height() / 2)).toPoint();
+        shell.clickAt(darkSegment);
+        QCOMPARE(int(theme->mode()), 1);
+        QCOMPARE(picker->property("currentIndex").toInt(), 1);
+        QTRY_COMPARE(stored("app_theme_mode").toString(), QStringLiteral("dark"));
+
+        QSignalSpy changes(theme, &ThemeProvider::changed);
+        shell.clickAt(darkSegment);
+        QTest::qWait(50);
+        QCOMPARE(changes.size(), 0);
+        QCOMPARE(int(theme->mode()), 1);
+    }
+
+    // Cancel, a click outside and Escape all answer no; each answered dialog is gone.
+    void logoutAnsweredNoKeepsTheUserSignedIn()
+    {
+        Shell shell;
+        openSettings(shell);
+        if (QTest::currentTestFailed())
+            return;
+        auto *auth = qobject_cast<AuthProvider *>(shell.authProvider());
+
+        openLogoutDialog(shell);
+        QCOMPARE(shell.object(QStringLiteral("logoutDialog"))->property("title").toString(), QStringLiteral("Log out?"));
+        QCOMPARE(shell.object(QStringLiteral("logoutDialog"))->property("text").toString(),
+                 QStringLiteral("You can log back in any time with your email and password."));
+        QCOMPARE(textOf(shell.shown(QStringLiteral("dialogCancel"))), QStringLiteral("Cancel"));
+        QCOMPARE(textOf(shell.shown(QStringLiteral("dialogConfirm"))), QStringLiteral("Log out"));
+        shell.click(shell.shown(QStringLiteral("dialogCancel")));
+        QTRY_VERIFY(!shell.object(QStringLiteral("logoutDialog")));
+        QCOMPARE(auth->status(), AuthStatus::loggedIn);
+
+        openLogoutDialog(shell);
+        shell.clickAt(QPoint(4, 4));
+        QTRY_VERIFY(!shell.object(QStringLiteral("logoutDialog")));
+        QCOMPARE(auth->status(), AuthStatus::loggedIn);
+
+        openLogoutDialog(shell);
+        shell.press(Qt::Key_Escape);
+        QTRY_VERIFY(!shell.object(QStringLiteral("logoutDialog")));
+        QTest::qWait(50);
+        QCOMPARE(auth->status(), AuthStatus::loggedIn);
+        QVERIFY(shell.shown(QStringLiteral("settingsScreen")));
+    }
+
+    void logoutConfirmedReturnsToLogin()
+    {
+        Shell shell;
+        openSettings(shell);
+        if (QTest::currentTestFailed())
+            return;
+        openLogoutDialog(shell);
+        shell.click(shell.shown(QStringLiteral("dialogConfirm")));
+        QTRY_VERIFY(shell.shown(QStringLiteral("loginScreen")));
+        QTRY_VERIFY(!shell.object(QStringLiteral("settingsScreen")));
+        QCOMPARE(qobject_cast<AuthProvider *>(shell.authProvider())->status(), AuthStatus::loggedOut);
+    }
+
+    // Tab walks every control in reading order, each named for a screen reader and scrolled
+    // into view, on the narrowest window the program allows.
+    void tabReachesEveryControlOnANarrowWindow()
+    {
+        Shell shell;
+        shell.window()->resize(360, 560);
+        openSettings(shell);
+        if (QTest::currentTestFailed())
+            return;
+        QQuickItem *picker = shell.shown(QStringLiteral("themePicker"));
+        QVERIFY(picker->implicitWidth() <= picker->width());
+
+        shell.shown(QStringLiteral("backendUrlField"))->forceActiveFocus(Qt::TabFocusReason);
+        shell.press(Qt::Key_Backtab);
+        QQuickItem *segment = shell.window()->activeFocusItem();
+        QVERIFY(picker->isAncestorOf(segment));
+        QCOMPARE(accessibleName(segment), QStringLiteral("Golden"));
+        shell.press(Qt::Key_Tab);
+
+        QStringList expected = fieldNames;
+        expected << QStringLiteral("saveButton") << QStringLiteral("logoutButton");
+        QStringList visited;
+        for (int step = 0; step < expected.size(); ++step) {
+            QQuickItem *focused = shell.window()->activeFocusItem();
+            visited << focused->objectName();
+            QVERIFY2(!accessibleName(focused).isEmpty(), qPrintable(focused->objectName()));
+            QVERIFY2(insideWindow(shell, focused), qPrintable(focused->objectName()));
+            shell.press(Qt::Key_Tab);
+        }
+        QCOMPARE(visited, expected);
+    }
+
+private:
+    static TradingProvider *tradingProvider(Shell &shell)
+    {
+        return shell.engine().singletonInstance<TradingProvider *>(qmlTypeId("Brevenor", 1, 0, "TradingProvider"));
+    }
+
+    void openSettings(Shell &shell)
+    {
+        QTRY_VERIFY(shell.isOpen(QStringLiteral("disclaimerDialog")));
+        shell.click(qobject_cast<QQuickItem *>(shell.object(QStringLiteral("dialogConfirm"))));
+        QTRY_VERIFY(shell.shown(QStringLiteral("rootScreen")));
+        shell.click(shell.shown(QStringLiteral("navigation_4")));
+        QTRY_VERIFY(shell.shown(QStringLiteral("settingsScreen")));
+        QTRY_VERIFY(shell.shown(QStringLiteral("saveButton"))->isEnabled());
+    }
+
+    // Tab and a click land on what they can reach; the screen scrolls a focused control into view.
+    static QQuickItem *revealed(const Shell &shell, const QString &name)
+    {
+        QQuickItem *item = shell.shown(name);
+        if (item)
+            item->forceActiveFocus(Qt::TabFocusReason);
+        return item;
+    }
+
+    static void clickRevealed(const Shell &shell, const QString &name)
+    {
+        shell.click(revealed(shell, name));
+    }
+
+    // Empties a field and types into it like a user.
+    static void retype(const Shell &shell, const QString &name, const QString &text)
+    {
+        QQuickItem *field = revealed(shell, name);
+        if (!field)
+            return;
+        field->setProperty("text", QString());
+        shell.typeInto(field, text);
+    }
+
+    static void openLogoutDialog(const Shell &shell)
+    {
+        clickRevealed(shell, QStringLiteral("logoutButton"));
+        QTRY_VERIFY(shell.isOpen(QStringLiteral("logoutDialog")));
+    }
+
+    static QString noticeText(const Shell &shell)
+    {
+        const QQuickItem *notice = shell.shown(QStringLiteral("notice"));
+        const QQuickItem *area = notice ? notice->parentItem() : nullptr;
+        return area ? area->property("text").toString() : QString();
+    }
+
+    FakeHttpServer m_accounts;
+    FakeHttpServer m_otherAccounts;
+    FakeHttpServer m_backend;
+};
+
+BREVENOR_TEST_MAIN(SettingsScreenTest)
+#include "test_settings_screen.moc"
