@@ -1,0 +1,229 @@
+// Renders the five screens of the root navigation in the light, dark and golden themes, at full
+// size and 360 px wide, and every confirmation dialog, against brevenor-sim, to PNG files for a
+// person to look at. The account holds a staged pending order, an open position and a closed
+// trade, so that no list is empty.
+//
+//   brevenor_trading_screenshots OUTPUT_DIR   (run through tests/integration/run_with_keyring.sh)
+
+#include "e2e_fixture.h"
+
+#include "support/network_guard.h"
+#include "support/test_main.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <cstdio>
+
+using brevenor::test::Json;
+using brevenor::test::SimSession;
+
+namespace {
+
+class Renderer
+{
+public:
+    Renderer(SimSession &session, QString outputDir) : m_session(session), m_outputDir(std::move(outputDir)) {}
+
+    bool failed() const { return m_failed; }
+
+    bool prepareAccount()
+    {
+        if (!m_session.registerAndEnter(QStringLiteral("screens@example.com"), QStringLiteral("a long passphrase")))
+            return fail(QStringLiteral("could not sign in"));
+        if (!m_session.waitShown(QStringLiteral("signalCard")))
+            return fail(QStringLiteral("no signal card"));
+
+        // A closed trade for the history: buy, then close from the positions screen.
+        if (!buy())
+            return false;
+        const QString ticket = lastTicket();
+        m_session.navigateTo(2);
+        m_session.shell().click(m_session.waitShown(QStringLiteral("closeButton_") + ticket));
+        if (!m_session.confirmDialog(QStringLiteral("closePositionDialog")))
+            return fail(QStringLiteral("the close dialog did not answer"));
+        if (!QTest::qWaitFor([&] { return m_session.shell().shown(QStringLiteral("positionsEmpty")) != nullptr; }, 15000))
+            return fail(QStringLiteral("the closed position stayed"));
+
+        // A staged breakout order: auto-trade on while the signal is forced, then off again.
+        m_session.navigateTo(0);
+        call("POST", QStringLiteral("/__sim/market"), Json{{"signal", "BUY"}});
+        m_session.shell().click(m_session.waitShown(QStringLiteral("autoTradeSwitch")));
+        if (!m_session.confirmDialog(QStringLiteral("autoTradeConfirmDialog")))
+            return fail(QStringLiteral("the auto-trade dialog did not answer"));
+        m_session.navigateTo(2);
+        if (!QTest::qWaitFor([&] { return hasShownPrefix(QStringLiteral("pendingOrderTile_")); }, 20000))
+            return fail(QStringLiteral("no pending order was staged"));
+        m_session.navigateTo(0);
+        m_session.shell().click(m_session.waitShown(QStringLiteral("autoTradeSwitch")));
+
+        // And an open position.
+        if (!buy())
+            return false;
+        m_openTicket = lastTicket();
+        m_session.navigateTo(3);
+        m_session.shell().click(m_session.waitShown(QStringLiteral("historyRefresh")));
+        if (!m_session.waitShown(QStringLiteral("historyTile_0")))
+            return fail(QStringLiteral("the history stayed empty"));
+        return true;
+    }
+
+    void renderTheme(const QString &mode, int modeIndex)
+    {
+        QMetaObject::invokeMethod(m_session.shell().themeProvider(), "setMode", Q_ARG(int, modeIndex));
+        const QStringList screens{QStringLiteral("dashboard"), QStringLiteral("chart"), QStringLiteral("positions"),
+                                  QStringLiteral("history"), QStringLiteral("settings")};
+        for (int index = 0; index < screens.size(); ++index) {
+            m_session.navigateTo(index);
+            settle();
+            save(screens[index], mode);
+        }
+        m_session.shell().window()->resize(360, 720);
+        for (int index = 0; index < screens.size(); ++index) {
+            m_session.navigateTo(index);
+            settle();
+            save(screens[index] + QStringLiteral("-narrow"), mode);
+        }
+        m_session.shell().window()->resize(1100, 760);
+        dialogs(mode);
+    }
+
+private:
+    void dialogs(const QString &mode)
+    {
+        m_session.navigateTo(0);
+        dialog(QStringLiteral("sellButton"), QStringLiteral("tradeConfirmDialog"), QStringLiteral("dialog-trade-sell"), mode);
+        dialog(QStringLiteral("buyButton"), QStringLiteral("tradeConfirmDialog"), QStringLiteral("dialog-trade-buy"), mode);
+        dialog(QStringLiteral("autoTradeSwitch"), QStringLiteral("autoTradeConfirmDialog"), QStringLiteral("dialog-auto-trade"), mode);
+        m_session.navigateTo(2);
+        dialog(QStringLiteral("closeButton_") + m_openTicket, QStringLiteral("closePositionDialog"), QStringLiteral("dialog-close"), mode);
+        if (QQuickItem *cancel = firstShownWithPrefix(QStringLiteral("cancelButton_")))
+            dialog(cancel->objectName(), QStringLiteral("cancelOrderDialog"), QStringLiteral("dialog-cancel-order"), mode);
+        m_session.navigateTo(4);
+        dialog(QStringLiteral("logoutButton"), QStringLiteral("logoutDialog"), QStringLiteral("dialog-logout"), mode);
+    }
+
+    // Opens a dialog from its button, saves it, and answers no with Escape.
+    void dialog(const QString &button, const QString &dialogName, const QString &view, const QString &mode)
+    {
+        QQuickItem *item = m_session.waitShown(button, 5000);
+        if (!item) {
+            fail(QStringLiteral("no %1 for %2").arg(button, view));
+            return;
+        }
+        m_session.shell().click(item);
+        if (!QTest::qWaitFor([&] { return m_session.shell().isOpen(dialogName); }, 5000)) {
+            fail(QStringLiteral("%1 did not open").arg(dialogName));
+            return;
+        }
+        settle();
+        save(view, mode);
+        m_session.shell().press(Qt::Key_Escape);
+        if (!QTest::qWaitFor([&] { return !m_session.shell().isOpen(dialogName); }, 5000))
+            fail(QStringLiteral("%1 stayed open after Escape").arg(dialogName));
+        QTest::qWait(200);
+    }
+
+    bool buy()
+    {
+        const qsizetype before = m_session.notices().size();
+        m_session.navigateTo(0);
+        m_session.shell().click(m_session.waitShown(QStringLiteral("buyButton")));
+        if (!m_session.confirmDialog(QStringLiteral("tradeConfirmDialog")))
+            return fail(QStringLiteral("the trade dialog did not answer"));
+        if (!QTest::qWaitFor([&] { return m_session.notices().size() > before; }, 15000))
+            return fail(QStringLiteral("the order gave no notice"));
+        return true;
+    }
+
+    // The ticket of the order whose notice came last: "BUY order placed (#123)".
+    QString lastTicket() const
+    {
+        const QString notice = m_session.notices().isEmpty() ? QString() : m_session.notices().constLast();
+        const qsizetype hash = notice.lastIndexOf(QLatin1Char('#'));
+        return hash < 0 ? QString() : notice.mid(hash + 1).chopped(1);
+    }
+
+    QQuickItem *firstShownWithPrefix(const QString &prefix) const
+    {
+        const auto items = m_session.shell().window()->contentItem()->findChildren<QQuickItem *>();
+        for (QQuickItem *item : items) {
+            if (item->objectName().startsWith(prefix) && m_session.shell().shown(item->objectName()))
+                return item;
+        }
+        return nullptr;
+    }
+
+    bool hasShownPrefix(const QString &prefix) const { return firstShownWithPrefix(prefix) != nullptr; }
+
+    void call(const QByteArray &method, const QString &path, const Json &body)
+    {
+        brevenor::test::call(method, m_session.sim().backendUrl() + path, QByteArray::fromStdString(body.dump()));
+    }
+
+    // Lets the theme blend finish and transitions come to rest.
+    static void settle() { QTest::qWait(700); }
+
+    void save(const QString &view, const QString &mode)
+    {
+        const QString path = QDir(m_outputDir).filePath(QStringLiteral("%1-%2.png").arg(view, mode));
+        if (!m_session.shell().grab().save(path))
+            fail(QStringLiteral("could not write %1").arg(path));
+        else
+            std::printf("%s\n", qPrintable(path));
+    }
+
+    bool fail(const QString &why)
+    {
+        std::fprintf(stderr, "screenshots: %s\n", qPrintable(why));
+        m_failed = true;
+        return false;
+    }
+
+    SimSession &m_session;
+    const QString m_outputDir;
+    QString m_openTicket;
+    bool m_failed = false;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    brevenor::test::isolateUserDirectories();
+    QGuiApplication app(argc, argv);
+    brevenor::test::installNetworkGuard();
+
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT_DIR\n", argv[0]);
+        return 2;
+    }
+    if (!brevenor::test::usesPrivateKeyring()) {
+        std::fprintf(stderr, "run through tests/integration/run_with_keyring.sh: this stores a sign-in token\n");
+        return 2;
+    }
+    const QString outputDir = QString::fromLocal8Bit(argv[1]);
+    if (!QDir().mkpath(outputDir)) {
+        std::fprintf(stderr, "cannot create %s\n", argv[1]);
+        return 1;
+    }
+
+    SimSession session;
+    if (!session.isReady()) {
+        std::fprintf(stderr, "screenshots: brevenor-sim did not start\n");
+        return 1;
+    }
+    Renderer renderer(session, outputDir);
+    if (!renderer.prepareAccount())
+        return 1;
+    int modeIndex = 0;
+    for (const QString &mode : {QStringLiteral("light"), QStringLiteral("dark"), QStringLiteral("golden")})
+        renderer.renderTheme(mode, modeIndex++);
+    return renderer.failed() ? 1 : 0;
+}
