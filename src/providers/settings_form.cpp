@@ -186,14 +186,14 @@ double QmlSettingsForm::parseDouble(const QString &text, double fallback)
     return settings_form::parseDouble(text, fallback);
 }
 
-QVariantMap QmlSettingsForm::fieldTexts(TradingProvider *trading)
+QVariant QmlSettingsForm::fieldTexts(TradingProvider *trading)
 {
     if (!trading) {
         qWarning("SettingsForm.fieldTexts: no trading holder given");
-        return {};
+        return QVariantMap();
     }
     const SettingsFieldTexts texts = settings_form::fieldTexts(trading->settings());
-    return {
+    return QVariantMap{
         {QStringLiteral("backendUrl"), texts.backendUrl},
         {QStringLiteral("centralApiUrl"), texts.centralApiUrl},
         {QStringLiteral("symbol"), texts.symbol},
@@ -205,12 +205,12 @@ QVariantMap QmlSettingsForm::fieldTexts(TradingProvider *trading)
     };
 }
 
-QVariantMap QmlSettingsForm::changes(const QVariantMap &texts, TradingProvider *trading)
+QVariant QmlSettingsForm::changes(const QVariantMap &texts, TradingProvider *trading)
 {
     // No holder means no current settings to fall back on: changing nothing is the safe answer.
     if (!trading) {
         qWarning("SettingsForm.changes: no trading holder given");
-        return {};
+        return QVariantMap();
     }
     return settings_form::toQml(settings_form::changesFrom(textsOf(texts), trading->settings()));
 }

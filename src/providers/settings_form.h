@@ -81,12 +81,13 @@ public:
 
     // The fields' first texts from the holder's settings, keyed like the settings:
     // {backendUrl, centralApiUrl, symbol, lotSize, slPips, tpPips, pollIntervalSeconds,
-    // autoTradeCooldownMinutes}.
-    Q_INVOKABLE static QVariantMap fieldTexts(brevenor::TradingProvider *trading);
+    // autoTradeCooldownMinutes}. Given as a plain variant so that QML tooling reads it as an
+    // object with members rather than as a map without any.
+    Q_INVOKABLE static QVariant fieldTexts(brevenor::TradingProvider *trading);
 
     // The map for TradingProvider.qmlUpdateSettings from the field texts (keyed as above; a
     // missing key reads as an empty field) and the holder's current settings.
-    Q_INVOKABLE static QVariantMap changes(const QVariantMap &texts, brevenor::TradingProvider *trading);
+    Q_INVOKABLE static QVariant changes(const QVariantMap &texts, brevenor::TradingProvider *trading);
 };
 
 } // namespace brevenor
