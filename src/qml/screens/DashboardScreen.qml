@@ -2,19 +2,398 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import QtQml.Models
 import Brevenor
 
-// Home: the account, the signal and the activity of the trading backend.
-PlaceholderPage {
-    objectName: "dashboardScreen"
-    title: qsTr("Dashboard")
+// Home: the connection, the account, the signal, auto-trade, manual orders and the newest
+// activity. It keeps nothing of its own: every value is the trading holder's current one.
+// Looking the trading holder up here is what creates it, together with the root navigation.
+Rectangle {
+    id: screen
 
-    // Looking the trading holder up here is what creates it, together with the root navigation.
-    Label {
-        Layout.fillWidth: true
-        horizontalAlignment: Text.AlignHCenter
-        wrapMode: Text.Wrap
-        text: TradingProvider.statusMessage ?? ""
-        color: ThemeProvider.palette.text
+    readonly property ThemePalette theme: ThemeProvider.palette
+    readonly property int maxActivityLines: 10
+
+    // Confirms, sends and reports one manual order. The notice waits for the holder's follow-up
+    // refresh, so the account and the activity already show the outcome when it comes up.
+    function _handleManualTrade(side: string): void {
+        const dialog = tradeDialog.createObject(screen, {
+            side: side,
+            symbol: TradingProvider.symbol,
+            lotSize: TradingProvider.lotSize,
+            slPips: TradingProvider.slPips,
+            tpPips: TradingProvider.tpPips
+        });
+        dialog.answered.connect((yes) => {
+            dialog.destroy();
+            // A sign-out may have taken the screen while the dialog was open.
+            if (!yes || !screen)
+                return;
+            TradingProvider.qmlPlaceManualTrade(side).then((result) => {
+                if (screen)
+                    Notices.show(screen._tradeNotice(side, result));
+            });
+        });
+        dialog.open();
+    }
+
+    function _tradeNotice(side: string, result: var): string {
+        if (!result.ok)
+            return qsTr("Trade failed: ") + result.error;
+        const response = result.value;
+        if (!response.success)
+            return qsTr("Order rejected: ") + response.message;
+        // An accepted order whose answer names no ticket: say it was placed, and nothing that
+        // would pass for a ticket number.
+        if (response.ticket === null || response.ticket === undefined)
+            return qsTr("%1 order placed").arg(side);
+        return qsTr("%1 order placed (#%2)").arg(side).arg(String(response.ticket));
+    }
+
+    // Switching on asks first; switching off never does.
+    function _handleAutoTradeToggle(on: bool): void {
+        if (!on) {
+            TradingProvider.setAutoTradeEnabled(false);
+            return;
+        }
+        const dialog = autoTradeDialog.createObject(screen, {
+            symbol: TradingProvider.symbol,
+            lotSize: TradingProvider.lotSize,
+            slPips: TradingProvider.slPips,
+            tpPips: TradingProvider.tpPips,
+            cooldownMinutes: TradingProvider.autoTradeCooldownMinutes
+        });
+        dialog.answered.connect((yes) => {
+            dialog.destroy();
+            if (yes && screen)
+                TradingProvider.setAutoTradeEnabled(true);
+        });
+        dialog.open();
+    }
+
+    objectName: "dashboardScreen"
+    color: screen.theme.background
+
+    // The dialogs are made when asked for, with the settings of that moment, and owned by the
+    // screen so that they go with it.
+    Component {
+        id: tradeDialog
+
+        TradeConfirmDialog {}
+    }
+
+    Component {
+        id: autoTradeDialog
+
+        AutoTradeConfirmDialog {}
+    }
+
+    // F5 refreshes wherever the keyboard is on this screen, but only while it is the one shown.
+    Shortcut {
+        sequence: "F5"
+        enabled: screen.visible
+        onActivated: list.startRefresh()
+    }
+
+    component AutoTradeCard: Card {
+        id: autoCard
+
+        // The holder's autoTradeEnabled; the switch shows it and nothing else.
+        required property bool switchedOn
+
+        signal flipped(bool on)
+
+        RowLayout {
+            anchors.fill: parent
+            spacing: 12
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 4
+
+                Label {
+                    Layout.fillWidth: true
+                    text: qsTr("Elite auto-trade")
+                    color: autoCard.theme.text
+                    font.pixelSize: 15
+                    font.weight: Font.DemiBold
+                    wrapMode: Text.Wrap
+                }
+                Label {
+                    Layout.fillWidth: true
+                    text: qsTr("Stages price-action breakout pending orders after indicator confirmation")
+                    color: autoCard.theme.mutedGrey
+                    font.pixelSize: 12
+                    wrapMode: Text.Wrap
+                }
+            }
+
+            AppSwitch {
+                id: autoSwitch
+
+                objectName: "autoTradeSwitch"
+                checked: autoCard.switchedOn
+                Accessible.name: qsTr("Elite auto-trade")
+                // The switch moves only when the holder says so: a flip goes back at once and is
+                // passed on as a request, which a confirmation may still refuse.
+                onToggled: {
+                    const on = autoSwitch.checked;
+                    autoSwitch.checked = Qt.binding(() => autoCard.switchedOn);
+                    autoCard.flipped(on);
+                }
+            }
+        }
+    }
+
+    component ActivityLog: Card {
+        id: logCard
+
+        // Newest first, as the holder keeps them.
+        required property list<string> lines
+        required property int shownLines
+
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 8
+
+            Label {
+                Layout.fillWidth: true
+                text: qsTr("Activity")
+                color: logCard.theme.text
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+            }
+            Label {
+                objectName: "activityEmpty"
+                Layout.fillWidth: true
+                visible: logCard.lines.length === 0
+                text: qsTr("No activity yet.")
+                color: logCard.theme.mutedGrey
+            }
+            Repeater {
+                model: logCard.lines.slice(0, logCard.shownLines)
+
+                Label {
+                    required property string modelData
+
+                    objectName: "activityLine"
+                    Layout.fillWidth: true
+                    text: modelData
+                    color: logCard.theme.mutedGrey
+                    font.pixelSize: 12
+                    wrapMode: Text.Wrap
+                    textFormat: Text.PlainText
+                }
+            }
+        }
+    }
+
+    component TradeButton: FilledButton {
+        id: tradeButton
+
+        required property color fill
+        required property color ink
+
+        font.bold: true
+
+        contentItem: Label {
+            text: tradeButton.text
+            font: tradeButton.font
+            color: tradeButton.ink
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+        }
+
+        background: Rectangle {
+            implicitWidth: 64
+            implicitHeight: 48
+            radius: tradeButton.theme.buttonRadius
+            color: tradeButton.fill
+
+            Rectangle {
+                anchors.fill: parent
+                radius: parent.radius
+                color: tradeButton.ink
+                opacity: tradeButton.down ? 0.12 : tradeButton.hovered ? 0.08 : 0
+            }
+
+            FocusRing {
+                visible: tradeButton.visualFocus
+                controlRadius: tradeButton.theme.buttonRadius
+            }
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        TitleBar {
+            Layout.fillWidth: true
+            title: TradingProvider.symbol + " · " + Format.marketName(TradingProvider.symbol)
+
+            IconButton {
+                objectName: "dashboardRefresh"
+                iconName: "refresh"
+                label: qsTr("Refresh")
+                iconColor: screen.theme.text
+                // Not awaited: the banner tells how the refresh went.
+                onClicked: TradingProvider.qmlRefresh()
+            }
+        }
+
+        StatusBanner {
+            objectName: "statusBanner"
+            Layout.fillWidth: true
+            status: TradingProvider.connectionStatusName
+            message: TradingProvider.statusMessage
+            // Until an account has answered, assume the safe reading rather than a live warning.
+            isDemo: TradingProvider.account ? TradingProvider.account.isDemo : true
+        }
+
+        RefreshableList {
+            id: list
+
+            objectName: "dashboardList"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            onRefreshRequested: list.track(TradingProvider.qmlRefresh())
+
+            model: ObjectModel {
+                Item {
+                    width: list.width
+                    implicitHeight: content.implicitHeight + 32
+
+                    ColumnLayout {
+                        id: content
+
+                        anchors.fill: parent
+                        anchors.margins: 16
+                        spacing: 14
+
+                        RowLayout {
+                            objectName: "greeting"
+                            Layout.fillWidth: true
+                            spacing: 14
+
+                            Rectangle {
+                                implicitWidth: 44
+                                implicitHeight: 44
+                                radius: 12
+                                color: Qt.alpha(screen.theme.brand, 0.14)
+
+                                Icon {
+                                    anchors.centerIn: parent
+                                    name: "wb_sunny"
+                                    color: screen.theme.brand
+                                }
+                            }
+
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: 2
+
+                                Label {
+                                    Layout.fillWidth: true
+                                    text: qsTr("A calmer view of the market")
+                                    color: screen.theme.text
+                                    font.pixelSize: 17
+                                    font.bold: true
+                                    wrapMode: Text.Wrap
+                                }
+                                Label {
+                                    Layout.fillWidth: true
+                                    text: qsTr("Your %1 workspace is ready.").arg(TradingProvider.symbol)
+                                    color: screen.theme.onSurfaceVariant
+                                    font.pixelSize: 12
+                                    wrapMode: Text.Wrap
+                                }
+                            }
+                        }
+
+                        // Made once an account has answered; the holder never forgets it again.
+                        ViewHost {
+                            Layout.fillWidth: true
+                            Layout.preferredHeight: item ? item.implicitHeight : 0
+                            visible: item !== null
+                            component: TradingProvider.account ? accountCardView : null
+
+                            Component {
+                                id: accountCardView
+
+                                AccountCard {
+                                    objectName: "accountCard"
+                                    info: TradingProvider.account
+                                }
+                            }
+                        }
+
+                        // Waits for the first account; once the backend is known to be
+                        // unreachable the banner alone tells it. The ring turns only while it
+                        // can be seen, so a hidden dashboard redraws nothing.
+                        ProgressRing {
+                            objectName: "accountSpinner"
+                            Layout.alignment: Qt.AlignHCenter
+                            visible: !TradingProvider.account && TradingProvider.connectionStatusName !== "error"
+                        }
+
+                        ViewHost {
+                            Layout.fillWidth: true
+                            Layout.preferredHeight: item ? item.implicitHeight : 0
+                            visible: item !== null
+                            component: TradingProvider.analysis ? signalCardView : null
+
+                            Component {
+                                id: signalCardView
+
+                                SignalCard {
+                                    objectName: "signalCard"
+                                    result: TradingProvider.analysis
+                                }
+                            }
+                        }
+
+                        AutoTradeCard {
+                            Layout.fillWidth: true
+                            switchedOn: TradingProvider.autoTradeEnabled
+                            onFlipped: (on) => screen._handleAutoTradeToggle(on)
+                        }
+
+                        // Equal halves: a preferred width of zero lets the layout split the row evenly.
+                        RowLayout {
+                            Layout.fillWidth: true
+                            spacing: 12
+
+                            TradeButton {
+                                objectName: "buyButton"
+                                Layout.fillWidth: true
+                                Layout.preferredWidth: 0
+                                text: qsTr("BUY")
+                                fill: screen.theme.green
+                                ink: "#FF000000"
+                                onClicked: screen._handleManualTrade("BUY")
+                            }
+                            TradeButton {
+                                objectName: "sellButton"
+                                Layout.fillWidth: true
+                                Layout.preferredWidth: 0
+                                text: qsTr("SELL")
+                                fill: screen.theme.red
+                                ink: "#FFFFFFFF"
+                                onClicked: screen._handleManualTrade("SELL")
+                            }
+                        }
+
+                        ActivityLog {
+                            objectName: "activityLog"
+                            Layout.fillWidth: true
+                            lines: TradingProvider.activityLog
+                            shownLines: screen.maxActivityLines
+                        }
+                    }
+                }
+            }
+        }
     }
 }
