@@ -1,9 +1,195 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import QtQml.Models
 import Brevenor
 
-// The candlestick chart of the instrument.
-PlaceholderPage {
+// The candlestick chart of the configured instrument with its two moving averages, a legend,
+// and the raw indicator values behind the current signal. Everything comes from the trading
+// holder; pulling the list down (or F5) runs a refresh.
+Rectangle {
+    id: screen
+
+    readonly property ThemePalette theme: ThemeProvider.palette
+    readonly property bool hasCandles: TradingProvider.candles.count > 0
+    readonly property var candleError: TradingProvider.errors["candles"]
+    readonly property var indicators: TradingProvider.analysis ? TradingProvider.analysis.indicators : []
+
     objectName: "chartScreen"
-    title: qsTr("Chart")
+    color: screen.theme.background
+
+    // The colour key of the chart's lines and bodies. Items wrap onto further lines when the
+    // window is narrow: 16 pixels between items (6 of spacing plus a 10-pixel tail) and 6
+    // between lines.
+    component Legend: Flow {
+        spacing: 6
+
+        Repeater {
+            model: [
+                { label: qsTr("SMA 20"), swatch: "#60A5FA" },
+                { label: qsTr("SMA 50"), swatch: "#C084FC" },
+                { label: qsTr("Bullish candle"), swatch: ThemeProvider.palette.green },
+                { label: qsTr("Bearish candle"), swatch: ThemeProvider.palette.red }
+            ]
+
+            delegate: Row {
+                id: item
+
+                required property var modelData
+
+                spacing: 6
+                rightPadding: 10
+
+                Rectangle {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 10
+                    height: 3
+                    color: item.modelData.swatch
+                }
+                Label {
+                    text: item.modelData.label
+                    font.pixelSize: 12
+                    color: ThemeProvider.palette.mutedGrey
+                }
+            }
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        TitleBar {
+            Layout.fillWidth: true
+            title: qsTr("%1 Chart").arg(TradingProvider.symbol)
+        }
+
+        RefreshableList {
+            id: list
+
+            objectName: "chartList"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            // Until the stored settings are in, a refresh would go to the default address.
+            onRefreshRequested: {
+                if (TradingProvider.settingsReady)
+                    list.track(TradingProvider.qmlRefresh());
+            }
+
+            model: ObjectModel {
+                ColumnLayout {
+                    width: list.width
+                    spacing: 0
+
+                    Card {
+                        Layout.fillWidth: true
+                        Layout.margins: 14
+                        Layout.bottomMargin: 0
+                        padding: 12
+
+                        Item {
+                            anchors.left: parent.left
+                            anchors.right: parent.right
+                            implicitHeight: 280
+
+                            // It names and describes itself to assistive technology.
+                            CandlestickChart {
+                                objectName: "candlestickChart"
+                                anchors.fill: parent
+                                visible: screen.hasCandles
+                                candles: TradingProvider.candles
+                                fastPeriod: 20
+                                slowPeriod: 50
+                            }
+
+                            Label {
+                                objectName: "chartEmptyMessage"
+                                anchors.fill: parent
+                                anchors.margins: 20
+                                visible: !screen.hasCandles
+                                text: screen.candleError !== undefined && screen.candleError !== null
+                                      ? qsTr("Candle history could not load: ") + screen.candleError
+                                      : qsTr("No candle data yet. Check that the selected symbol is enabled in MT5 Market Watch.")
+                                color: screen.theme.mutedGrey
+                                wrapMode: Text.Wrap
+                                horizontalAlignment: Text.AlignHCenter
+                                verticalAlignment: Text.AlignVCenter
+                            }
+                        }
+                    }
+
+                    Legend {
+                        objectName: "chartLegend"
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 14
+                        Layout.rightMargin: 14
+                        Layout.topMargin: 8
+                    }
+
+                    Card {
+                        objectName: "indicatorCard"
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 14
+                        Layout.rightMargin: 14
+                        Layout.topMargin: 14
+                        visible: screen.indicators.length > 0
+                        padding: 16
+
+                        ColumnLayout {
+                            anchors.left: parent.left
+                            anchors.right: parent.right
+                            spacing: 0
+
+                            Label {
+                                Layout.bottomMargin: 10
+                                text: qsTr("Indicator values")
+                                font.weight: 600
+                                color: screen.theme.text
+                                Accessible.role: Accessible.Heading
+                            }
+
+                            Repeater {
+                                model: screen.indicators
+
+                                delegate: RowLayout {
+                                    id: row
+
+                                    required property var modelData
+                                    required property int index
+
+                                    objectName: "indicatorRow_" + row.index
+                                    Layout.fillWidth: true
+                                    Layout.topMargin: 3
+                                    Layout.bottomMargin: 3
+                                    spacing: 12
+
+                                    Label {
+                                        objectName: "indicatorName"
+                                        Layout.fillWidth: true
+                                        text: row.modelData.name
+                                        color: screen.theme.mutedGrey
+                                        elide: Text.ElideRight
+                                    }
+                                    Label {
+                                        objectName: "indicatorValue"
+                                        Layout.maximumWidth: row.width * 0.6
+                                        text: row.modelData.isNull ? "—" : row.modelData.text
+                                        color: screen.theme.text
+                                        horizontalAlignment: Text.AlignRight
+                                        elide: Text.ElideRight
+                                    }
+                                }
+                            }
+                        }
+                    }
+
+                    // The list's end must not touch the navigation bar.
+                    Item {
+                        implicitHeight: 14
+                    }
+                }
+            }
+        }
+    }
 }

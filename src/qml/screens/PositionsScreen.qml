@@ -1,9 +1,385 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import QtQml.Models
 import Brevenor
 
-// Open positions and pending orders, each with its close or cancel action.
-PlaceholderPage {
+// The pending orders and open positions of the last refresh, each with its way out: close a
+// position, cancel an order, both after a confirmation. The lists are shown as the backend sent
+// them; pulling the list down (or F5) runs a refresh.
+Rectangle {
+    id: screen
+
+    readonly property ThemePalette theme: ThemeProvider.palette
+
+    // Confirms, closes, and tells the outcome. `ticket` is the one the tile showed when it was
+    // tapped, so a refresh that reorders the list meanwhile cannot redirect the request.
+    function handleClose(ticket: real): void {
+        const dialog = closeDialogComponent.createObject(screen, { ticket: ticket });
+        dialog.answered.connect((yes) => {
+            dialog.destroy();
+            if (!yes || !screen)
+                return;
+            TradingProvider.qmlClosePosition(ticket).then((result) => {
+                // The screen may be gone (signed out), and an error other than a backend
+                // failure ends the flow without a word.
+                if (!screen || !result.ok)
+                    return;
+                Notices.show(result.value ? qsTr("Position #%1 closed").arg(String(ticket))
+                                          : qsTr("Failed to close position #%1").arg(String(ticket)));
+            });
+        });
+        dialog.open();
+    }
+
+    function handleCancel(ticket: real): void {
+        const dialog = cancelDialogComponent.createObject(screen, { ticket: ticket });
+        dialog.answered.connect((yes) => {
+            dialog.destroy();
+            if (!yes || !screen)
+                return;
+            TradingProvider.qmlCancelPendingOrder(ticket).then((result) => {
+                // Not ok means the backend could not be reached: the order may still be live,
+                // so no notice claims either outcome.
+                if (!screen || !result.ok)
+                    return;
+                Notices.show(result.value ? qsTr("Pending order #%1 canceled").arg(String(ticket))
+                                          : qsTr("Could not cancel pending order"));
+            });
+        });
+        dialog.open();
+    }
+
     objectName: "positionsScreen"
-    title: qsTr("Positions")
+    color: screen.theme.background
+
+    component CancelOrderDialog: ModalDialog {
+        id: cancelDialog
+
+        required property real ticket
+
+        objectName: "cancelOrderDialog"
+        title: qsTr("Cancel pending order?")
+        text: qsTr("Remove pending order #%1 from your MT5 account?").arg(String(cancelDialog.ticket))
+        cancelText: qsTr("Keep order")
+        confirmText: qsTr("Cancel order")
+    }
+
+    // The direction of a position or the type of an order, tinted.
+    component Badge: Rectangle {
+        id: badge
+
+        required property string label
+        required property color tone
+
+        objectName: "badge"
+        implicitWidth: badgeText.implicitWidth + 16
+        implicitHeight: badgeText.implicitHeight + 6
+        radius: 6
+        color: Qt.alpha(badge.tone, 0.15)
+        Accessible.role: Accessible.StaticText
+        Accessible.name: badge.label
+
+        Label {
+            id: badgeText
+
+            anchors.centerIn: parent
+            text: badge.label
+            color: badge.tone
+            font.pixelSize: 12
+            font.bold: true
+            Accessible.ignored: true
+        }
+    }
+
+    // A caption over a value, one of the equal columns of a tile.
+    component Cell: ColumnLayout {
+        id: cell
+
+        required property string label
+        required property string value
+        property color valueColor: ThemeProvider.palette.text
+
+        Layout.fillWidth: true
+        Layout.preferredWidth: 1
+        spacing: 2
+
+        Label {
+            Layout.fillWidth: true
+            text: cell.label
+            font.pixelSize: 12
+            color: ThemeProvider.palette.mutedGrey
+            elide: Text.ElideRight
+        }
+        Label {
+            objectName: "value"
+            Layout.fillWidth: true
+            text: cell.value
+            color: cell.valueColor
+            font.weight: Font.DemiBold
+            elide: Text.ElideRight
+        }
+    }
+
+    // Badge and symbol on the left, the ticket on the right.
+    component TileHeader: RowLayout {
+        id: header
+
+        required property string badgeText
+        required property color badgeTone
+        required property string symbol
+        required property real ticket
+
+        spacing: 8
+
+        Badge {
+            label: header.badgeText
+            tone: header.badgeTone
+        }
+        Label {
+            Layout.fillWidth: true
+            text: header.symbol
+            color: ThemeProvider.palette.text
+            font.weight: Font.DemiBold
+            elide: Text.ElideRight
+        }
+        Label {
+            text: "#" + String(header.ticket)
+            font.pixelSize: 12
+            color: ThemeProvider.palette.mutedGrey
+        }
+    }
+
+    component PositionTile: Card {
+        id: tile
+
+        required property var position
+        readonly property bool isBuy: tile.position.type === "BUY"
+        // A profit that is not a number counts as a loss.
+        readonly property bool inProfit: tile.position.profit >= 0
+
+        signal closeClicked()
+
+        objectName: "positionTile_" + String(tile.position.ticket)
+
+        ColumnLayout {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            spacing: 12
+
+            TileHeader {
+                Layout.fillWidth: true
+                badgeText: tile.isBuy ? qsTr("BUY") : qsTr("SELL")
+                badgeTone: tile.isBuy ? ThemeProvider.palette.green : ThemeProvider.palette.red
+                symbol: tile.position.symbol
+                ticket: tile.position.ticket
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+
+                Cell {
+                    objectName: "volumeCell"
+                    label: qsTr("Volume")
+                    value: Format.shortestReal(tile.position.volume)
+                }
+                Cell {
+                    objectName: "openCell"
+                    label: qsTr("Open")
+                    value: Format.fixed2(tile.position.priceOpen)
+                }
+                Cell {
+                    objectName: "currentCell"
+                    label: qsTr("Current")
+                    value: Format.fixed2(tile.position.priceCurrent)
+                }
+                Cell {
+                    objectName: "profitCell"
+                    label: qsTr("P/L")
+                    value: Format.fixed2(tile.position.profit)
+                    valueColor: tile.inProfit ? ThemeProvider.palette.green : ThemeProvider.palette.red
+                }
+            }
+            OutlinedButton {
+                objectName: "closeButton_" + String(tile.position.ticket)
+                Layout.alignment: Qt.AlignRight
+                text: qsTr("Close")
+                onClicked: tile.closeClicked()
+            }
+        }
+    }
+
+    component PendingOrderTile: Card {
+        id: tile
+
+        required property var order
+        // Compared exactly: "buy_limit" in lower case is not a buy here.
+        readonly property bool isBuy: String(tile.order.type).startsWith("BUY")
+
+        signal cancelClicked()
+
+        objectName: "pendingOrderTile_" + String(tile.order.ticket)
+
+        ColumnLayout {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            spacing: 12
+
+            TileHeader {
+                Layout.fillWidth: true
+                badgeText: tile.order.type
+                badgeTone: tile.isBuy ? ThemeProvider.palette.green : ThemeProvider.palette.red
+                symbol: tile.order.symbol
+                ticket: tile.order.ticket
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+
+                Cell {
+                    objectName: "entryCell"
+                    label: qsTr("Entry")
+                    value: Format.fixed2(tile.order.priceOpen)
+                }
+                Cell {
+                    objectName: "stopLossCell"
+                    label: qsTr("Stop loss")
+                    value: Format.fixed2(tile.order.sl)
+                }
+                Cell {
+                    objectName: "takeProfitCell"
+                    label: qsTr("Take profit")
+                    value: Format.fixed2(tile.order.tp)
+                }
+            }
+            OutlinedButton {
+                objectName: "cancelButton_" + String(tile.order.ticket)
+                Layout.alignment: Qt.AlignRight
+                text: qsTr("Cancel")
+                onClicked: tile.cancelClicked()
+            }
+        }
+    }
+
+    component Heading: Label {
+        Layout.fillWidth: true
+        Layout.topMargin: 8
+        color: ThemeProvider.palette.text
+        font.pixelSize: 16
+        font.weight: Font.DemiBold
+        Accessible.role: Accessible.Heading
+    }
+
+    Component {
+        id: closeDialogComponent
+
+        ClosePositionConfirmDialog {}
+    }
+
+    Component {
+        id: cancelDialogComponent
+
+        CancelOrderDialog {}
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        TitleBar {
+            Layout.fillWidth: true
+            title: qsTr("Orders & positions")
+        }
+
+        RefreshableList {
+            id: list
+
+            objectName: "positionsList"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            // Until the stored settings are in, a refresh would go to the default address.
+            onRefreshRequested: {
+                if (TradingProvider.settingsReady)
+                    list.track(TradingProvider.qmlRefresh());
+            }
+
+            model: ObjectModel {
+                ColumnLayout {
+                    width: list.width
+                    spacing: 10
+
+                    Label {
+                        objectName: "positionsEmpty"
+                        Layout.fillWidth: true
+                        Layout.topMargin: 64
+                        Layout.leftMargin: 14
+                        Layout.rightMargin: 14
+                        visible: TradingProvider.pendingOrders.length === 0 && TradingProvider.positions.length === 0
+                        text: qsTr("No open positions or pending orders")
+                        color: screen.theme.mutedGrey
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                    }
+
+                    ColumnLayout {
+                        objectName: "pendingOrdersSection"
+                        Layout.fillWidth: true
+                        Layout.margins: 14
+                        Layout.bottomMargin: 0
+                        visible: TradingProvider.pendingOrders.length > 0
+                        spacing: 10
+
+                        Heading {
+                            text: qsTr("Pending orders")
+                        }
+                        Repeater {
+                            model: TradingProvider.pendingOrders
+
+                            delegate: PendingOrderTile {
+                                id: orderTile
+
+                                required property var modelData
+
+                                Layout.fillWidth: true
+                                order: orderTile.modelData
+                                onCancelClicked: screen.handleCancel(orderTile.modelData.ticket)
+                            }
+                        }
+                    }
+
+                    ColumnLayout {
+                        objectName: "positionsSection"
+                        Layout.fillWidth: true
+                        Layout.margins: 14
+                        Layout.bottomMargin: 0
+                        visible: TradingProvider.positions.length > 0
+                        spacing: 10
+
+                        Heading {
+                            text: qsTr("Open positions")
+                        }
+                        Repeater {
+                            model: TradingProvider.positions
+
+                            delegate: PositionTile {
+                                id: positionTile
+
+                                required property var modelData
+
+                                Layout.fillWidth: true
+                                position: positionTile.modelData
+                                onCloseClicked: screen.handleClose(positionTile.modelData.ticket)
+                            }
+                        }
+                    }
+
+                    // The list's end must not touch the navigation bar.
+                    Item {
+                        implicitHeight: 4
+                    }
+                }
+            }
+        }
+    }
 }

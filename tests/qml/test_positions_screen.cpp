@@ -1,0 +1,273 @@
+#include "backend_fixture.h"
+#include "providers/trading_provider.h"
+#include "shell_fixture.h"
+#include "support/test_main.h"
+
+#include <QQuickItem>
+#include <QRegularExpression>
+#include <QSignalSpy>
+
+#include <memory>
+
+using brevenor::test::body::list;
+using brevenor::test::body::pendingOrder;
+using brevenor::test::body::position;
+using brevenor::test::colorOf;
+using brevenor::test::FakeBackend;
+using brevenor::test::FakeHttpServer;
+using brevenor::test::FakeReply;
+using brevenor::test::Shell;
+using brevenor::test::shownIn;
+using brevenor::test::textOf;
+
+namespace {
+
+constexpr int positionsDestination = 2;
+
+// Long enough for a request sent by mistake to have reached the fake backend.
+void dwell()
+{
+    QTest::qWait(300);
+}
+
+} // namespace
+
+class PositionsScreenTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(brevenor::test::usesPrivateKeyring(),
+                 "run through tests/integration/run_with_keyring.sh: these tests store sign-in tokens");
+    }
+
+    void init()
+    {
+        m_backend = std::make_unique<FakeBackend>();
+        brevenor::test::resetForTrading(m_accounts, m_backend->server);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/Brevenor/")));
+    }
+
+    void emptyListsShowOnlyTheEmptyText()
+    {
+        Shell shell;
+        QVERIFY(brevenor::test::enterDestination(shell, positionsDestination));
+        QTRY_VERIFY(shell.shown(QStringLiteral("positionsEmpty")));
+        QCOMPARE(textOf(shell.shown(QStringLiteral("positionsEmpty"))), QStringLiteral("No open positions or pending orders"));
+        QVERIFY(!shell.shown(QStringLiteral("pendingOrdersSection")));
+        QVERIFY(!shell.shown(QStringLiteral("positionsSection")));
+    }
+
+    void onlyPendingOrdersShowTheirSectionAlone()
+    {
+        route("/pending-orders", list({pendingOrder(42, "BUY_STOP")}));
+        Shell shell;
+        QVERIFY(brevenor::test::enterDestination(shell, positionsDestination));
+        QTRY_VERIFY(shell.shown(QStringLiteral("pendingOrderTile_42")));
+        QVERIFY(shell.shown(QStringLiteral("pendingOrdersSection")));
+        QVERIFY(!shell.shown(QStringLiteral("positionsSection")));
+        QVERIFY(!shell.shown(QStringLiteral("positionsEmpty")));
+    }
+
+    // The badges and cells of several tiles at once, in the order the backend sent them.
+    void tilesShowTypesVolumesAndProfits()
+    {
+        route("/positions", list({position(7, "HOLD", 0.5, -3.456), position(3, "BUY", 1.0, 0.0)}));
+        route("/pending-orders", list({pendingOrder(12, "buy_limit"), pendingOrder(11, "BUY_STOP"), pendingOrder(10, "SELL_LIMIT")}));
+        Shell shell;
+        QVERIFY(brevenor::test::enterDestination(shell, positionsDestination));
+        QTRY_VERIFY(shell.shown(QStringLiteral("positionTile_3")));
+
+        struct Badge
+        {
+            const char *tile;
+            const char *text;
+            QRgb colour;
+        };
+        const Badge badges[] = {
+            {"positionTile_7", "SELL", brevenor::test::red},
+            {"positionTile_3", "BUY", brevenor::test::green},
+            {"pendingOrderTile_12", "buy_limit", brevenor::test::red},
+            {"pendingOrderTile_11", "BUY_STOP", brevenor::test::green},
+            {"pendingOrderTile_10", "SELL_LIMIT", brevenor::test::red},
+        };
+        for (const Badge &expected : badges) {
+            QQuickItem *const badge = shownIn(shell.shown(QLatin1String(expected.tile)), QStringLiteral("badge"));
+            QVERIFY2(badge, expected.tile);
+            QCOMPARE(badge->property("label").toString(), QLatin1String(expected.text));
+            QCOMPARE(badge->property("tone").value<QColor>().rgba(), expected.colour);
+        }
+
+        QCOMPARE(cellText(shell, "positionTile_7", "volumeCell"), QStringLiteral("0.5"));
+        QCOMPARE(cellText(shell, "positionTile_3", "volumeCell"), QStringLiteral("1.0"));
+        QCOMPARE(cellText(shell, "positionTile_7", "openCell"), QStringLiteral("2340.00"));
+        QCOMPARE(cellText(shell, "positionTile_7", "currentCell"), QStringLiteral("2345.60"));
+        QCOMPARE(cellText(shell, "positionTile_7", "profitCell"), QStringLiteral("-3.46"));
+        QCOMPARE(colorOf(cell(shell, "positionTile_7", "profitCell")), brevenor::test::red);
+        QCOMPARE(cellText(shell, "positionTile_3", "profitCell"), QStringLiteral("0.00"));
+        QCOMPARE(colorOf(cell(shell, "positionTile_3", "profitCell")), brevenor::test::green);
+        QCOMPARE(cellText(shell, "pendingOrderTile_11", "entryCell"), QStringLiteral("2350.50"));
+        QCOMPARE(cellText(shell, "pendingOrderTile_11", "stopLossCell"), QStringLiteral("2320.00"));
+        QCOMPARE(cellText(shell, "pendingOrderTile_11", "takeProfitCell"), QStringLiteral("2410.00"));
+
+        // The backend's order, not a sorted one: ticket 12 comes before 11 and 10.
+        QQuickItem *const first = shell.shown(QStringLiteral("pendingOrderTile_12"));
+        QTRY_VERIFY(first->mapToScene({0, 0}).y() < shell.shown(QStringLiteral("pendingOrderTile_10"))->mapToScene({0, 0}).y());
+    }
+
+    void closeReportsTheOutcome_data()
+    {
+        QTest::addColumn<FakeReply>("answer");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("closed") << FakeReply::json(200, R"({"success":true})") << QStringLiteral("Position #41 closed");
+        QTest::newRow("refused") << FakeReply::json(200, R"({"success":false})") << QStringLiteral("Failed to close position #41");
+        QTest::newRow("backend failed") << FakeReply::json(500, R"({"detail":"MT5 offline"})")
+                                        << QStringLiteral("Failed to close position #41");
+    }
+
+    void closeReportsTheOutcome()
+    {
+        QFETCH(FakeReply, answer);
+        QFETCH(QString, notice);
+        route("/positions", list({position(41, "BUY", 0.01, 5.6)}));
+        m_backend->server.route("POST", QStringLiteral("/positions/41/close"), answer);
+        Shell shell;
+        QSignalSpy notices(notifier(shell), SIGNAL(textChanged()));
+        QVERIFY(brevenor::test::enterDestination(shell, positionsDestination));
+        QTRY_VERIFY(shell.shown(QStringLiteral("closeButton_41")));
+
+        shell.click(shell.shown(QStringLiteral("closeButton_41")));
+        QTRY_VERIFY(shell.isOpen(QStringLiteral("closePositionDialog")));
+        shell.click(shell.shown(QStringLiteral("dialogConfirm")));
+        QTRY_COMPARE(notices.count(), 1);
+        QCOMPARE(notifier(shell)->property("text").toString(), notice);
+        QCOMPARE(m_backend->count("POST", QStringLiteral("/positions/41/close")), 1);
+    }
+
+    void cancelReportsTheOutcome_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("canceled") << QByteArray(R"({"success":true})") << QStringLiteral("Pending order #42 canceled");
+        QTest::newRow("refused") << QByteArray(R"({"success":false})") << QStringLiteral("Could not cancel pending order");
+    }
+
+    void cancelReportsTheOutcome()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, notice);
+        route("/pending-orders", list({pendingOrder(42, "BUY_STOP")}));
+        m_backend->server.route("DELETE", QStringLiteral("/pending-orders/42"), FakeReply::json(200, answer));
+        Shell shell;
+        QSignalSpy notices(notifier(shell), SIGNAL(textChanged()));
+        QVERIFY(brevenor::test::enterDestination(shell, positionsDestination));
+        QTRY_VERIFY(shell.shown(QStringLiteral("cancelButton_42")));
+
+        shell.click(shell.shown(QStringLiteral("cancelButton_42")));
+        QTRY_VERIFY(shell.isOpen(QStringLiteral("cancelOrderDialog")));
+        QQuickItem *const keep = shell.shown(QStringLiteral("dialogCancel"));
+        QCOMPARE(textOf(keep), QStringLiteral("Keep order"));
+        QCOMPARE(textOf(shell.shown(QStringLiteral("dialogConfirm"))), QStringLiteral("Cancel order"));
+        shell.click(shell.shown(QStringLiteral("dialogConfirm")));
+        QTRY_COMPARE(notices.count(), 1);
+        QCOMPARE(notifier(shell)->property("text").toString(), notice);
+        QCOMPARE(m_backend->count("DELETE", QStringLiteral("/pending-orders/42")), 1);
+    }
+
+    // A close that could not reach the backend failed for sure; a cancel may have removed the
+    // order before the connection dropped, so it claims nothing.
+    void backendDownFailsACloseButSilencesACancel()
+    {
+        route("/positions", list({position(41, "BUY", 0.01, 5.6)}));
+        route("/pending-orders", list({pendingOrder(42, "BUY_STOP")}));
+        Shell shell;
+        QSignalSpy notices(notifier(shell), SIGNAL(textChanged()));
+        QVERIFY(brevenor::test::enterDestination(shell, positionsDestination));
+        QTRY_VERIFY(shell.shown(QStringLiteral("cancelButton_42")));
+        QTRY_VERIFY(!brevenor::test::tradingProvider(shell)->isRefreshing());
+        m_backend.reset();
+
+        shell.click(shell.shown(QStringLiteral("cancelButton_42")));
+        QTRY_VERIFY(shell.isOpen(QStringLiteral("cancelOrderDialog")));
+        shell.click(shell.shown(QStringLiteral("dialogConfirm")));
+        QTRY_VERIFY(!shell.isOpen(QStringLiteral("cancelOrderDialog")));
+        dwell();
+        QCOMPARE(notices.count(), 0);
+
+        shell.click(shell.shown(QStringLiteral("closeButton_41")));
+        QTRY_VERIFY(shell.isOpen(QStringLiteral("closePositionDialog")));
+        shell.click(shell.shown(QStringLiteral("dialogConfirm")));
+        QTRY_COMPARE(notices.count(), 1);
+        QCOMPARE(notifier(shell)->property("text").toString(), QStringLiteral("Failed to close position #41"));
+    }
+
+    void declinedDialogsSendNothing_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Cancel") << QStringLiteral("closeButton_41") << QStringLiteral("closePositionDialog") << false;
+        QTest::newRow("Escape on close") << QStringLiteral("closeButton_41") << QStringLiteral("closePositionDialog") << true;
+        QTest::newRow("Keep order") << QStringLiteral("cancelButton_42") << QStringLiteral("cancelOrderDialog") << false;
+        QTest::newRow("Escape on cancel") << QStringLiteral("cancelButton_42") << QStringLiteral("cancelOrderDialog") << true;
+    }
+
+    void declinedDialogsSendNothing()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, dialog);
+        QFETCH(bool, escape);
+        route("/positions", list({position(41, "BUY", 0.01, 5.6)}));
+        route("/pending-orders", list({pendingOrder(42, "BUY_STOP")}));
+        Shell shell;
+        QSignalSpy notices(notifier(shell), SIGNAL(textChanged()));
+        QVERIFY(brevenor::test::enterDestination(shell, positionsDestination));
+        QTRY_VERIFY(shell.shown(button));
+
+        shell.click(shell.shown(button));
+        QTRY_VERIFY(shell.isOpen(dialog));
+        if (escape)
+            shell.press(Qt::Key_Escape);
+        else
+            shell.click(shell.shown(QStringLiteral("dialogCancel")));
+        QTRY_VERIFY(!shell.isOpen(dialog));
+        dwell();
+        QCOMPARE(m_backend->count("POST", QStringLiteral("/positions/41/close")), 0);
+        QCOMPARE(m_backend->count("DELETE", QStringLiteral("/pending-orders/42")), 0);
+        QCOMPARE(notices.count(), 0);
+        // The answered dialog is gone, not merely closed.
+        QTRY_VERIFY(!shell.object(dialog));
+    }
+
+private:
+    void route(const char *path, const QByteArray &body)
+    {
+        m_backend->server.route("GET", QLatin1String(path), FakeReply::json(200, body));
+    }
+
+    // The window's notice area: its text is the notice on show. Every test starts with a fresh
+    // window, so each notice changes that text.
+    static QObject *notifier(const Shell &shell)
+    {
+        const auto *notice = qobject_cast<QQuickItem *>(shell.object(QStringLiteral("notice")));
+        return notice ? notice->parentItem() : nullptr;
+    }
+
+    static QQuickItem *cell(const Shell &shell, const char *tile, const char *cellName)
+    {
+        return shownIn(shownIn(shell.shown(QLatin1String(tile)), QLatin1String(cellName)), QStringLiteral("value"));
+    }
+
+    static QString cellText(const Shell &shell, const char *tile, const char *cellName)
+    {
+        return textOf(cell(shell, tile, cellName));
+    }
+
+    FakeHttpServer m_accounts;
+    std::unique_ptr<FakeBackend> m_backend;
+};
+
+BREVENOR_TEST_MAIN(PositionsScreenTest)
+#include "test_positions_screen.moc"
