@@ -149,7 +149,7 @@ Rectangle {
         id: logCard
 
         // Newest first, as the holder keeps them.
-        required property list<string> lines
+        required property var lines
         required property int shownLines
 
         ColumnLayout {
