@@ -86,8 +86,8 @@ Options parseOptions(const QStringList &arguments)
          QStringLiteral("E-mail of the demo account (default demo@brevenor.local)."),
          QStringLiteral("email"), defaults.demoEmail},
         {QStringLiteral("tick-ms"),
-         QStringLiteral("Interval of price ticks in milliseconds (default 1000); each tick is one "
-                        "simulated second."),
+         QStringLiteral("Interval of price ticks in milliseconds, 10 to 86400000 (default 1000); "
+                        "each tick is one simulated second. A day-long tick holds the market still."),
          QStringLiteral("ms"), QString::number(defaults.tickMs)},
         {QStringLiteral("token-ttl-minutes"),
          QStringLiteral("Lifetime of access tokens in minutes (default 10080, seven days)."),
@@ -128,7 +128,7 @@ Options parseOptions(const QStringList &arguments)
     options.demoEmail = parser.value(QStringLiteral("demo-email")).trimmed().toLower();
     if (!options.demoEmail.contains(QLatin1Char('@')))
         fail(QStringLiteral("--demo-email must be an e-mail address"));
-    options.tickMs = int(integerValue(parser, QStringLiteral("tick-ms"), 10, 60000));
+    options.tickMs = int(integerValue(parser, QStringLiteral("tick-ms"), 10, 86400000));
     options.tokenTtlMinutes =
         int(integerValue(parser, QStringLiteral("token-ttl-minutes"), 1, 10 * 365 * 24 * 60));
     options.quiet = parser.isSet(QStringLiteral("quiet"));
