@@ -102,7 +102,7 @@ void CandlestickChart::setCandles(const CandleSeries &candles)
     m_smaFast = _sma(values, m_fastPeriod);
     m_smaSlow = _sma(values, m_slowPeriod);
     publishAccessibleText();
-    update();
+    requestPaint();
     emit candlesChanged();
 }
 
@@ -112,7 +112,7 @@ void CandlestickChart::setFastPeriod(int period)
         return;
     m_fastPeriod = period;
     m_smaFast = _sma(closes(), m_fastPeriod);
-    update();
+    requestPaint();
     emit fastPeriodChanged();
 }
 
@@ -122,8 +122,25 @@ void CandlestickChart::setSlowPeriod(int period)
         return;
     m_slowPeriod = period;
     m_smaSlow = _sma(closes(), m_slowPeriod);
-    update();
+    requestPaint();
     emit slowPeriodChanged();
+}
+
+void CandlestickChart::requestPaint()
+{
+    if (isVisible()) {
+        m_paintPending = false;
+        update();
+    } else {
+        m_paintPending = true;
+    }
+}
+
+void CandlestickChart::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    QQuickPaintedItem::itemChange(change, value);
+    if (change == ItemVisibleHasChanged && value.boolValue && m_paintPending)
+        requestPaint();
 }
 
 QString CandlestickChart::accessibleDescription() const

@@ -112,16 +112,22 @@ signals:
 
 protected:
     void componentComplete() override;
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
 
 private:
     QList<double> closes() const;
     void publishAccessibleText();
+    // Asks for a repaint now if the chart can be seen, else when it is shown again: an update of
+    // a hidden item still makes the window draw a frame, and the holder hands over a new candle
+    // list on every refresh while the chart screen is out of view.
+    void requestPaint();
 
     CandleSeries m_candles;
     int m_fastPeriod = 20;
     int m_slowPeriod = 50;
     QList<std::optional<double>> m_smaFast;
     QList<std::optional<double>> m_smaSlow;
+    bool m_paintPending = false;
 };
 
 } // namespace brevenor

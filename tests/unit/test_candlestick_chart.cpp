@@ -340,6 +340,18 @@ private Q_SLOTS:
         // So does a different period, which changes a line.
         chart->setFastPeriod(2);
         QTRY_COMPARE(chart->paints, 3);
+
+        // Hidden, as on a screen out of view: a new list neither paints nor asks the window for
+        // a frame; the one repaint waits until the chart is shown again.
+        chart->setVisible(false);
+        QVERIFY(renderFrame());
+        const qsizetype framesWhileHidden = frames.size();
+        source.setSeries(CandleSeries(freshCopy(candles), 3));
+        QTest::qWait(200);
+        QCOMPARE(frames.size(), framesWhileHidden);
+        QCOMPARE(chart->paints, 3);
+        chart->setVisible(true);
+        QTRY_COMPARE(chart->paints, 4);
     }
 
     void describesItselfToAssistiveTechnology()
