@@ -371,6 +371,12 @@ private Q_SLOTS:
             const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
             QVERIFY2(box.left() >= 0 && box.right() <= 360.5, name);
         }
+        // The switch's track lies inside the switch, so the card that lays it out keeps it whole.
+        QQuickItem *autoSwitch = shell.shown(QStringLiteral("autoTradeSwitch"));
+        auto *track = autoSwitch->property("indicator").value<QQuickItem *>();
+        QVERIFY(track);
+        QVERIFY2(track->x() >= 0 && track->x() + track->width() <= autoSwitch->width() + 0.5,
+                 qPrintable(QStringLiteral("track %1+%2 in a switch %3 wide").arg(track->x()).arg(track->width()).arg(autoSwitch->width())));
     }
 
 private:

@@ -49,7 +49,9 @@ Switch {
 
     contentItem: Label {
         leftPadding: 0
-        rightPadding: control.text.length > 0 ? control.indicator.width + control.spacing : 0
+        // The track is drawn over the label's end, so the label reserves its room; without a
+        // text the switch would otherwise lay out as narrow as its padding.
+        rightPadding: control.indicator.width + (control.text.length > 0 ? control.spacing : 0)
         text: control.text
         font: control.font
         color: control.theme.text
