@@ -5,6 +5,8 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QPointer>
 #include <QTest>
 
 namespace brevenor::test {
@@ -46,14 +48,22 @@ bool SimSession::confirmDialog(const QString &dialogName)
     for (QQuickItem *button : buttons) {
         if (button->isVisible()) {
             m_shell->click(button);
-            return QTest::qWaitFor([&] { return !m_shell->isOpen(dialogName); }, 5000);
+            return waitClosed(dialog);
         }
     }
     QQuickItem *shownButton = m_shell->shown(QStringLiteral("dialogConfirm"));
     if (!shownButton)
         return false;
     m_shell->click(shownButton);
-    return QTest::qWaitFor([&] { return !m_shell->isOpen(dialogName); }, 5000);
+    return waitClosed(dialog);
+}
+
+bool SimSession::waitClosed(QObject *dialog)
+{
+    // Until its exit transition ends, a closing dialog's modal shade still takes every click.
+    // Dialogs made for one question are deleted once answered.
+    const QPointer<QObject> watched(dialog);
+    return QTest::qWaitFor([&] { return !watched || !watched->property("visible").toBool(); }, 5000);
 }
 
 bool SimSession::registerAndEnter(const QString &email, const QString &password)

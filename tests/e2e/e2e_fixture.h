@@ -36,8 +36,10 @@ public:
 
     // The item with this objectName once it is shown, waiting up to `timeoutMs`; null if not.
     QQuickItem *waitShown(const QString &name, int timeoutMs = 15000);
-    // Clicks the confirm button of the open dialog with this objectName.
+    // Clicks the confirm button of the open dialog with this objectName and waits until it is
+    // gone from the screen.
     bool confirmDialog(const QString &dialogName);
+    static bool waitClosed(QObject *dialog);
 
     Shell &shell() { return *m_shell; }
     SimProcess &sim() { return m_sim; }

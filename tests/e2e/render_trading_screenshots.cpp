@@ -123,9 +123,8 @@ private:
         settle();
         save(view, mode);
         m_session.shell().press(Qt::Key_Escape);
-        if (!QTest::qWaitFor([&] { return !m_session.shell().isOpen(dialogName); }, 5000))
+        if (!SimSession::waitClosed(m_session.shell().object(dialogName)))
             fail(QStringLiteral("%1 stayed open after Escape").arg(dialogName));
-        QTest::qWait(200);
     }
 
     bool buy()
