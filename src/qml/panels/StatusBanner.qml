@@ -62,7 +62,16 @@ Rectangle {
     readonly property color _foreground: "#FFE7EAF0"
 
     implicitHeight: row.implicitHeight + 16
-    color: Qt.alpha(banner._tint, banner._row === "live" ? 0.2 : 0.15)
+    // The tint lies on an opaque base, so nothing scrolled behind the strip shows through it.
+    // The light theme's base is its dark inverse surface: the fixed near-white text and icon
+    // would be lost on a pale strip.
+    color: banner.theme.isDark ? banner.theme.background : banner.theme.inverseSurface
+
+    Rectangle {
+        objectName: "statusBannerTint"
+        anchors.fill: parent
+        color: Qt.alpha(banner._tint, banner._row === "live" ? 0.2 : 0.15)
+    }
 
     Accessible.role: Accessible.StaticText
     Accessible.name: banner.text

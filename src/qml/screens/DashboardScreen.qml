@@ -246,6 +246,8 @@ Rectangle {
         StatusBanner {
             objectName: "statusBanner"
             Layout.fillWidth: true
+            // Above the list, whose pulled or scrolled content may pass under the strip.
+            z: 1
             status: TradingProvider.connectionStatusName
             message: TradingProvider.statusMessage
             // Until an account has answered, assume the safe reading rather than a live warning.

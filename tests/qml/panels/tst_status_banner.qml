@@ -57,8 +57,11 @@ Item {
             verify(banner);
             compare(banner.text, data.text);
             compare(findChild(banner, "statusBannerText").text, data.text);
-            verify(Qt.colorEqual(banner.color, tinted(data.tint, data.opacity)),
-                   "background " + banner.color + ", expected " + tinted(data.tint, data.opacity));
+            const tint = findChild(banner, "statusBannerTint");
+            verify(Qt.colorEqual(tint.color, tinted(data.tint, data.opacity)),
+                   "background " + tint.color + ", expected " + tinted(data.tint, data.opacity));
+            // Opaque under the tint, so scrolled content never shows through.
+            compare(banner.color.a, 1);
             compare(findChild(banner, "statusBannerText").color, Qt.color("#E7EAF0"));
         }
 
