@@ -152,7 +152,9 @@ Rectangle {
                             Repeater {
                                 model: screen.indicators
 
-                                delegate: RowLayout {
+                                // Anchored rather than laid out: a value can grow longer on
+                                // any refresh, and a row layout kept the width of the old one.
+                                delegate: Item {
                                     id: row
 
                                     required property var modelData
@@ -162,22 +164,31 @@ Rectangle {
                                     Layout.fillWidth: true
                                     Layout.topMargin: 3
                                     Layout.bottomMargin: 3
-                                    spacing: 12
+                                    implicitHeight: Math.max(nameLabel.implicitHeight, valueLabel.implicitHeight)
 
                                     Label {
+                                        id: nameLabel
+
                                         objectName: "indicatorName"
-                                        Layout.fillWidth: true
+                                        anchors.left: parent.left
+                                        anchors.right: valueLabel.left
+                                        anchors.rightMargin: 12
                                         text: row.modelData.name
                                         color: screen.theme.mutedGrey
                                         elide: Text.ElideRight
                                     }
+                                    // A value is never cut: a long one wraps within its share
+                                    // of the row instead.
                                     Label {
+                                        id: valueLabel
+
                                         objectName: "indicatorValue"
-                                        Layout.maximumWidth: row.width * 0.6
+                                        anchors.right: parent.right
+                                        width: Math.min(valueLabel.implicitWidth, row.width * 0.6)
                                         text: row.modelData.isNull ? "—" : row.modelData.text
                                         color: screen.theme.text
                                         horizontalAlignment: Text.AlignRight
-                                        elide: Text.ElideRight
+                                        wrapMode: Text.WrapAnywhere
                                     }
                                 }
                             }
