@@ -37,6 +37,27 @@ QQuickItem *SimSession::waitShown(const QString &name, int timeoutMs)
     return QTest::qWaitFor([&] { return (item = m_shell->shown(name)) != nullptr; }, timeoutMs) ? item : nullptr;
 }
 
+bool SimSession::clickShown(const QString &name)
+{
+    QQuickItem *item = waitShown(name);
+    if (!item)
+        return false;
+    for (QQuickItem *up = item->parentItem(); up; up = up->parentItem()) {
+        if (!up->inherits("QQuickFlickable"))
+            continue;
+        const QRectF box = item->mapRectToItem(up, QRectF(0, 0, item->width(), item->height()));
+        const qreal contentY = up->property("contentY").toReal();
+        if (box.bottom() > up->height())
+            up->setProperty("contentY", contentY + box.bottom() - up->height() + 8);
+        else if (box.top() < 0)
+            up->setProperty("contentY", contentY + box.top() - 8);
+        QTest::qWait(50);
+        break;
+    }
+    m_shell->click(item);
+    return true;
+}
+
 bool SimSession::confirmDialog(const QString &dialogName)
 {
     // Generous: a sign-in before the disclaimer hashes a password on a possibly busy machine.

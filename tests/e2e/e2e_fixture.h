@@ -36,6 +36,10 @@ public:
 
     // The item with this objectName once it is shown, waiting up to `timeoutMs`; null if not.
     QQuickItem *waitShown(const QString &name, int timeoutMs = 15000);
+    // Scrolls the item with this objectName into view in the list that holds it, as a user
+    // would, and clicks it. Gives false when it is not shown.
+    bool clickShown(const QString &name);
+
     // Clicks the confirm button of the open dialog with this objectName and waits until it is
     // gone from the screen.
     bool confirmDialog(const QString &dialogName);

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -43,7 +44,7 @@ public:
             return false;
         const QString ticket = lastTicket();
         m_session.navigateTo(2);
-        m_session.shell().click(m_session.waitShown(QStringLiteral("closeButton_") + ticket));
+        m_session.clickShown(QStringLiteral("closeButton_") + ticket);
         if (!m_session.confirmDialog(QStringLiteral("closePositionDialog")))
             return fail(QStringLiteral("the close dialog did not answer"));
         if (!QTest::qWaitFor([&] { return m_session.shell().shown(QStringLiteral("positionsEmpty")) != nullptr; }, 15000))
@@ -52,21 +53,21 @@ public:
         // A staged breakout order: auto-trade on while the signal is forced, then off again.
         m_session.navigateTo(0);
         call("POST", QStringLiteral("/__sim/market"), Json{{"signal", "BUY"}});
-        m_session.shell().click(m_session.waitShown(QStringLiteral("autoTradeSwitch")));
+        m_session.clickShown(QStringLiteral("autoTradeSwitch"));
         if (!m_session.confirmDialog(QStringLiteral("autoTradeConfirmDialog")))
             return fail(QStringLiteral("the auto-trade dialog did not answer"));
         m_session.navigateTo(2);
         if (!QTest::qWaitFor([&] { return hasShownPrefix(QStringLiteral("pendingOrderTile_")); }, 20000))
-            return fail(QStringLiteral("no pending order was staged"));
+            return fail(QStringLiteral("no pending order was staged; activity: ") + activity().join(QStringLiteral(" | ")));
         m_session.navigateTo(0);
-        m_session.shell().click(m_session.waitShown(QStringLiteral("autoTradeSwitch")));
+        m_session.clickShown(QStringLiteral("autoTradeSwitch"));
 
         // And an open position.
         if (!buy())
             return false;
         m_openTicket = lastTicket();
         m_session.navigateTo(3);
-        m_session.shell().click(m_session.waitShown(QStringLiteral("historyRefresh")));
+        m_session.clickShown(QStringLiteral("historyRefresh"));
         if (!m_session.waitShown(QStringLiteral("historyTile_0")))
             return fail(QStringLiteral("the history stayed empty"));
         return true;
@@ -74,21 +75,27 @@ public:
 
     void renderTheme(const QString &mode, int modeIndex)
     {
+        // Lets the notice of the last order fade before the pictures.
+        QTest::qWait(4500);
         QMetaObject::invokeMethod(m_session.shell().themeProvider(), "setMode", Q_ARG(int, modeIndex));
         const QStringList screens{QStringLiteral("dashboard"), QStringLiteral("chart"), QStringLiteral("positions"),
                                   QStringLiteral("history"), QStringLiteral("settings")};
         for (int index = 0; index < screens.size(); ++index) {
             m_session.navigateTo(index);
+            scrollToTop(m_session.shell().window()->contentItem());
             settle();
             save(screens[index], mode);
         }
         m_session.shell().window()->resize(360, 720);
+        settle();
         for (int index = 0; index < screens.size(); ++index) {
             m_session.navigateTo(index);
+            scrollToTop(m_session.shell().window()->contentItem());
             settle();
             save(screens[index] + QStringLiteral("-narrow"), mode);
         }
         m_session.shell().window()->resize(1100, 760);
+        settle();
         dialogs(mode);
     }
 
@@ -110,12 +117,10 @@ private:
     // Opens a dialog from its button, saves it, and answers no with Escape.
     void dialog(const QString &button, const QString &dialogName, const QString &view, const QString &mode)
     {
-        QQuickItem *item = m_session.waitShown(button, 5000);
-        if (!item) {
+        if (!m_session.clickShown(button)) {
             fail(QStringLiteral("no %1 for %2").arg(button, view));
             return;
         }
-        m_session.shell().click(item);
         if (!QTest::qWaitFor([&] { return m_session.shell().isOpen(dialogName); }, 5000)) {
             fail(QStringLiteral("%1 did not open").arg(dialogName));
             return;
@@ -131,7 +136,7 @@ private:
     {
         const qsizetype before = m_session.notices().size();
         m_session.navigateTo(0);
-        m_session.shell().click(m_session.waitShown(QStringLiteral("buyButton")));
+        m_session.clickShown(QStringLiteral("buyButton"));
         if (!m_session.confirmDialog(QStringLiteral("tradeConfirmDialog")))
             return fail(QStringLiteral("the trade dialog did not answer"));
         if (!QTest::qWaitFor([&] { return m_session.notices().size() > before; }, 15000))
@@ -147,14 +152,44 @@ private:
         return hash < 0 ? QString() : notice.mid(hash + 1).chopped(1);
     }
 
+    // Every list on show back at its top, as a screen first appears.
+    static void scrollToTop(QQuickItem *item)
+    {
+        if (!item->isVisible())
+            return;
+        if (item->inherits("QQuickFlickable"))
+            item->setProperty("contentY", item->property("originY"));
+        const auto children = item->childItems();
+        for (QQuickItem *child : children)
+            scrollToTop(child);
+    }
+
+    // The first item on show whose objectName starts with `prefix`, in the visual tree (views
+    // made by repeaters and lists are not QObject children of the window's items).
     QQuickItem *firstShownWithPrefix(const QString &prefix) const
     {
-        const auto items = m_session.shell().window()->contentItem()->findChildren<QQuickItem *>();
-        for (QQuickItem *item : items) {
-            if (item->objectName().startsWith(prefix) && m_session.shell().shown(item->objectName()))
-                return item;
+        return firstShownWithPrefix(m_session.shell().window()->contentItem(), prefix);
+    }
+
+    static QQuickItem *firstShownWithPrefix(QQuickItem *item, const QString &prefix)
+    {
+        if (!item->isVisible())
+            return nullptr;
+        if (item->objectName().startsWith(prefix))
+            return item;
+        const auto children = item->childItems();
+        for (QQuickItem *child : children) {
+            if (QQuickItem *found = firstShownWithPrefix(child, prefix))
+                return found;
         }
         return nullptr;
+    }
+
+    QStringList activity()
+    {
+        QObject *trading = m_session.shell().engine().singletonInstance<QObject *>(
+            qmlTypeId("Brevenor", 1, 0, "TradingProvider"));
+        return trading ? trading->property("activityLog").toStringList() : QStringList();
     }
 
     bool hasShownPrefix(const QString &prefix) const { return firstShownWithPrefix(prefix) != nullptr; }
@@ -176,9 +211,11 @@ private:
             std::printf("%s\n", qPrintable(path));
     }
 
+    // Says what went wrong and keeps the window as it was then, as failure.png.
     bool fail(const QString &why)
     {
         std::fprintf(stderr, "screenshots: %s\n", qPrintable(why));
+        m_session.shell().grab().save(QDir(m_outputDir).filePath(QStringLiteral("failure.png")));
         m_failed = true;
         return false;
     }

@@ -37,7 +37,7 @@ private Q_SLOTS:
         QVERIFY(session.waitShown(QStringLiteral("historyEmpty")));
         session.navigateTo(0);
 
-        session.shell().click(session.waitShown(QStringLiteral("buyButton")));
+        QVERIFY(session.clickShown(QStringLiteral("buyButton")));
         QVERIFY(session.confirmDialog(QStringLiteral("tradeConfirmDialog")));
         const QRegularExpression placed(QStringLiteral("^BUY order placed \\(#(\\d+)\\)$"));
         QTRY_VERIFY_WITH_TIMEOUT(!session.notices().isEmpty(), 15000);
@@ -47,7 +47,7 @@ private Q_SLOTS:
 
         session.navigateTo(2);
         QVERIFY(session.waitShown(QStringLiteral("positionTile_") + ticket));
-        session.shell().click(session.waitShown(QStringLiteral("closeButton_") + ticket));
+        QVERIFY(session.clickShown(QStringLiteral("closeButton_") + ticket));
         QVERIFY(session.confirmDialog(QStringLiteral("closePositionDialog")));
         QTRY_COMPARE_WITH_TIMEOUT(session.notices().constLast(), QStringLiteral("Position #%1 closed").arg(ticket), 15000);
         QTRY_VERIFY_WITH_TIMEOUT(!session.shell().shown(QStringLiteral("positionTile_") + ticket), 15000);
@@ -56,7 +56,7 @@ private Q_SLOTS:
         // The closed trade reaches the history only when the user asks for it.
         session.navigateTo(3);
         QVERIFY(session.shell().shown(QStringLiteral("historyEmpty")));
-        session.shell().click(session.waitShown(QStringLiteral("historyRefresh")));
+        QVERIFY(session.clickShown(QStringLiteral("historyRefresh")));
         QVERIFY(session.waitShown(QStringLiteral("historyTile_0")));
         QVERIFY(!session.shell().shown(QStringLiteral("historyTile_1")));
         QVERIFY(!session.shell().shown(QStringLiteral("historyEmpty")));
