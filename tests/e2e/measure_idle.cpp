@@ -9,11 +9,7 @@
 
 #include "providers/trading_provider.h"
 
-#include "support/network_guard.h"
-#include "support/test_main.h"
-
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -39,19 +35,12 @@ double cpuSeconds()
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    brevenor::test::isolateUserDirectories();
-    QGuiApplication app(argc, argv);
-    brevenor::test::installNetworkGuard();
-
-    const int seconds = argc == 2 ? QByteArray(argv[1]).toInt() : 0;
-    if (seconds <= 0) {
-        std::fprintf(stderr, "usage: %s SECONDS\n", argv[0]);
+    const brevenor::test::HeadlessTool tool(argc, argv);
+    if (!tool.canRun("SECONDS"))
         return 2;
-    }
-    if (!brevenor::test::usesPrivateKeyring()) {
-        std::fprintf(stderr, "run through tests/integration/run_with_keyring.sh: this stores a sign-in token\n");
+    const int seconds = tool.argument().toInt();
+    if (seconds <= 0) {
+        std::fprintf(stderr, "the span must be a whole number of seconds above 0\n");
         return 2;
     }
 

@@ -7,11 +7,7 @@
 
 #include "e2e_fixture.h"
 
-#include "support/network_guard.h"
-#include "support/test_main.h"
-
 #include <QDir>
-#include <QGuiApplication>
 #include <QImage>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -230,23 +226,12 @@ private:
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    brevenor::test::isolateUserDirectories();
-    QGuiApplication app(argc, argv);
-    brevenor::test::installNetworkGuard();
-
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_DIR\n", argv[0]);
+    const brevenor::test::HeadlessTool tool(argc, argv);
+    if (!tool.canRun("OUTPUT_DIR"))
         return 2;
-    }
-    if (!brevenor::test::usesPrivateKeyring()) {
-        std::fprintf(stderr, "run through tests/integration/run_with_keyring.sh: this stores a sign-in token\n");
-        return 2;
-    }
-    const QString outputDir = QString::fromLocal8Bit(argv[1]);
+    const QString outputDir = tool.argument();
     if (!QDir().mkpath(outputDir)) {
-        std::fprintf(stderr, "cannot create %s\n", argv[1]);
+        std::fprintf(stderr, "cannot create %s\n", qPrintable(outputDir));
         return 1;
     }
 

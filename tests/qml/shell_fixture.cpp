@@ -2,6 +2,7 @@
 
 #include "services/auth_storage.h"
 #include "services/preference_store.h"
+#include "support/network_guard.h"
 #include "support/test_main.h"
 
 #include <QQmlEngine>
@@ -10,6 +11,8 @@
 #include <QTest>
 #include <QtTest/qtestkeyboard.h>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(BrevenorPlugin)
 
@@ -52,6 +55,39 @@ void serveAccounts(FakeHttpServer &server, std::chrono::milliseconds delay)
         reply.delay = delay;
         return reply;
     });
+}
+
+HeadlessTool::HeadlessTool(int &argc, char **argv)
+    : m_app(prepare(argc), argv)
+{
+    installNetworkGuard();
+}
+
+int &HeadlessTool::prepare(int &argc)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    isolateUserDirectories();
+    return argc;
+}
+
+bool HeadlessTool::canRun(const char *usage) const
+{
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() != 2) {
+        std::fprintf(stderr, "usage: %s %s\n", qPrintable(arguments.value(0)), usage);
+        return false;
+    }
+    if (!usesPrivateKeyring()) {
+        std::fprintf(stderr, "run through tests/integration/run_with_keyring.sh: this stores a sign-in token\n");
+        return false;
+    }
+    return true;
+}
+
+QString HeadlessTool::argument() const
+{
+    return QCoreApplication::arguments().value(1);
 }
 
 Shell::Shell()

@@ -3,6 +3,7 @@
 #include "support/fake_http_server.h"
 
 #include <QByteArray>
+#include <QGuiApplication>
 #include <QPoint>
 #include <QQmlApplicationEngine>
 #include <QRgb>
@@ -29,6 +30,27 @@ inline constexpr auto userEmail = "ann@example.com";
 // Makes `server` an account server that signs in `userEmail` with any password, registers any
 // address, and answers the current-user request and the usage ping. Replies come after `delay`.
 void serveAccounts(FakeHttpServer &server, std::chrono::milliseconds delay = std::chrono::milliseconds(0));
+
+// The frame of a headless tool that signs users in (the screenshot renderers, the idle probe):
+// the offscreen platform unless another is chosen, throw-away user folders and the network
+// guard, with the application object made in between as they need.
+class HeadlessTool
+{
+public:
+    HeadlessTool(int &argc, char **argv);
+
+    // Whether the tool may run: given its one argument, written as `usage` names it, and on a
+    // throw-away keyring. Says why not on standard error.
+    bool canRun(const char *usage) const;
+    // The one argument.
+    QString argument() const;
+
+private:
+    // What must hold before the application object exists; gives `argc` back for its constructor.
+    static int &prepare(int &argc);
+
+    QGuiApplication m_app;
+};
 
 // The application as the program starts it: Main.qml of the module, in an engine of its own, so
 // every holder is made afresh at its first lookup.
