@@ -12,6 +12,10 @@ Button {
     readonly property ThemePalette theme: ThemeProvider.palette
     property bool busy: false
     property color busyColor: control.theme.onPrimary
+    // The surface and the label colour; a button that stands for something (BUY, SELL, a
+    // dialog's confirmation) sets its own.
+    property color fill: control.theme.brand
+    property color ink: control.theme.onFilledButton
 
     enabled: !control.busy
     focusPolicy: Qt.StrongFocus
@@ -31,7 +35,7 @@ Button {
         opacity: control.busy ? 0 : 1
         text: control.text
         font: control.font
-        color: control.enabled ? control.theme.onFilledButton : Qt.alpha(control.theme.onSurface, 0.38)
+        color: control.enabled ? control.ink : Qt.alpha(control.theme.onSurface, 0.38)
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
@@ -41,12 +45,12 @@ Button {
         implicitWidth: 64
         implicitHeight: 48
         radius: control.theme.buttonRadius
-        color: control.enabled || control.busy ? control.theme.brand : Qt.alpha(control.theme.onSurface, 0.12)
+        color: control.enabled || control.busy ? control.fill : Qt.alpha(control.theme.onSurface, 0.12)
 
         Rectangle {
             anchors.fill: parent
             radius: parent.radius
-            color: control.theme.onFilledButton
+            color: control.ink
             opacity: control.enabled ? (control.down ? 0.12 : control.hovered ? 0.08 : 0) : 0
         }
 

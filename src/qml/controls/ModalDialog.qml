@@ -28,6 +28,16 @@ Dialog {
 
     signal answered(bool yes)
 
+    // Opens a dialog made for one question: `onAnswer(yes)` runs once, and the dialog is then
+    // deleted. Its owner going first takes the dialog with it, unanswered.
+    function ask(onAnswer: var): void {
+        dialog.answered.connect((yes) => {
+            dialog.destroy();
+            onAnswer(yes);
+        });
+        dialog.open();
+    }
+
     function confirm(): void {
         dialog._yes = true;
         dialog.close();
@@ -135,39 +145,11 @@ Dialog {
                 onClicked: dialog.close()
             }
             FilledButton {
-                id: confirmButton
-
                 objectName: "dialogConfirm"
                 text: dialog.confirmText
+                fill: dialog.confirmColor
+                ink: dialog.confirmTextColor
                 onClicked: dialog.confirm()
-
-                contentItem: Label {
-                    text: confirmButton.text
-                    font: confirmButton.font
-                    color: dialog.confirmTextColor
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    elide: Text.ElideRight
-                }
-
-                background: Rectangle {
-                    implicitWidth: 64
-                    implicitHeight: 48
-                    radius: dialog.theme.buttonRadius
-                    color: dialog.confirmColor
-
-                    Rectangle {
-                        anchors.fill: parent
-                        radius: parent.radius
-                        color: dialog.confirmTextColor
-                        opacity: confirmButton.down ? 0.12 : confirmButton.hovered ? 0.08 : 0
-                    }
-
-                    FocusRing {
-                        visible: confirmButton.visualFocus
-                        controlRadius: dialog.theme.buttonRadius
-                    }
-                }
             }
         }
     }

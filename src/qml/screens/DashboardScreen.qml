@@ -17,15 +17,13 @@ Rectangle {
     // Confirms, sends and reports one manual order. The notice waits for the holder's follow-up
     // refresh, so the account and the activity already show the outcome when it comes up.
     function _handleManualTrade(side: string): void {
-        const dialog = tradeDialog.createObject(screen, {
+        tradeDialog.createObject(screen, {
             side: side,
             symbol: TradingProvider.symbol,
             lotSize: TradingProvider.lotSize,
             slPips: TradingProvider.slPips,
             tpPips: TradingProvider.tpPips
-        });
-        dialog.answered.connect((yes) => {
-            dialog.destroy();
+        }).ask((yes) => {
             // A sign-out may have taken the screen while the dialog was open.
             if (!yes || !screen)
                 return;
@@ -34,7 +32,6 @@ Rectangle {
                     Notices.show(screen._tradeNotice(side, result));
             });
         });
-        dialog.open();
     }
 
     function _tradeNotice(side: string, result: var): string {
@@ -56,19 +53,16 @@ Rectangle {
             TradingProvider.setAutoTradeEnabled(false);
             return;
         }
-        const dialog = autoTradeDialog.createObject(screen, {
+        autoTradeDialog.createObject(screen, {
             symbol: TradingProvider.symbol,
             lotSize: TradingProvider.lotSize,
             slPips: TradingProvider.slPips,
             tpPips: TradingProvider.tpPips,
             cooldownMinutes: TradingProvider.autoTradeCooldownMinutes
-        });
-        dialog.answered.connect((yes) => {
-            dialog.destroy();
+        }).ask((yes) => {
             if (yes && screen)
                 TradingProvider.setAutoTradeEnabled(true);
         });
-        dialog.open();
     }
 
     objectName: "dashboardScreen"
@@ -188,41 +182,9 @@ Rectangle {
         }
     }
 
+    // BUY and SELL: filled in the side's fixed colour, with a bold label.
     component TradeButton: FilledButton {
-        id: tradeButton
-
-        required property color fill
-        required property color ink
-
         font.bold: true
-
-        contentItem: Label {
-            text: tradeButton.text
-            font: tradeButton.font
-            color: tradeButton.ink
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            elide: Text.ElideRight
-        }
-
-        background: Rectangle {
-            implicitWidth: 64
-            implicitHeight: 48
-            radius: tradeButton.theme.buttonRadius
-            color: tradeButton.fill
-
-            Rectangle {
-                anchors.fill: parent
-                radius: parent.radius
-                color: tradeButton.ink
-                opacity: tradeButton.down ? 0.12 : tradeButton.hovered ? 0.08 : 0
-            }
-
-            FocusRing {
-                visible: tradeButton.visualFocus
-                controlRadius: tradeButton.theme.buttonRadius
-            }
-        }
     }
 
     ColumnLayout {

@@ -16,9 +16,7 @@ Rectangle {
     // Confirms, closes, and tells the outcome. `ticket` is the one the tile showed when it was
     // tapped, so a refresh that reorders the list meanwhile cannot redirect the request.
     function handleClose(ticket: real): void {
-        const dialog = closeDialogComponent.createObject(screen, { ticket: ticket });
-        dialog.answered.connect((yes) => {
-            dialog.destroy();
+        closeDialogComponent.createObject(screen, { ticket: ticket }).ask((yes) => {
             if (!yes || !screen)
                 return;
             TradingProvider.qmlClosePosition(ticket).then((result) => {
@@ -30,13 +28,10 @@ Rectangle {
                                           : qsTr("Failed to close position #%1").arg(String(ticket)));
             });
         });
-        dialog.open();
     }
 
     function handleCancel(ticket: real): void {
-        const dialog = cancelDialogComponent.createObject(screen, { ticket: ticket });
-        dialog.answered.connect((yes) => {
-            dialog.destroy();
+        cancelDialogComponent.createObject(screen, { ticket: ticket }).ask((yes) => {
             if (!yes || !screen)
                 return;
             TradingProvider.qmlCancelPendingOrder(ticket).then((result) => {
@@ -48,7 +43,6 @@ Rectangle {
                                           : qsTr("Could not cancel pending order"));
             });
         });
-        dialog.open();
     }
 
     objectName: "positionsScreen"

@@ -51,13 +51,10 @@ FocusScope {
     }
 
     function _confirmLogout(): void {
-        const dialog = logoutDialog.createObject(screen);
-        dialog.answered.connect(yes => {
-            dialog.destroy();
+        logoutDialog.createObject(screen).ask((yes) => {
             if (yes && screen)
                 AuthProvider.logout();
         });
-        dialog.open();
     }
 
     // Keeps the control that takes the keyboard focus in view, so Tab never lands off screen.
