@@ -215,10 +215,10 @@ private Q_SLOTS:
         row("symbol keeps inner space", "symbol", " XAU USD ", QStringLiteral("XAU USD"));
         row("backend URL emptied is stored empty", "backendUrl", "", QString());
         row("backend URL of spaces is stored empty", "backendUrl", " \t ", QString());
-        row("backend URL trimmed", "backendUrl", "  http://10.0.0.5:8000 ", QStringLiteral("http://10.0.0.5:8000"));
+        row("backend URL trimmed", "backendUrl", "  http://127.0.0.1:8000 ", QStringLiteral("http://127.0.0.1:8000"));
         row("account server emptied keeps the current one", "centralApiUrl", "  ", current.centralApiUrl);
-        row("account server trimmed", "centralApiUrl", " https://accounts.example/api ",
-            QStringLiteral("https://accounts.example/api"));
+        row("account server trimmed", "centralApiUrl", " http://127.0.0.1:8001/api ",
+            QStringLiteral("http://127.0.0.1:8001/api"));
     }
     void saveRules()
     {
