@@ -185,14 +185,17 @@ QString shortestReal(double value)
     return QString::fromStdString(realText(value, true));
 }
 
+// A rounding backend can send -0.0 for a flat profit or confidence; shown, that reads as a loss
+// ("-0.00", "-0%"). Adding +0.0 turns negative zero into zero and leaves every other value as it
+// is, so a small loss that rounds to zero keeps its sign.
 QString fixed2(double value)
 {
-    return QString::fromStdString(roundAwayFromZero(value, 2));
+    return QString::fromStdString(roundAwayFromZero(value + 0.0, 2));
 }
 
 QString percent(double fraction)
 {
-    return QString::fromStdString(roundAwayFromZero(fraction * 100.0, 0)) + QLatin1Char('%');
+    return QString::fromStdString(roundAwayFromZero(fraction * 100.0 + 0.0, 0)) + QLatin1Char('%');
 }
 
 } // namespace brevenor::format

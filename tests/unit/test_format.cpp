@@ -1,4 +1,5 @@
 #include "format/format.h"
+#include "format/format_qml.h"
 #include "support/test_main.h"
 
 #include <limits>
@@ -87,6 +88,7 @@ private Q_SLOTS:
         QTest::newRow("negative keeps sign") << -0.004 << "-0.00";
         QTest::newRow("loss") << -12.5 << "-12.50";
         QTest::newRow("zero") << 0.0 << "0.00";
+        QTest::newRow("negative zero is zero") << -0.0 << "0.00";
         QTest::newRow("large") << 1e21 << "1000000000000000000000.00";
     }
     void fixed2()
@@ -105,6 +107,7 @@ private Q_SLOTS:
         QTest::newRow("negative") << -0.1 << "-10%";
         QTest::newRow("half rounds away") << 0.005 << "1%";
         QTest::newRow("zero") << 0.0 << "0%";
+        QTest::newRow("negative zero is zero") << -0.0 << "0%";
         QTest::newRow("exact half carries") << 0.995 << "100%"; // 0.995 * 100 is 99.5 exactly
     }
     void percent()
@@ -112,6 +115,24 @@ private Q_SLOTS:
         QFETCH(double, fraction);
         QFETCH(QString, expected);
         QCOMPARE(::percent(fraction), expected);
+    }
+
+    // History's profit column: zero counts as a gain, a loss that rounds to zero keeps its sign.
+    void signedProfit_data()
+    {
+        QTest::addColumn<double>("profit");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("gain") << 12.5 << "+12.50";
+        QTest::newRow("loss") << -3.2 << "-3.20";
+        QTest::newRow("zero") << 0.0 << "+0.00";
+        QTest::newRow("negative zero") << -0.0 << "+0.00";
+        QTest::newRow("loss rounding to zero") << -0.004 << "-0.00";
+    }
+    void signedProfit()
+    {
+        QFETCH(double, profit);
+        QFETCH(QString, expected);
+        QCOMPARE(brevenor::QmlFormat::signedProfit(profit), expected);
     }
 
     void hugeNumbersAreRefusedByTheReader()
