@@ -244,6 +244,7 @@ ApplicationWindow {
         objectName: "disclaimerDialog"
         title: qsTr("Before you start")
         dismissible: false
+        confirmOnEnter: true
         confirmText: qsTr("I understand")
         // Three paragraphs; the middle one is three bullet lines.
         text: qsTr("This app analyzes XAUUSD price data using standard technical indicators (moving averages, RSI, MACD, support/resistance) and can place trades automatically through a MetaTrader 5 account you connect it to.")

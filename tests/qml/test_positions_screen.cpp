@@ -203,22 +203,29 @@ private Q_SLOTS:
         QCOMPARE(notifier(shell)->property("text").toString(), QStringLiteral("Failed to close position #41"));
     }
 
+    // Return answers with the focused button, and a money dialog opens on its cancel button.
     void declinedDialogsSendNothing_data()
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("dialog");
-        QTest::addColumn<bool>("escape");
-        QTest::newRow("Cancel") << QStringLiteral("closeButton_41") << QStringLiteral("closePositionDialog") << false;
-        QTest::newRow("Escape on close") << QStringLiteral("closeButton_41") << QStringLiteral("closePositionDialog") << true;
-        QTest::newRow("Keep order") << QStringLiteral("cancelButton_42") << QStringLiteral("cancelOrderDialog") << false;
-        QTest::newRow("Escape on cancel") << QStringLiteral("cancelButton_42") << QStringLiteral("cancelOrderDialog") << true;
+        QTest::addColumn<int>("key"); // 0: a click on the cancel button
+        QTest::newRow("Cancel") << QStringLiteral("closeButton_41") << QStringLiteral("closePositionDialog") << 0;
+        QTest::newRow("Escape on close") << QStringLiteral("closeButton_41") << QStringLiteral("closePositionDialog")
+                                         << int(Qt::Key_Escape);
+        QTest::newRow("Return on close") << QStringLiteral("closeButton_41") << QStringLiteral("closePositionDialog")
+                                         << int(Qt::Key_Return);
+        QTest::newRow("Keep order") << QStringLiteral("cancelButton_42") << QStringLiteral("cancelOrderDialog") << 0;
+        QTest::newRow("Escape on cancel") << QStringLiteral("cancelButton_42") << QStringLiteral("cancelOrderDialog")
+                                          << int(Qt::Key_Escape);
+        QTest::newRow("Return on cancel") << QStringLiteral("cancelButton_42") << QStringLiteral("cancelOrderDialog")
+                                          << int(Qt::Key_Return);
     }
 
     void declinedDialogsSendNothing()
     {
         QFETCH(QString, button);
         QFETCH(QString, dialog);
-        QFETCH(bool, escape);
+        QFETCH(int, key);
         route("/positions", list({position(41, "BUY", 0.01, 5.6)}));
         route("/pending-orders", list({pendingOrder(42, "BUY_STOP")}));
         Shell shell;
@@ -228,8 +235,8 @@ private Q_SLOTS:
 
         shell.click(shell.shown(button));
         QTRY_VERIFY(shell.isOpen(dialog));
-        if (escape)
-            shell.press(Qt::Key_Escape);
+        if (key != 0)
+            shell.press(Qt::Key(key));
         else
             shell.click(shell.shown(QStringLiteral("dialogCancel")));
         QTRY_VERIFY(!shell.isOpen(dialog));

@@ -6,9 +6,12 @@ import QtQuick.Templates as T
 import Brevenor
 
 // A modal question with a yes and an optional no. `answered` tells the outcome once per
-// opening: yes only from the confirm button or Enter, no from the cancel button, Escape or a
-// click outside. A dialog that must be acknowledged (not `dismissible`) closes only through its
-// confirm button or Enter. Put a text in `text`, or any other content in the dialog's body.
+// opening: yes only from the confirm button, no from the cancel button, Escape or a click
+// outside. A question with a no opens with the keyboard on its cancel button, and Enter, Return
+// and Space press only the button that has the focus: a key pressed out of habit, or one meant
+// for the button that opened the dialog, never answers yes. A notice that must be acknowledged
+// (not `dismissible`, `confirmOnEnter`) also takes Enter as its confirmation. Put a text in
+// `text`, or any other content in the dialog's body.
 // A question about money can colour its title and fill its confirm button with the colour of
 // what it confirms (`titleColor`, `confirmColor`, `confirmTextColor`); by default they follow
 // the theme.
@@ -20,6 +23,7 @@ Dialog {
     property string confirmText: qsTr("OK")
     property string cancelText
     property bool dismissible: true
+    property bool confirmOnEnter: false
     property color titleColor: dialog.theme.text
     property color confirmColor: dialog.theme.brand
     property color confirmTextColor: dialog.theme.onFilledButton
@@ -55,7 +59,19 @@ Dialog {
     bottomPadding: 8
     font.pixelSize: 14
 
-    onAboutToShow: dialog._yes = false
+    onAboutToShow: {
+        dialog._yes = false;
+        if (cancelButton.visible)
+            cancelButton.focus = true;
+    }
+    // Drawn as keyboard focus, so whoever presses Enter sees beforehand what it will answer. The
+    // button already holds the focus, which a forced focus would not mark again.
+    onOpened: {
+        if (cancelButton.visible) {
+            cancelButton.forceActiveFocus();
+            cancelButton.focusReason = Qt.TabFocusReason;
+        }
+    }
     onClosed: dialog.answered(dialog._yes)
 
     T.Overlay.modal: Rectangle {
@@ -95,6 +111,7 @@ Dialog {
         implicitWidth: scroller.implicitWidth
         implicitHeight: scroller.implicitHeight
         focus: true
+        Keys.enabled: dialog.confirmOnEnter
         Keys.onReturnPressed: dialog.confirm()
         Keys.onEnterPressed: dialog.confirm()
 
@@ -139,6 +156,8 @@ Dialog {
             spacing: 8
 
             TextButton {
+                id: cancelButton
+
                 objectName: "dialogCancel"
                 visible: dialog.cancelText.length > 0
                 text: dialog.cancelText

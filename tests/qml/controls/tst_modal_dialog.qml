@@ -17,10 +17,28 @@ Item {
         confirmText: "Log out"
     }
 
+    // Shaped like the risk disclaimer: one button, acknowledged by its button or Enter only.
+    ModalDialog {
+        id: notice
+
+        title: "Before you start"
+        text: "Read this first."
+        dismissible: false
+        confirmOnEnter: true
+        confirmText: "I understand"
+    }
+
     SignalSpy {
         id: answers
 
         target: dialog
+        signalName: "answered"
+    }
+
+    SignalSpy {
+        id: acknowledgements
+
+        target: notice
         signalName: "answered"
     }
 
@@ -29,7 +47,6 @@ Item {
         when: windowShown
 
         function init() {
-            dialog.dismissible = true;
             answers.clear();
             dialog.open();
             tryCompare(dialog, "opened", true);
@@ -40,9 +57,22 @@ Item {
             tryCompare(dialog, "visible", false);
         }
 
+        function test_opens_on_cancel() {
+            const cancel = findChild(dialog.footer, "dialogCancel");
+            verify(cancel.activeFocus);
+            // Shown, so the user can see what Enter would answer.
+            verify(cancel.visualFocus);
+        }
+
+        // Keys press only the focused button: the keyboard must travel to the confirm button on
+        // purpose before a key can answer yes.
         function test_answer_data() {
             return [
-                { tag: "Enter confirms", act: () => keyClick(Qt.Key_Return), yes: true },
+                { tag: "Return presses the focused cancel button", act: () => keyClick(Qt.Key_Return), yes: false },
+                { tag: "Enter presses the focused cancel button", act: () => keyClick(Qt.Key_Enter), yes: false },
+                { tag: "Space presses the focused cancel button", act: () => keyClick(Qt.Key_Space), yes: false },
+                { tag: "Tab to confirm, then Return", act: () => { keyClick(Qt.Key_Tab); keyClick(Qt.Key_Return); }, yes: true },
+                { tag: "Tab to confirm, then Space", act: () => { keyClick(Qt.Key_Tab); keyClick(Qt.Key_Space); }, yes: true },
                 { tag: "the confirm button", act: () => mouseClick(findChild(dialog.footer, "dialogConfirm")), yes: true },
                 { tag: "Escape answers no", act: () => keyClick(Qt.Key_Escape), yes: false },
                 { tag: "the cancel button", act: () => mouseClick(findChild(dialog.footer, "dialogCancel")), yes: false },
@@ -57,18 +87,34 @@ Item {
             tryCompare(dialog, "visible", false);
         }
 
-        // A dialog that must be acknowledged ignores Escape and clicks outside.
+        // Opened again after a mouse answer, the keyboard is back on the cancel button.
+        function test_every_opening_starts_on_cancel() {
+            keyClick(Qt.Key_Tab);
+            mouseClick(findChild(dialog.footer, "dialogCancel"));
+            tryCompare(dialog, "visible", false);
+            dialog.open();
+            tryCompare(dialog, "opened", true);
+            keyClick(Qt.Key_Return);
+            tryCompare(answers, "count", 2);
+            compare(answers.signalArguments[1][0], false);
+        }
+
+        // A notice that must be acknowledged ignores Escape and clicks outside, and takes Enter.
         function test_acknowledgement_only() {
-            dialog.dismissible = false;
+            cleanup();
+            acknowledgements.clear();
+            notice.open();
+            tryCompare(notice, "opened", true);
             keyClick(Qt.Key_Escape);
             mouseClick(root, 5, 5);
             wait(100);
-            verify(dialog.opened);
-            compare(answers.count, 0);
+            verify(notice.opened);
+            compare(acknowledgements.count, 0);
 
             keyClick(Qt.Key_Enter);
-            tryCompare(answers, "count", 1);
-            compare(answers.signalArguments[0][0], true);
+            tryCompare(acknowledgements, "count", 1);
+            compare(acknowledgements.signalArguments[0][0], true);
+            tryCompare(notice, "visible", false);
         }
     }
 }
