@@ -2,25 +2,23 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Brevenor
 
-// Asks before auto-trade is switched on, naming the rules and the order size it will use. The
-// caller passes the settings in force when it opens the dialog; later changes to them do not
-// reach a dialog already on screen.
+// Asks before auto-trade is switched on, saying what it will do: ask the backend to stage a
+// breakout pending order, with the backend choosing its type, price, size and protection, and
+// only under the gates the trading holder keeps. The caller passes the settings in force when it
+// opens the dialog; later changes to them do not reach a dialog already on screen.
 ModalDialog {
     id: dialog
 
     required property string symbol
-    required property real lotSize
-    required property real slPips
-    required property real tpPips
     required property int cooldownMinutes
 
     objectName: "autoTradeConfirmDialog"
     title: qsTr("Enable auto-trade?")
-    text: qsTr("While enabled, this app will automatically place a market order whenever the analysis signal is BUY or SELL with sufficient confidence, as long as:") + "\n\n"
-          + qsTr("• No position is already open on %1").arg(dialog.symbol) + "\n"
-          + qsTr("• At least %1 minutes have passed since the last automatic trade").arg(dialog.cooldownMinutes) + "\n\n"
-          + qsTr("Each order uses %1 lots with a %2-pip stop loss and %3-pip take profit. The backend will refuse to trade unless it is connected to a demo account (DEMO_ONLY setting).")
-              .arg(Format.shortestReal(dialog.lotSize)).arg(Format.shortestReal(dialog.slPips)).arg(Format.shortestReal(dialog.tpPips)) + "\n\n"
+    text: qsTr("While enabled, this app will ask the backend, after each successful refresh, to stage a breakout pending order on %1 when its analysis finds a high-confluence setup. The backend chooses the order type, entry price, volume, stop loss and take profit. It asks only while:").arg(dialog.symbol) + "\n\n"
+          + qsTr("• No position and no pending order is open on %1").arg(dialog.symbol) + "\n"
+          + qsTr("• At least %1 minutes have passed since the last staged order").arg(dialog.cooldownMinutes) + "\n"
+          + qsTr("• At least one minute has passed since the last request") + "\n\n"
+          + qsTr("The backend will refuse to trade unless it is connected to a demo account (DEMO_ONLY setting).") + "\n\n"
           + qsTr("This is a rules-based technical signal, not a guarantee of profit. Only proceed on an account and with an amount you are fully comfortable putting at risk, and keep the app open and monitored while auto-trade is on.")
     cancelText: qsTr("Cancel")
     confirmText: qsTr("Enable")

@@ -55,9 +55,6 @@ Rectangle {
         }
         autoTradeDialog.createObject(screen, {
             symbol: TradingProvider.symbol,
-            lotSize: TradingProvider.lotSize,
-            slPips: TradingProvider.slPips,
-            tpPips: TradingProvider.tpPips,
             cooldownMinutes: TradingProvider.autoTradeCooldownMinutes
         }).ask((yes) => {
             if (yes && screen)

@@ -88,19 +88,25 @@ Item {
         }
 
         function test_auto_trade_dialog() {
-            const dialog = opened(autoTradeView, root.defaults);
+            const dialog = opened(autoTradeView, { symbol: root.defaults.symbol, cooldownMinutes: root.defaults.cooldownMinutes });
             compare(dialog.objectName, "autoTradeConfirmDialog");
             compare(dialog.title, "Enable auto-trade?");
+            // What auto-trade really does: it asks the backend to stage a pending order, and the
+            // backend, not the settings, decides the order's size and protection.
             compare(dialog.text,
-                    "While enabled, this app will automatically place a market order whenever the analysis signal "
-                    + "is BUY or SELL with sufficient confidence, as long as:\n\n"
-                    + "• No position is already open on XAUUSD\n"
-                    + "• At least 15 minutes have passed since the last automatic trade\n\n"
-                    + "Each order uses 0.01 lots with a 300.0-pip stop loss and 600.0-pip take profit. The backend "
-                    + "will refuse to trade unless it is connected to a demo account (DEMO_ONLY setting).\n\n"
+                    "While enabled, this app will ask the backend, after each successful refresh, to stage a "
+                    + "breakout pending order on XAUUSD when its analysis finds a high-confluence setup. The "
+                    + "backend chooses the order type, entry price, volume, stop loss and take profit. It asks "
+                    + "only while:\n\n"
+                    + "• No position and no pending order is open on XAUUSD\n"
+                    + "• At least 15 minutes have passed since the last staged order\n"
+                    + "• At least one minute has passed since the last request\n\n"
+                    + "The backend will refuse to trade unless it is connected to a demo account (DEMO_ONLY "
+                    + "setting).\n\n"
                     + "This is a rules-based technical signal, not a guarantee of profit. Only proceed on an account "
                     + "and with an amount you are fully comfortable putting at risk, and keep the app open and "
                     + "monitored while auto-trade is on.");
+            verify(!dialog.text.includes("lots"), "the backend chooses the volume");
             const confirm = confirmButton(dialog);
             compare(confirm.text, "Enable");
             compare(confirm.background.color, Qt.color("#9B6819"));
