@@ -209,6 +209,7 @@ QCoro::Task<> AuthProvider::_refreshMe()
         co_return;
     m_user = std::move(user);
     m_status = AuthStatus::loggedIn;
+    m_signOutError.clear();
     m_retryTimer.reset();
     _startPingTimer();
     notify();
@@ -311,15 +312,18 @@ QCoro::Task<> AuthProvider::logout()
 
     const std::shared_ptr<TokenStore> storage = m_storage;
     std::exception_ptr storeFailure;
+    QString storeFailureText;
     try {
         co_await storage->clearToken();
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
         storeFailure = std::current_exception();
+        storeFailureText = QStringLiteral("Could not remove the sign-in token from the system keyring: ") + errorText(error);
     }
     if (guard) {
         m_token.reset();
         m_user.reset();
         m_status = AuthStatus::loggedOut;
+        m_signOutError = storeFailureText;
         notify();
     }
     if (storeFailure)

@@ -59,6 +59,9 @@ class AuthProvider : public QObject
     Q_PROPERTY(QVariant user READ userValue NOTIFY changed)
     // The signed-in user's address; empty while nobody is signed in.
     Q_PROPERTY(QString email READ email NOTIFY changed)
+    // Why the last sign-out left the token in the credential store, so that the login screen can
+    // warn that the next start may resume the session; empty otherwise.
+    Q_PROPERTY(QString signOutError READ signOutError NOTIFY changed)
 
 public:
     static constexpr std::chrono::milliseconds pingInterval{std::chrono::seconds(300)};
@@ -76,6 +79,7 @@ public:
     const std::optional<AuthUser> &user() const { return m_user; }
     QString email() const;
     QVariant userValue() const;
+    const QString &signOutError() const { return m_signOutError; }
     // The account server address the client was made for.
     const QString &baseUrl() const { return m_baseUrl; }
 
@@ -92,7 +96,7 @@ public:
     // The account server's "register" ("register" is a C++ keyword).
     QCoro::Task<> registerUser(QString email, QString password);
     // Makes no request. A credential store that cannot remove the token is reported after the
-    // sign-out has happened in memory.
+    // sign-out has happened in memory, both as the raised error and in signOutError.
     QCoro::Task<> logout();
     QCoro::Task<> updateBaseUrl(QString url);
     // Stops the timers and the notifications; answers still under way change nothing afterwards.
@@ -124,6 +128,7 @@ private:
     std::optional<AuthUser> m_user;
     std::optional<QString> m_token;
     QString m_baseUrl;
+    QString m_signOutError;
     CentralApiService m_api;
     std::unique_ptr<TimerSource::Timer> m_pingTimer;
     std::unique_ptr<TimerSource::Timer> m_retryTimer;

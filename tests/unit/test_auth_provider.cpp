@@ -1,10 +1,10 @@
 #include "providers/auth_provider.h"
 #include "services/settings_service.h"
 #include "support/fake_http_server.h"
+#include "support/refused_port.h"
 #include "support/test_main.h"
 
 #include <QJSEngine>
-#include <QTcpServer>
 #include <QSignalSpy>
 
 #include <algorithm>
@@ -412,10 +412,8 @@ private Q_SLOTS:
     {
         Harness h;
         await(h.provider->init());
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        const QString unreachable = QStringLiteral("http://127.0.0.1:%1/").arg(probe.serverPort());
-        probe.close();
+        const brevenor::test::RefusedPort refused;
+        const QString unreachable = refused.url() + QLatin1Char('/');
         await(h.provider->updateBaseUrl(unreachable));
         h.changes->clear();
         try {
@@ -530,6 +528,15 @@ private Q_SLOTS:
         QCOMPARE(h.store->token.has_value(), !clearFailure.isEmpty());
         QCOMPARE(h.timers->running(), 0);
         QVERIFY(h.server.requests().isEmpty());
+        // The login screen warns that the token was left behind, until a sign-in succeeds.
+        QCOMPARE(h.provider->signOutError(),
+                 clearFailure.isEmpty() ? QString()
+                                        : QStringLiteral("Could not remove the sign-in token from the system keyring: ")
+                                              + clearFailure);
+        h.server.route("POST", loginPath, FakeReply::json(200, R"({"access_token": "tok-next"})"));
+        await(h.provider->login(QStringLiteral("ada@example.com"), QStringLiteral("pw")));
+        QCOMPARE(h.provider->status(), AuthStatus::loggedIn);
+        QCOMPARE(h.provider->signOutError(), QString());
     }
 
     void updateBaseUrl_data()

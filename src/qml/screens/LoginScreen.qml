@@ -12,7 +12,9 @@ FocusScope {
     readonly property ThemePalette theme: ThemeProvider.palette
     property bool _busy: false
     property bool _obscure: true
-    property var _error: null
+    // A sign-out that could not remove the stored token says so until the next attempt: the
+    // next start would otherwise resume that session without a word.
+    property var _error: AuthProvider.signOutError.length > 0 ? AuthProvider.signOutError : null
 
     signal createAccountRequested()
 
