@@ -1,12 +1,14 @@
 #include "providers/trading_provider.h"
 
 #include "format/format.h"
+#include "providers/auth_provider.h"
 #include "providers/trading_candles.h"
 #include "providers/trading_qml_values.h"
 #include "services/api_exception.h"
 
 #include <QMetaEnum>
 #include <QPointer>
+#include <QQmlEngine>
 
 #include <qcoro/qcoroqml.h>
 
@@ -79,13 +81,72 @@ TradingProvider::TradingProvider(std::shared_ptr<const Clock> clock, QObject *pa
     m_timer.callOnTimeout(this, [this] { refresh(); });
 }
 
-TradingProvider *TradingProvider::create(QQmlEngine *, QJSEngine *)
+TradingProvider *TradingProvider::create(QQmlEngine *qmlEngine, QJSEngine *)
 {
     QCoro::Qml::registerTypes();
     // Owned by the QML engine, which destroys it with itself.
     auto *provider = new TradingProvider(Clock::system());
+    // The screens that look the trading holder up exist only while someone is signed in, so the
+    // sign-in holder is there already.
+    const int authType = qmlTypeId("Brevenor", 1, 0, "AuthProvider");
+    if (const auto *auth = authType >= 0 ? qmlEngine->singletonInstance<AuthProvider *>(authType) : nullptr)
+        provider->followSignIn(auth);
     provider->startInit();
     return provider;
+}
+
+void TradingProvider::followSignIn(const AuthProvider *auth)
+{
+    // While the status is still unknown nobody has signed in or out yet.
+    const auto follow = [this, auth] {
+        if (auth->status() == AuthStatus::loggedIn && !m_inSession)
+            beginSession();
+        else if (auth->status() == AuthStatus::loggedOut && m_inSession)
+            endSession();
+    };
+    connect(auth, &AuthProvider::changed, this, follow);
+    follow();
+}
+
+void TradingProvider::endSession()
+{
+    m_inSession = false;
+    ++m_sessionsEnded;
+    m_timer.stop();
+    // The old session's refresh may still be waiting; it stores nothing when it comes back.
+    m_isRefreshing = false;
+    if (m_settings.autoTradeEnabled)
+        setAutoTradeEnabled(false);
+    else
+        notify();
+}
+
+void TradingProvider::beginSession()
+{
+    m_inSession = true;
+    // Forgotten only now: the screens of the session that ended are still being taken down
+    // when it ends, and none of the next one's exist yet.
+    m_connectionStatus = ConnectionStatus::unknown;
+    m_statusMessage.reset();
+    m_errors.clear();
+    m_account.reset();
+    m_qmlAccount = QVariant();
+    m_analysis.reset();
+    m_qmlAnalysis = QVariant();
+    m_candles = CandleSeries({}, m_candles.revision() + 1);
+    m_positions.clear();
+    m_qmlPositions.clear();
+    m_pendingOrders.clear();
+    m_qmlPendingOrders.clear();
+    m_history.clear();
+    m_qmlHistory.clear();
+    m_activityLog.clear();
+    notify();
+    // Before the stored settings are in, init starts the polling itself.
+    if (!m_settingsReady)
+        return;
+    _startTimer();
+    refresh();
 }
 
 void TradingProvider::startInit()
@@ -114,6 +175,8 @@ QCoro::Task<> TradingProvider::init()
     m_settings = std::move(loaded);
     m_settingsReady = true;
     m_api = ApiService(m_settings.backendUrl);
+    if (!m_inSession)
+        co_return;
     _startTimer();
     refresh();
 }
@@ -167,9 +230,10 @@ QCoro::Task<FetchResult<T>> TradingProvider::_load(QString label, std::function<
 
 QCoro::Task<> TradingProvider::refresh()
 {
-    if (m_isRefreshing || m_disposed)
+    if (m_isRefreshing || m_disposed || !m_inSession)
         co_return;
     m_isRefreshing = true;
+    const quint64 session = m_sessionsEnded;
     if (m_connectionStatus == ConnectionStatus::unknown)
         m_connectionStatus = ConnectionStatus::connecting;
     notify();
@@ -192,7 +256,7 @@ QCoro::Task<> TradingProvider::refresh()
         results.candles = co_await std::move(candles);
         results.positions = co_await std::move(positions);
         results.pendingOrders = co_await std::move(pendingOrders);
-        if (!self)
+        if (!self || session != m_sessionsEnded)
             co_return;
         if (m_disposed) {
             // A disposed holder shows nothing and must not start an automated order.
@@ -201,16 +265,16 @@ QCoro::Task<> TradingProvider::refresh()
         }
         if (_storeResults(std::move(results))) {
             co_await _maybeAutoTrade();
-            if (!self)
+            if (!self || session != m_sessionsEnded)
                 co_return;
         }
     } catch (const std::exception &error) {
-        if (!self)
+        if (!self || session != m_sessionsEnded)
             co_return;
         m_connectionStatus = ConnectionStatus::error;
         m_statusMessage = errorText(error);
     } catch (...) {
-        if (!self)
+        if (!self || session != m_sessionsEnded)
             co_return;
         m_connectionStatus = ConnectionStatus::error;
         m_statusMessage = unexpectedErrorText();
@@ -280,23 +344,29 @@ QCoro::Task<> TradingProvider::_maybeAutoTrade()
     // Stamped before sending, so a failed or empty attempt also holds the next one back.
     m_lastEliteAttemptAt = now;
     const QPointer<TradingProvider> self(this);
+    const quint64 session = m_sessionsEnded;
     Json answer;
     try {
         answer = co_await m_api.createElitePendingOrder(m_settings.symbol);
     } catch (const ApiException &error) {
-        if (self)
+        if (self && session == m_sessionsEnded)
             _log(QStringLiteral("Elite pending order failed: ") + error.detail());
         co_return;
     }
     if (!self)
         co_return;
+    // A sign-out meanwhile took the session's log with it: the outcome is not written there, but
+    // an order the backend staged still holds the next one back.
+    const bool sessionGoesOn = session == m_sessionsEnded;
 
     const auto success = answer.find("success");
     if (success != answer.end() && success->is_boolean() && success->get<bool>()) {
         m_lastAutoTradeAt = m_clock->now();
-        _log(QStringLiteral("Elite ") + textForm(answer, "order_type") + QStringLiteral(" pending order #")
-             + textForm(answer, "ticket") + QStringLiteral(" at ") + textForm(answer, "price") + separator
-             + textForm(answer, "risk_reward") + QStringLiteral("R target"));
+        if (sessionGoesOn) {
+            _log(QStringLiteral("Elite ") + textForm(answer, "order_type") + QStringLiteral(" pending order #")
+                 + textForm(answer, "ticket") + QStringLiteral(" at ") + textForm(answer, "price") + separator
+                 + textForm(answer, "risk_reward") + QStringLiteral("R target"));
+        }
         co_return;
     }
 
@@ -304,7 +374,8 @@ QCoro::Task<> TradingProvider::_maybeAutoTrade()
     const bool present = message != answer.end() && !message->is_null();
     if (present && !message->is_string())
         throw TypeError(std::string("\"message\": expected a string, got ") + message->type_name());
-    if (present && QString::fromStdString(message->get_ref<const std::string &>()).contains(QLatin1String("No high-confluence")))
+    if (!sessionGoesOn
+        || (present && QString::fromStdString(message->get_ref<const std::string &>()).contains(QLatin1String("No high-confluence"))))
         co_return;
     _log(QStringLiteral("Elite setup: ") + textForm(answer, "message"));
 }
@@ -320,10 +391,11 @@ QCoro::Task<TradeResponse> TradingProvider::placeManualTrade(QString action)
 {
     const AppSettings settings = m_settings;
     const QPointer<TradingProvider> self(this);
+    const quint64 session = m_sessionsEnded;
     const TradeResponse response =
         co_await m_api.placeTrade(action, QStringLiteral("manual"), QStringLiteral("manual"), settings.symbol,
                                   settings.slPips, settings.tpPips, settings.lotSize);
-    if (!self)
+    if (!self || session != m_sessionsEnded)
         co_return response;
     if (!response.success) {
         _log(QStringLiteral("Manual ") + action + QStringLiteral(" rejected: ") + response.message);
@@ -355,17 +427,18 @@ QCoro::Task<bool> TradingProvider::_settleTicketAction(QCoro::Task<bool> request
                                                        qint64 ticket)
 {
     const QPointer<TradingProvider> self(this);
+    const quint64 session = m_sessionsEnded;
     bool done = false;
     try {
         done = co_await request;
     } catch (const ApiException &error) {
-        if (self) {
+        if (self && session == m_sessionsEnded) {
             m_statusMessage = error.detail();
             notify();
         }
         co_return false;
     }
-    if (!self)
+    if (!self || session != m_sessionsEnded)
         co_return done;
     _log((done ? doneText : failedText) + QString::number(ticket));
     co_await refresh();
@@ -375,17 +448,18 @@ QCoro::Task<bool> TradingProvider::_settleTicketAction(QCoro::Task<bool> request
 QCoro::Task<> TradingProvider::refreshHistory()
 {
     const QPointer<TradingProvider> self(this);
+    const quint64 session = m_sessionsEnded;
     QList<HistoryTrade> trades;
     try {
         trades = co_await m_api.history();
     } catch (const ApiException &error) {
-        if (self) {
+        if (self && session == m_sessionsEnded) {
             m_statusMessage = error.detail();
             notify();
         }
         co_return;
     }
-    if (!self)
+    if (!self || session != m_sessionsEnded)
         co_return;
     m_history = std::move(trades);
     m_qmlHistory = trading::toQml(m_history);

@@ -33,6 +33,8 @@ class QQmlEngine;
 
 namespace brevenor {
 
+class AuthProvider;
+
 // Everything the client knows about the trading backend: settings in force, the latest
 // account, analysis, candles, positions and pending orders, the trade history, the connection
 // status and the activity log. A periodic refresh keeps it current; screens read it and call
@@ -93,6 +95,18 @@ public:
     QCoro::Task<> refresh();
     // Cancels the timer; from then on nothing is notified and no refresh starts.
     void dispose();
+
+    // What the holder knows belongs to whoever is signed in. A sign-out ends that session: the
+    // polling stops and auto-trade is switched off, with its usual log line. Answers that arrive
+    // for an ended session are stored and logged nowhere; an operation that awaits one still
+    // learns its outcome. The next sign-in begins a new session: every figure, list, status and
+    // log line of the last one is forgotten before any of its screens exist, and polling starts
+    // with a first refresh. The auto-trade time stamps stay: the backend's cool-down and throttle
+    // outlive a sign-out.
+    void endSession();
+    void beginSession();
+    // Ends and begins sessions as `auth` signs users out and in.
+    void followSignIn(const AuthProvider *auth);
 
     QCoro::Task<TradeResponse> placeManualTrade(QString action);
     QCoro::Task<bool> closePosition(qint64 ticket);
@@ -192,6 +206,9 @@ private:
     bool m_isRefreshing = false;
     bool m_settingsReady = false;
     bool m_disposed = false;
+    bool m_inSession = true;
+    // Counts ended sessions, so that an answer which outlives its session is recognised.
+    quint64 m_sessionsEnded = 0;
 
     // The records in the form QML reads, rebuilt when a record is stored rather than on every
     // read, since every binding reads them again after each notification.

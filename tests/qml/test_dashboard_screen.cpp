@@ -1,3 +1,4 @@
+#include "backend_fixture.h"
 #include "shell_fixture.h"
 
 #include "providers/auth_provider.h"
@@ -55,6 +56,21 @@ QList<QQuickItem *> shownNamed(QQuickItem *item, const QString &name)
     const auto children = item->childItems();
     for (QQuickItem *child : children)
         found << shownNamed(child, name);
+    return found;
+}
+
+// The texts of the visible items under `item` that contain `fragment`.
+QStringList shownTexts(QQuickItem *item, const QString &fragment)
+{
+    QStringList found;
+    if (!item->isVisible())
+        return found;
+    const QVariant text = item->property("text");
+    if (text.typeId() == QMetaType::QString && text.toString().contains(fragment))
+        found << text.toString();
+    const auto children = item->childItems();
+    for (QQuickItem *child : children)
+        found << shownTexts(child, fragment);
     return found;
 }
 
@@ -266,6 +282,36 @@ private Q_SLOTS:
         QCOMPARE(notices.size(), 0);
     }
 
+    // The keyboard stays where the mouse left it, on BUY. Return then reopens the question, but
+    // only a deliberate move to Confirm can answer yes.
+    void returnNeverConfirmsAnOrderByItself()
+    {
+        m_backend->route("POST", QStringLiteral("/trade"), FakeReply::json(200, R"({"success":true,"ticket":9})"));
+        Shell shell;
+        openDashboard(shell);
+        QTRY_VERIFY(!trading(shell)->isRefreshing() && trading(shell)->account());
+
+        shell.click(shell.shown(QStringLiteral("buyButton")));
+        QTRY_VERIFY(shell.isOpen(QStringLiteral("tradeConfirmDialog")));
+        shell.click(qobject_cast<QQuickItem *>(shell.object(QStringLiteral("dialogCancel"))));
+        QTRY_VERIFY(!shell.object(QStringLiteral("tradeConfirmDialog")));
+        shell.press(Qt::Key_Return);
+        QTRY_VERIFY(shell.isOpen(QStringLiteral("tradeConfirmDialog")));
+        shell.press(Qt::Key_Return);
+        QTRY_VERIFY(!shell.object(QStringLiteral("tradeConfirmDialog")));
+        dwell();
+        QCOMPARE(count("POST", QStringLiteral("/trade")), 0);
+
+        shell.press(Qt::Key_Return);
+        QTRY_VERIFY(shell.isOpen(QStringLiteral("tradeConfirmDialog")));
+        shell.press(Qt::Key_Tab);
+        shell.press(Qt::Key_Enter);
+        QTRY_COMPARE(count("POST", QStringLiteral("/trade")), 1);
+        QTRY_VERIFY(!shell.object(QStringLiteral("tradeConfirmDialog")));
+        dwell();
+        QCOMPARE(count("POST", QStringLiteral("/trade")), 1);
+    }
+
     // A sign-out while the order is under way takes the dashboard, and the notice with it.
     void noNoticeAfterTheDashboardIsGone()
     {
@@ -286,8 +332,10 @@ private Q_SLOTS:
         await(qobject_cast<AuthProvider *>(shell.authProvider())->logout());
         QTRY_VERIFY(!shell.object(QStringLiteral("dashboardScreen")));
 
-        QTRY_VERIFY(provider->activityLog().size() == 1 && !provider->isRefreshing());
+        // The answer reaches a holder whose session has ended: no line and no notice.
+        QTest::qWait(int(slowTrade.delay.count()));
         dwell();
+        QVERIFY(provider->activityLog().isEmpty());
         QCOMPARE(notices.size(), 0);
     }
 
@@ -327,6 +375,53 @@ private Q_SLOTS:
         // A change made elsewhere reaches the switch too.
         provider->setAutoTradeEnabled(true);
         QTRY_VERIFY(toggle->property("checked").toBool());
+    }
+
+    // A sign-out ends the trading session: auto-trade goes off with its usual line, and nothing
+    // of the session, figures, positions or activity, is drawn for the account that signs in
+    // next, not even in the frames before its own figures arrive.
+    void signOutEndsTheSession()
+    {
+        m_backend->route("GET", QStringLiteral("/positions"),
+                         FakeReply::json(200, brevenor::test::body::list({brevenor::test::body::position(41, "BUY", 0.01, 5.6)})));
+        Shell shell;
+        openDashboard(shell);
+        TradingProvider *provider = trading(shell);
+        QTRY_VERIFY(!provider->isRefreshing() && provider->account() && !provider->positions().isEmpty());
+        provider->setAutoTradeEnabled(true);
+        const auto everShown = [&](const QString &text) {
+            return !shownTexts(shell.window()->contentItem(), text).isEmpty();
+        };
+        QTRY_VERIFY(everShown(QStringLiteral("10000.00 USD")) && everShown(QStringLiteral("Auto-trade ENABLED")));
+
+        await(qobject_cast<AuthProvider *>(shell.authProvider())->logout());
+        QTRY_VERIFY(shell.shown(QStringLiteral("emailField")));
+        QVERIFY(!provider->autoTradeEnabled());
+        QVERIFY2(provider->activityLog().first().endsWith(QLatin1String("  Auto-trade disabled")),
+                 qPrintable(provider->activityLog().first()));
+        QVERIFY(!provider->refreshTimer().isActive());
+
+        // The next account's figures come late, so frames are drawn while they are awaited.
+        FakeReply laterAccount = FakeReply::json(200, QByteArray(body::account).replace("10000.0", "20000.0"));
+        laterAccount.delay = 800ms;
+        m_backend->route("GET", QStringLiteral("/account"), laterAccount);
+        m_backend->route("GET", QStringLiteral("/positions"), FakeReply::json(200, body::noItems));
+        QStringList leaked;
+        int frames = 0;
+        const QStringList oldSession{QStringLiteral("10000.00"), QStringLiteral("Auto-trade ENABLED"), QStringLiteral("#41")};
+        const auto connection = connect(shell.window(), &QQuickWindow::frameSwapped, this, [&] {
+            ++frames;
+            for (const QString &text : oldSession)
+                leaked << shownTexts(shell.window()->contentItem(), text);
+        });
+        QVERIFY(brevenor::test::enterDestination(shell, 0));
+        QTRY_VERIFY(everShown(QStringLiteral("20000.00 USD")));
+        disconnect(connection);
+        QVERIFY(frames > 0);
+        QVERIFY2(leaked.isEmpty(), qPrintable(leaked.join(QStringLiteral(" | "))));
+        QVERIFY(!provider->autoTradeEnabled());
+        QVERIFY(!shell.shown(QStringLiteral("autoTradeSwitch"))->property("checked").toBool());
+        QVERIFY(provider->activityLog().isEmpty());
     }
 
     void refreshButtonAndF5Refresh()
