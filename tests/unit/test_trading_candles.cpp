@@ -1,8 +1,7 @@
 #include "providers/trading_candles.h"
 #include "support/fake_http_server.h"
+#include "support/refused_port.h"
 #include "support/test_main.h"
-
-#include <QTcpServer>
 
 using brevenor::ApiException;
 using brevenor::ApiService;
@@ -94,10 +93,8 @@ private Q_SLOTS:
 
     void unreachableBackendGivesTheSameError()
     {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        const ApiService api(QStringLiteral("http://127.0.0.1:%1/").arg(probe.serverPort()));
-        probe.close();
+        const brevenor::test::RefusedPort refused;
+        const ApiService api(refused.url() + QLatin1Char('/'));
 
         const Outcome direct = outcomeOf(api.candles(QStringLiteral("XAUUSD")));
         QVERIFY2(direct.error.startsWith(QStringLiteral("ApiException 0: Could not reach backend at ") + api.baseUrl()),

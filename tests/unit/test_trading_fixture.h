@@ -4,10 +4,10 @@
 #include "services/clock.h"
 #include "services/settings_service.h"
 #include "support/fake_http_server.h"
+#include "support/refused_port.h"
 #include "support/test_main.h"
 
 #include <QDateTime>
-#include <QTcpServer>
 #include <QTest>
 
 #include <chrono>
@@ -72,15 +72,11 @@ public:
     FakeHttpServer server;
 };
 
-// A loopback address where nothing listens: connections are refused at once.
+// A loopback address where connections are refused at once, for the whole test run.
 inline QString unreachableUrl()
 {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        qFatal("cannot find a free port");
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QStringLiteral("http://127.0.0.1:%1").arg(port);
+    static const RefusedPort refused;
+    return refused.url();
 }
 
 // Stores settings that point at `backendUrl` (the holder reads them in init), so the default
