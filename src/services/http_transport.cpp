@@ -19,16 +19,21 @@ struct ReplyDeleter
     void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
 };
 
-// Errors below 200 are the network's and the proxy's, 300..399 the protocol's: no usable answer.
-// 200..299 and 400..499 mirror an HTTP status, which is an answer like any other. So does one
-// protocol code: Qt reports HTTP 400 and 418 as ProtocolInvalidOperationError, and then a status
-// line did arrive.
-bool isTransportFailure(QNetworkReply::NetworkError error, bool statusArrived)
+// Qt reports an error status as a reply error too, and gives 407 a code among the proxy's
+// failures. So a reply is an answer whenever its status line arrived, unless the connection
+// broke afterwards: the network's and the proxy's own failures (codes below 200) cut the body
+// short, and a protocol failure leaves a body that could not be read.
+bool isCompleteAnswer(const QNetworkReply &reply)
 {
-    if (error == QNetworkReply::ProtocolInvalidOperationError)
-        return !statusArrived;
+    if (!reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+        return false;
+    const QNetworkReply::NetworkError error = reply.error();
+    if (error == QNetworkReply::ProxyAuthenticationRequiredError)
+        return true;
+    if (error == QNetworkReply::ProtocolFailure)
+        return false;
     const int code = static_cast<int>(error);
-    return (code > 0 && code < 200) || (code >= 300 && code < 400);
+    return code == 0 || code >= 200;
 }
 
 QString timeoutText(std::chrono::milliseconds timeout)
@@ -62,6 +67,10 @@ QCoro::Task<Response> send(Request request)
     networkRequest.setRawHeader("Connection", "close");
     networkRequest.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    // No cookie is sent or kept. Cookies match on the host and not on the port, so one that the
+    // account server set would otherwise reach a trading backend on the same machine.
+    networkRequest.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    networkRequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
 
     const std::unique_ptr<QNetworkReply, ReplyDeleter> reply(
         networkManager().sendCustomRequest(networkRequest, request.method, request.body));
@@ -72,16 +81,23 @@ QCoro::Task<Response> send(Request request)
         reply->abort();
         throw ConnectionError(timeoutText(request.timeout).toStdString());
     }
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (isTransportFailure(reply->error(), status.isValid()))
-        throw ConnectionError(reply->errorString().toStdString());
-    if (!status.isValid())
+    if (!isCompleteAnswer(*reply))
         throw ConnectionError(reply->errorString().toStdString());
 
     Response response;
-    response.status = status.toInt();
+    response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     response.contentType = reply->rawHeader("Content-Type");
     response.body = reply->readAll();
+    // At times Qt takes a connection that closed mid-body for the end of the answer, with no
+    // error at all; the announced length tells. (Qt drops that header when it unpacks a
+    // compressed body, whose length it counted.)
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (announced.isValid() && announced.toLongLong() != response.body.size()) {
+        throw ConnectionError(QStringLiteral("the answer broke off after %1 of %2 bytes")
+                                  .arg(response.body.size())
+                                  .arg(announced.toLongLong())
+                                  .toStdString());
+    }
     co_return response;
 }
 

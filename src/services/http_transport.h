@@ -35,8 +35,10 @@ struct Response
 };
 
 // Sends one request on a connection of its own and waits for the whole answer, at most
-// request.timeout. Any failure before a complete answer (bad URL, refused, reset, timed out)
-// raises ConnectionError with a readable cause; an HTTP status is never a failure here.
+// request.timeout. Any failure before a complete answer (bad URL, refused, reset, cut off
+// mid-body, timed out) raises ConnectionError with a readable cause; an answer with any HTTP
+// status, 401 and 407 included, is never a failure here. Nothing carries over from one request
+// to the next: no connection, cache entry or cookie.
 QCoro::Task<Response> send(Request request);
 
 // The process-wide network manager. It lives as long as the application object, so a client

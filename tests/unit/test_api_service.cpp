@@ -1,25 +1,18 @@
 #include "services/api_service.h"
+#include "services/central_api_service.h"
 #include "support/fake_http_server.h"
+#include "support/refused_port.h"
 #include "support/test_main.h"
-
-#include <QTcpServer>
 
 using namespace brevenor;
 using namespace std::chrono_literals;
 using brevenor::test::FakeHttpServer;
 using brevenor::test::FakeReply;
+using brevenor::test::RefusedPort;
 using brevenor::test::await;
 using Json = nlohmann::ordered_json;
 
 namespace {
-
-// A loopback port that nothing listens on.
-quint16 closedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 http::Response response(int status, QByteArray body, QByteArray contentType = "application/json")
 {
@@ -200,6 +193,69 @@ private Q_SLOTS:
         }
     }
 
+    // Qt flags many statuses as reply errors, 401 and 407 even with codes of the network's own
+    // failures; every answer that has a status line still reaches the caller as that status.
+    void everyStatusLineIsAnAnswer_data()
+    {
+        QTest::addColumn<FakeReply>("reply");
+        const auto refusal = [](int status, QByteArray header = {}, QByteArray value = {}) {
+            FakeReply reply = FakeReply::json(status, QStringLiteral(R"({"detail": "refused with %1"})").arg(status).toUtf8());
+            if (!header.isEmpty())
+                reply.headers.append({header, value});
+            return reply;
+        };
+        QTest::newRow("401") << refusal(401);
+        QTest::newRow("401 with a Basic challenge") << refusal(401, "WWW-Authenticate", R"(Basic realm="x")");
+        QTest::newRow("403") << refusal(403);
+        QTest::newRow("405") << refusal(405);
+        QTest::newRow("407") << refusal(407);
+        QTest::newRow("407 with a Basic challenge") << refusal(407, "Proxy-Authenticate", R"(Basic realm="x")");
+        QTest::newRow("409") << refusal(409);
+        QTest::newRow("410") << refusal(410);
+        QTest::newRow("418") << refusal(418);
+        QTest::newRow("500") << refusal(500);
+        QTest::newRow("501") << refusal(501);
+        QTest::newRow("503") << refusal(503);
+    }
+    void everyStatusLineIsAnAnswer()
+    {
+        QFETCH(FakeReply, reply);
+        FakeHttpServer server;
+        server.setHandler([reply](const auto &) { return reply; });
+        // Well inside the test's own limit: a challenge that waits for credentials fails here.
+        const ApiService api(server.baseUrl(), 5s);
+        const QString expected = QStringLiteral("refused with %1").arg(reply.status);
+        std::optional<int> code;
+        QCOMPARE(apiErrorOf(api.account(), &code), expected);
+        QCOMPARE(code, std::optional<int>(reply.status));
+        code.reset();
+        QCOMPARE(apiErrorOf(api.closePosition(1), &code), expected);
+        QCOMPARE(code, std::optional<int>(reply.status));
+        QCOMPARE(server.requests().size(), 2);
+    }
+
+    // Cookies match on the host and not on the port: one that the account server set would
+    // otherwise go to a trading backend on the same machine.
+    void noCookieOutlivesItsAnswer()
+    {
+        FakeHttpServer accountServer;
+        FakeReply login = FakeReply::json(200, R"({"access_token": "tok"})");
+        login.headers.append(qMakePair(QByteArray("Set-Cookie"), QByteArray("session=abc; Path=/")));
+        accountServer.setHandler([login](const auto &) { return login; });
+        FakeHttpServer backend;
+        backend.route("GET", "/account", FakeReply::json(200, R"({"login": 1, "balance": 1, "equity": 1, "margin": 0, "margin_free": 1, "profit": 0})"));
+
+        const CentralApiService central(accountServer.baseUrl());
+        QCOMPARE(await(central.login(QStringLiteral("a@b.c"), QStringLiteral("pw"))), QStringLiteral("tok"));
+        QCOMPARE(await(central.login(QStringLiteral("a@b.c"), QStringLiteral("pw"))), QStringLiteral("tok"));
+        QCOMPARE(await(ApiService(backend.baseUrl()).account()).login, 1);
+
+        QCOMPARE(accountServer.requests().size(), 2);
+        QVERIFY(!accountServer.requests().at(1).hasHeader("Cookie"));
+        QCOMPARE(backend.requests().size(), 1);
+        QVERIFY(!backend.requests().at(0).hasHeader("Cookie"));
+    }
+
     void successMemberRules()
     {
         FakeHttpServer server;
@@ -232,7 +288,8 @@ private Q_SLOTS:
 
     void unreachableBackendsNameTheConfiguredUrl()
     {
-        const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(closedPort());
+        const RefusedPort refused;
+        const QString base = refused.url() + QLatin1Char('/');
         const ApiService api(base);
         const QString get = apiErrorOf(api.account());
         QVERIFY2(get.startsWith(QStringLiteral("Could not reach backend at ") + base + QStringLiteral(" (")), qPrintable(get));
@@ -265,13 +322,37 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(ConnectionError, await(api.cancelPendingOrder(1)));
     }
 
+    // Qt unpacks a compressed answer; the announced length counted the packed bytes.
+    void aCompressedAnswerReadsWhole()
+    {
+        const QByteArray body = R"({"login": 1, "balance": 1, "equity": 1, "margin": 0, "margin_free": 1, "profit": 0})";
+        FakeReply packed = FakeReply::json(200, qCompress(body).mid(4)); // a zlib stream, without Qt's size prefix
+        packed.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("deflate")));
+        FakeHttpServer server;
+        server.setHandler([packed](const auto &) { return packed; });
+        QCOMPARE(await(ApiService(server.baseUrl()).account()).login, 1);
+    }
+
+    // A status line alone is not an answer: the body must arrive whole, whatever the status.
+    void aConnectionClosedMidBodyIsUnreachable_data()
+    {
+        QTest::addColumn<FakeReply>("reply");
+        const QByteArray body = R"({"login": 1, "balance": 1, "equity": 1, "margin": 0, "margin_free": 1, "profit": 0, "detail": "x"})";
+        FakeReply challenge = FakeReply::json(401, body);
+        challenge.headers.append(qMakePair(QByteArray("WWW-Authenticate"), QByteArray(R"(Basic realm="x")")));
+        QTest::newRow("200") << FakeReply::json(200, body);
+        QTest::newRow("401 with a Basic challenge") << challenge;
+        QTest::newRow("407") << FakeReply::json(407, body);
+        QTest::newRow("503") << FakeReply::json(503, body);
+    }
     void aConnectionClosedMidBodyIsUnreachable()
     {
+        QFETCH(FakeReply, reply);
+        reply.closeMidBody = true;
         FakeHttpServer server;
-        FakeReply cut = FakeReply::json(200, R"({"login": 1, "balance": 1, "equity": 1, "margin": 0, "margin_free": 1, "profit": 0})");
-        cut.closeMidBody = true;
-        server.setHandler([cut](const auto &) { return cut; });
-        QVERIFY(apiErrorOf(ApiService(server.baseUrl()).account()).startsWith(QStringLiteral("Could not reach backend at ")));
+        server.setHandler([reply](const auto &) { return reply; });
+        const QString error = apiErrorOf(ApiService(server.baseUrl(), 5s).account());
+        QVERIFY2(error.startsWith(QStringLiteral("Could not reach backend at ")), qPrintable(error));
     }
 };
 

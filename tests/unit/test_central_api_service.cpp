@@ -1,8 +1,7 @@
 #include "services/central_api_service.h"
 #include "support/fake_http_server.h"
+#include "support/refused_port.h"
 #include "support/test_main.h"
-
-#include <QTcpServer>
 
 #include <functional>
 
@@ -13,6 +12,7 @@ using brevenor::TypeError;
 using brevenor::test::await;
 using brevenor::test::FakeHttpServer;
 using brevenor::test::FakeReply;
+using brevenor::test::RefusedPort;
 using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(FakeReply)
@@ -24,16 +24,6 @@ const QString registerPath = QStringLiteral("/api/v1/auth/register");
 const QString mePath = QStringLiteral("/api/v1/auth/me");
 const QString pingPath = QStringLiteral("/api/v1/usage/ping");
 const QByteArray userJson = R"({"id": 7, "email": "ada@example.com", "is_admin": false})";
-
-// A loopback address where nothing listens: the port was free a moment ago.
-QString refusingBaseUrl()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QStringLiteral("http://127.0.0.1:%1/").arg(port);
-}
 
 FakeReply silent()
 {
@@ -141,6 +131,13 @@ private Q_SLOTS:
         FakeReply challenge = FakeReply::json(401, R"({"detail": "Not authenticated"})");
         challenge.headers.append(qMakePair(QByteArray("WWW-Authenticate"), QByteArray("Bearer")));
         QTest::newRow("401 with a bearer challenge") << challenge << "Not authenticated";
+        // Qt calls for credentials here; nobody gives any, and the answer still ends the call.
+        FakeReply basicChallenge = FakeReply::json(401, R"({"detail": "Not authenticated"})");
+        basicChallenge.headers.append(qMakePair(QByteArray("WWW-Authenticate"), QByteArray(R"(Basic realm="x")")));
+        QTest::newRow("401 with a Basic challenge") << basicChallenge << "Not authenticated";
+        // Qt gives 407 a proxy failure's code, yet a status line arrived.
+        QTest::newRow("407") << FakeReply::json(407, R"({"detail": "Proxy says no"})") << "Proxy says no";
+        QTest::newRow("503") << FakeReply::json(503, R"({"detail": "Down for upkeep"})") << "Down for upkeep";
         QTest::newRow("422 detail list in text form")
             << FakeReply::json(422, R"({"detail": [{"loc": ["body", "email"], "msg": "field required"}]})")
             << "[{loc: [body, email], msg: field required}]";
@@ -174,7 +171,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("baseUrl");
         QTest::addColumn<FakeReply>("reply"); // for the fake server when baseUrl is empty
-        QTest::newRow("refused, trailing slash kept") << refusingBaseUrl() << FakeReply();
+        QTest::newRow("refused, trailing slash kept") << m_refused.url() + "/" << FakeReply();
         QTest::newRow("address that does not parse") << "not an address" << FakeReply();
         QTest::newRow("no answer within the bound") << "" << silent();
         QTest::newRow("connection closed mid-body") << "" << cutOff();
@@ -259,7 +256,7 @@ private Q_SLOTS:
         QTest::newRow("200 not JSON") << "" << FakeReply::json(200, "{oops");
         QTest::newRow("no answer") << "" << silent();
         QTest::newRow("cut off") << "" << cutOff();
-        QTest::newRow("refused") << refusingBaseUrl() << FakeReply();
+        QTest::newRow("refused") << m_refused.url() + "/" << FakeReply();
         QTest::newRow("address that does not parse") << "::" << FakeReply();
     }
     void pingSwallowsEveryFailure()
@@ -274,6 +271,10 @@ private Q_SLOTS:
         await(CentralApiService(baseUrl, 300ms).ping(QStringLiteral("tok")));
         QCOMPARE(server.requests().size(), toFakeServer ? 1 : 0);
     }
+
+private:
+    // Refuses connections for the whole run, so the rows that name it stay refused.
+    const RefusedPort m_refused;
 };
 
 BREVENOR_TEST_MAIN(CentralApiServiceTest)
