@@ -2,9 +2,48 @@
 #include "services/settings_service.h"
 #include "support/test_main.h"
 
+#include <QProcess>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+
 using brevenor::AppSettings;
 using brevenor::SettingsService;
 using brevenor::test::await;
+
+namespace {
+
+// Set in the environment of the second process of settingsReadBackInANewProcess.
+constexpr auto readerVariable = "BREVENOR_TEST_PRINT_STORED_SETTINGS";
+
+// Every field, doubles in their shortest exact form, so equal text means equal values.
+std::string toJson(const AppSettings &settings)
+{
+    return nlohmann::ordered_json{
+        {"backendUrl", settings.backendUrl.toStdString()},
+        {"centralApiUrl", settings.centralApiUrl.toStdString()},
+        {"symbol", settings.symbol.toStdString()},
+        {"lotSize", settings.lotSize},
+        {"slPips", settings.slPips},
+        {"tpPips", settings.tpPips},
+        {"pollIntervalSeconds", settings.pollIntervalSeconds},
+        {"autoTradeCooldownMinutes", settings.autoTradeCooldownMinutes},
+        {"autoTradeEnabled", settings.autoTradeEnabled},
+    }.dump();
+}
+
+// The second process: it keeps the folders it inherits, so it reads the store the test wrote,
+// this time from the file alone.
+int printStoredSettings(int argc, char *argv[])
+{
+    const QCoreApplication app(argc, argv);
+    const AppSettings loaded = await(SettingsService().load());
+    std::fputs(toJson(loaded).c_str(), stdout);
+    return 0;
+}
+
+} // namespace
 
 class SettingsTest : public QObject
 {
@@ -65,6 +104,35 @@ private Q_SLOTS:
         QCOMPARE(loaded.pollIntervalSeconds, 7);
     }
 
+    // Within one process the store hands back the typed values it cached while writing; only a
+    // new process reads them from the file, where every value is text.
+    void settingsReadBackInANewProcess()
+    {
+        const AppSettings saved = AppSettings::defaults.copyWith({
+            .backendUrl = QString(),
+            .centralApiUrl = QStringLiteral("http://127.0.0.1:9/base/?a=1,2;b=\u00e9"),
+            .symbol = QStringLiteral("XAU, USD"),
+            .lotSize = 0.01,
+            .slPips = 1.0 / 3.0,
+            .tpPips = 0.1 + 0.2,
+            .pollIntervalSeconds = 1,
+            .autoTradeCooldownMinutes = 1440,
+            .autoTradeEnabled = true,
+        });
+        await(SettingsService().save(saved));
+
+        QProcess reader;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(readerVariable), QStringLiteral("1"));
+        reader.setProcessEnvironment(environment);
+        reader.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY2(reader.waitForFinished(60000), qPrintable(reader.errorString()));
+        QVERIFY2(reader.exitStatus() == QProcess::NormalExit && reader.exitCode() == 0,
+                 reader.readAllStandardError().constData());
+        QCOMPARE(QString::fromUtf8(reader.readAllStandardOutput()),
+                 QString::fromStdString(toJson(saved.copyWith({.autoTradeEnabled = false}))));
+    }
+
     void unreadableValuesFallBackToDefaults()
     {
         {
@@ -82,5 +150,17 @@ private Q_SLOTS:
     }
 };
 
+namespace usual {
 BREVENOR_TEST_MAIN(SettingsTest)
+} // namespace usual
+
+// The usual entry makes new folders for every run, so the reader of
+// settingsReadBackInANewProcess, this binary started again, branches off before it.
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsSet(readerVariable))
+        return printStoredSettings(argc, argv);
+    return usual::main(argc, argv);
+}
+
 #include "test_settings.moc"
