@@ -30,8 +30,8 @@ QString signalActionText(SignalAction action)
 IndicatorVote IndicatorVote::fromJson(const nlohmann::ordered_json &json)
 {
     json::expectObject(json, "vote");
-    json::requireString(json, "name");
     IndicatorVote vote;
+    vote.name = json::requireString(json, "name");
     vote.action = signalActionFromString(json::requireString(json, "action"));
     vote.detail = json::requireString(json, "detail");
     json::requireNumber(json, "weight");

@@ -17,6 +17,7 @@ QString signalActionText(SignalAction action);
 
 struct IndicatorVote
 {
+    QString name; // not shown; tells one indicator's row from another's across refreshes
     SignalAction action = SignalAction::hold;
     QString detail;
 

@@ -10,7 +10,15 @@ namespace brevenor {
 Q_NAMESPACE
 
 // The colour theme mode. Kept beside the settings record, but stored under its own key.
-enum class AppThemeMode { light, dark, golden };
+enum class AppThemeMode {
+    light,
+    dark,
+    golden,
+    // QML reaches only enumerators that start with a capital letter (AppThemeMode.Golden).
+    Light = light,
+    Dark = dark,
+    Golden = golden,
+};
 Q_ENUM_NS(AppThemeMode)
 
 // The stored form of a mode is its member name.

@@ -43,8 +43,8 @@ PendingOrder PendingOrder::fromJson(const nlohmann::ordered_json &json)
 HistoryTrade HistoryTrade::fromJson(const nlohmann::ordered_json &json)
 {
     json::expectObject(json, "history trade");
-    json::requireNumber(json, "ticket");
     HistoryTrade trade;
+    trade.ticket = json::requireNumber(json, "ticket");
     trade.symbol = json::requireString(json, "symbol");
     trade.type = signalActionFromString(json::requireString(json, "type"));
     trade.volume = json::requireNumber(json, "volume");

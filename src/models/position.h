@@ -41,6 +41,7 @@ struct PendingOrder
 
 struct HistoryTrade
 {
+    double ticket = 0; // not shown; tells one trade's row from another's across loads
     QString symbol;
     SignalAction type = SignalAction::hold;
     double volume = 0;

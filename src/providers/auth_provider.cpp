@@ -1,5 +1,7 @@
 #include "providers/auth_provider.h"
 
+#include "providers/qml_outcome.h"
+
 #include "services/api_exception.h"
 #include "services/settings_service.h"
 
@@ -64,21 +66,6 @@ QCoro::Task<> unattended(QCoro::Task<> step)
     }
 }
 
-QVariant outcome(bool ok, const QString &error)
-{
-    return QVariantMap{{QStringLiteral("ok"), ok}, {QStringLiteral("error"), error}};
-}
-
-QCoro::Task<QVariant> outcomeOf(QCoro::Task<> step)
-{
-    try {
-        co_await std::move(step);
-    } catch (const std::exception &error) {
-        co_return outcome(false, errorText(error));
-    }
-    co_return outcome(true, QString());
-}
-
 } // namespace
 
 std::shared_ptr<TimerSource> TimerSource::system()
@@ -105,13 +92,6 @@ QString AuthProvider::email() const
     return m_user ? m_user->email : QString();
 }
 
-QVariant AuthProvider::userValue() const
-{
-    if (!m_user)
-        return QVariant::fromValue(nullptr);
-    return QVariantMap{{QStringLiteral("email"), m_user->email}};
-}
-
 bool AuthProvider::answerWanted(quint64 signOutsThen) const
 {
     return !m_disposed && m_signOuts == signOutsThen;
@@ -119,8 +99,21 @@ bool AuthProvider::answerWanted(quint64 signOutsThen) const
 
 void AuthProvider::notify()
 {
-    if (!m_disposed)
-        Q_EMIT changed();
+    if (m_disposed)
+        return;
+    if (m_status != m_announcedStatus) {
+        m_announcedStatus = m_status;
+        Q_EMIT statusChanged();
+    }
+    if (m_user != m_announcedUser) {
+        m_announcedUser = m_user;
+        Q_EMIT userChanged();
+    }
+    if (m_signOutError != m_announcedSignOutError) {
+        m_announcedSignOutError = m_signOutError;
+        Q_EMIT signOutErrorChanged();
+    }
+    Q_EMIT changed();
 }
 
 void AuthProvider::_setBaseUrl(QString url)
@@ -353,24 +346,24 @@ QmlAuthProvider *QmlAuthProvider::create(QQmlEngine *, QJSEngine *)
     return provider;
 }
 
-QCoro::QmlTask QmlAuthProvider::login(const QString &email, const QString &password)
+QCoro::QmlTask QmlAuthProvider::qmlLogin(const QString &email, const QString &password)
 {
-    return outcomeOf(AuthProvider::login(email, password));
+    return qml::outcomeOf(login(email, password));
 }
 
-QCoro::QmlTask QmlAuthProvider::registerUser(const QString &email, const QString &password)
+QCoro::QmlTask QmlAuthProvider::qmlRegisterUser(const QString &email, const QString &password)
 {
-    return outcomeOf(AuthProvider::registerUser(email, password));
+    return qml::outcomeOf(registerUser(email, password));
 }
 
-QCoro::QmlTask QmlAuthProvider::logout()
+QCoro::QmlTask QmlAuthProvider::qmlLogout()
 {
-    return outcomeOf(AuthProvider::logout());
+    return qml::outcomeOf(logout());
 }
 
-QCoro::QmlTask QmlAuthProvider::updateBaseUrl(const QString &url)
+QCoro::QmlTask QmlAuthProvider::qmlUpdateBaseUrl(const QString &url)
 {
-    return outcomeOf(AuthProvider::updateBaseUrl(url));
+    return qml::outcomeOf(updateBaseUrl(url));
 }
 
 } // namespace brevenor

@@ -54,14 +54,12 @@ class AuthProvider : public QObject
     Q_OBJECT
     // Known to QML's tooling as the base of the AuthProvider singleton, with its properties.
     QML_ANONYMOUS
-    Q_PROPERTY(brevenor::auth::AuthStatus status READ status NOTIFY changed)
-    // null while nobody is signed in, else {email}.
-    Q_PROPERTY(QVariant user READ userValue NOTIFY changed)
+    Q_PROPERTY(brevenor::auth::AuthStatus status READ status NOTIFY statusChanged)
     // The signed-in user's address; empty while nobody is signed in.
-    Q_PROPERTY(QString email READ email NOTIFY changed)
+    Q_PROPERTY(QString email READ email NOTIFY userChanged)
     // Why the last sign-out left the token in the credential store, so that the login screen can
     // warn that the next start may resume the session; empty otherwise.
-    Q_PROPERTY(QString signOutError READ signOutError NOTIFY changed)
+    Q_PROPERTY(QString signOutError READ signOutError NOTIFY signOutErrorChanged)
 
 public:
     static constexpr std::chrono::milliseconds pingInterval{std::chrono::seconds(300)};
@@ -78,7 +76,6 @@ public:
     AuthStatus status() const { return m_status; }
     const std::optional<AuthUser> &user() const { return m_user; }
     QString email() const;
-    QVariant userValue() const;
     const QString &signOutError() const { return m_signOutError; }
     // The account server address the client was made for.
     const QString &baseUrl() const { return m_baseUrl; }
@@ -103,7 +100,12 @@ public:
     void dispose();
 
 Q_SIGNALS:
+    // Once for every notification, changed or not.
     void changed();
+    // With changed(), each when its own value really changed.
+    void statusChanged();
+    void userChanged();
+    void signOutErrorChanged();
 
 private:
     void _setBaseUrl(QString url);
@@ -135,11 +137,15 @@ private:
     // Counts sign-outs, so that an answer which outlives one is recognised and dropped.
     quint64 m_signOuts = 0;
     bool m_disposed = false;
+
+    // What listeners were last told.
+    AuthStatus m_announcedStatus = AuthStatus::unknown;
+    std::optional<AuthUser> m_announcedUser;
+    QString m_announcedSignOutError;
 };
 
-// The holder as QML sees it: the same object, whose operations QML can wait for. A failed task
-// would reach QML without its error, so each resolves with {ok: bool, error: string}, the error
-// being the text the screens show. The base is named in full so that QML's type registrar links
+// The holder as QML sees it: the same object, whose operations QML can wait for, each resolving
+// in the shape of qml_outcome.h. The base is named in full so that QML's type registrar links
 // the two.
 class QmlAuthProvider final : public brevenor::AuthProvider
 {
@@ -158,10 +164,10 @@ public:
     // The first lookup makes the holder and starts its init.
     static QmlAuthProvider *create(QQmlEngine *, QJSEngine *);
 
-    Q_INVOKABLE QCoro::QmlTask login(const QString &email, const QString &password);
-    Q_INVOKABLE QCoro::QmlTask registerUser(const QString &email, const QString &password);
-    Q_INVOKABLE QCoro::QmlTask logout();
-    Q_INVOKABLE QCoro::QmlTask updateBaseUrl(const QString &url);
+    Q_INVOKABLE QCoro::QmlTask qmlLogin(const QString &email, const QString &password);
+    Q_INVOKABLE QCoro::QmlTask qmlRegisterUser(const QString &email, const QString &password);
+    Q_INVOKABLE QCoro::QmlTask qmlLogout();
+    Q_INVOKABLE QCoro::QmlTask qmlUpdateBaseUrl(const QString &url);
 };
 
 // The status enumeration under its own name in QML: AuthStatus.LoggedIn.

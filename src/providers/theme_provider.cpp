@@ -1,5 +1,6 @@
 #include "providers/theme_provider.h"
 
+#include "providers/qml_outcome.h"
 #include "services/preference_store.h"
 
 #include <QPointer>
@@ -9,18 +10,9 @@
 
 #include <chrono>
 #include <stdexcept>
+#include <string>
 
 namespace brevenor {
-
-namespace {
-
-QCoro::Task<> failed(std::string message)
-{
-    throw std::invalid_argument(message);
-    co_return;
-}
-
-} // namespace
 
 ThemeProvider::ThemeProvider(QObject *parent)
     : QObject(parent)
@@ -48,16 +40,14 @@ QCoro::Task<> ThemeProvider::setMode(AppThemeMode mode)
         throw std::runtime_error("The theme mode could not be stored.");
 }
 
-QCoro::QmlTask ThemeProvider::setMode(int mode)
+QCoro::QmlTask ThemeProvider::qmlSetMode(AppThemeMode mode)
 {
-    switch (mode) {
-    case static_cast<int>(AppThemeMode::light):
-    case static_cast<int>(AppThemeMode::dark):
-    case static_cast<int>(AppThemeMode::golden):
-        return setMode(static_cast<AppThemeMode>(mode));
-    default:
-        return failed("There is no theme mode " + std::to_string(mode) + ".");
-    }
+    return qml::outcomeOf([](ThemeProvider *self, AppThemeMode mode) -> QCoro::Task<> {
+        // QML can pass any number where a mode is expected.
+        if (mode != AppThemeMode::light && mode != AppThemeMode::dark && mode != AppThemeMode::golden)
+            throw std::invalid_argument("There is no theme mode " + std::to_string(int(mode)) + ".");
+        co_await self->setMode(mode);
+    }(this, mode));
 }
 
 QCoro::Task<> ThemeProvider::_load()
@@ -81,7 +71,8 @@ QCoro::Task<> ThemeProvider::_load()
 void ThemeProvider::announce()
 {
     palette_->blendTo(theme());
-    emit changed();
+    Q_EMIT modeChanged();
+    Q_EMIT changed();
 }
 
 } // namespace brevenor

@@ -24,9 +24,7 @@ class ThemeProvider : public QObject
     QML_ELEMENT
     QML_SINGLETON
 
-    // QML cannot name the enumeration's lower-case members, so it sees the mode as its position:
-    // 0 light, 1 dark, 2 golden.
-    Q_PROPERTY(brevenor::AppThemeMode mode READ mode NOTIFY changed)
+    Q_PROPERTY(brevenor::AppThemeMode mode READ mode NOTIFY modeChanged)
     Q_PROPERTY(brevenor::ThemePalette *palette READ palette CONSTANT)
 
 public:
@@ -45,12 +43,13 @@ public:
     // is raised through the task after the new mode is already showing.
     QCoro::Task<> setMode(AppThemeMode mode);
 
-    // The same for QML, by position (see `mode`). A position outside 0..2 fails the task.
-    Q_INVOKABLE QCoro::QmlTask setMode(int mode);
+    // The same for QML, resolving in the shape of qml_outcome.h.
+    Q_INVOKABLE QCoro::QmlTask qmlSetMode(brevenor::AppThemeMode mode);
 
 Q_SIGNALS:
-    // The NOTIFY of every property.
+    // Once for every change.
     void changed();
+    void modeChanged();
 
 private:
     QCoro::Task<> _load();
@@ -59,5 +58,12 @@ private:
     AppThemeMode mode_ = AppThemeMode::golden;
     ThemePalette *palette_;
 };
+
+// The mode enumeration under its own name in QML: AppThemeMode.Golden.
+namespace qml_app_theme_mode {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(brevenor)
+QML_NAMED_ELEMENT(AppThemeMode)
+} // namespace qml_app_theme_mode
 
 } // namespace brevenor

@@ -2,7 +2,9 @@
 
 #include "format/format.h"
 #include "providers/auth_provider.h"
+#include "providers/qml_outcome.h"
 #include "providers/trading_candles.h"
+#include "providers/trading_qml_records.h"
 #include "providers/trading_qml_values.h"
 #include "services/api_exception.h"
 
@@ -35,46 +37,15 @@ QString textForm(const Json &object, const char *member)
     return it == object.end() ? QStringLiteral("null") : format::jsonTextForm(*it);
 }
 
-QString unexpectedErrorText()
-{
-    return QStringLiteral("unexpected error");
-}
-
-// QML learns the outcome of an awaited operation only through the value it resolves with.
-template<typename T, typename Convert>
-QCoro::Task<QVariant> settle(QCoro::Task<T> task, Convert convert)
-{
-    try {
-        T value = co_await std::move(task);
-        co_return trading::succeeded(convert(std::move(value)));
-    } catch (const std::exception &error) {
-        co_return trading::failed(errorText(error));
-    } catch (...) {
-        co_return trading::failed(unexpectedErrorText());
-    }
-}
-
-QCoro::Task<QVariant> settle(QCoro::Task<> task)
-{
-    try {
-        co_await std::move(task);
-        co_return trading::succeeded();
-    } catch (const std::exception &error) {
-        co_return trading::failed(errorText(error));
-    } catch (...) {
-        co_return trading::failed(unexpectedErrorText());
-    }
-}
-
-QCoro::Task<QVariant> settled(QVariant outcome)
-{
-    co_return outcome;
-}
-
 } // namespace
 
 TradingProvider::TradingProvider(std::shared_ptr<const Clock> clock, QObject *parent)
-    : QObject(parent), m_clock(std::move(clock))
+    : QObject(parent), m_clock(std::move(clock)), m_voteModel(new KeyedListModel(trading::voteRoles(), this)),
+      m_indicatorModel(new KeyedListModel(trading::indicatorRoles(), this)),
+      m_positionModel(new KeyedListModel(trading::positionRoles(), this)),
+      m_pendingOrderModel(new KeyedListModel(trading::pendingOrderRoles(), this)),
+      m_historyModel(new KeyedListModel(trading::historyRoles(), this)),
+      m_activityModel(new KeyedListModel(trading::activityRoles(), this))
 {
     // A tick does not wait for its refresh; one that falls inside a running refresh is dropped
     // by the refresh itself.
@@ -130,17 +101,13 @@ void TradingProvider::beginSession()
     m_statusMessage.reset();
     m_errors.clear();
     m_account.reset();
-    m_qmlAccount = QVariant();
     m_analysis.reset();
-    m_qmlAnalysis = QVariant();
     m_candles = CandleSeries({}, m_candles.revision() + 1);
     m_positions.clear();
-    m_qmlPositions.clear();
     m_pendingOrders.clear();
-    m_qmlPendingOrders.clear();
     m_history.clear();
-    m_qmlHistory.clear();
     m_activityLog.clear();
+    m_activityModel->clear();
     notify();
     // Before the stored settings are in, init starts the polling itself.
     if (!m_settingsReady)
@@ -181,9 +148,17 @@ QCoro::Task<> TradingProvider::init()
     refresh();
 }
 
-QString TradingProvider::connectionStatusName() const
+const std::pair<QString, QString> *TradingProvider::candlesErrorEntry() const
 {
-    return QString::fromLatin1(QMetaEnum::fromType<ConnectionStatus>().valueToKey(int(m_connectionStatus)));
+    const auto entry = std::find_if(m_errors.cbegin(), m_errors.cend(),
+                                    [](const auto &error) { return error.first == QLatin1String("candles"); });
+    return entry == m_errors.cend() ? nullptr : &*entry;
+}
+
+QString TradingProvider::candlesError() const
+{
+    const auto *entry = candlesErrorEntry();
+    return entry ? entry->second : QString();
 }
 
 void TradingProvider::_startTimer()
@@ -203,13 +178,75 @@ void TradingProvider::dispose()
 void TradingProvider::notify()
 {
     if (!m_disposed)
-        Q_EMIT changed();
+        announce();
+}
+
+void TradingProvider::announce()
+{
+    Announced &shown = m_announced;
+    if (m_account != shown.account) {
+        shown.account = m_account;
+        Q_EMIT accountChanged();
+    }
+    if (m_analysis != shown.analysis) {
+        shown.analysis = m_analysis;
+        m_voteModel->setRows(m_analysis ? trading::voteRowsOf(*m_analysis) : QList<KeyedRow>());
+        m_indicatorModel->setRows(m_analysis ? trading::indicatorRowsOf(*m_analysis) : QList<KeyedRow>());
+        Q_EMIT analysisChanged();
+    }
+    if (m_candles.revision() != shown.candlesRevision) {
+        shown.candlesRevision = m_candles.revision();
+        Q_EMIT candlesChanged();
+    }
+    if (m_positions != shown.positions) {
+        shown.positions = m_positions;
+        m_positionModel->setRows(trading::rowsOf(m_positions));
+        Q_EMIT positionsChanged();
+    }
+    if (m_pendingOrders != shown.pendingOrders) {
+        shown.pendingOrders = m_pendingOrders;
+        m_pendingOrderModel->setRows(trading::rowsOf(m_pendingOrders));
+        Q_EMIT pendingOrdersChanged();
+    }
+    if (m_history != shown.history) {
+        shown.history = m_history;
+        m_historyModel->setRows(trading::rowsOf(m_history));
+        Q_EMIT historyChanged();
+    }
+    if (m_connectionStatus != shown.connectionStatus || m_statusMessage != shown.statusMessage
+        || m_errors != shown.errors) {
+        shown.connectionStatus = m_connectionStatus;
+        shown.statusMessage = m_statusMessage;
+        shown.errors = m_errors;
+        Q_EMIT connectionStatusChanged();
+    }
+    if (m_isRefreshing != shown.isRefreshing) {
+        shown.isRefreshing = m_isRefreshing;
+        Q_EMIT isRefreshingChanged();
+    }
+    if (m_settings != shown.settings || m_settingsReady != shown.settingsReady) {
+        shown.settings = m_settings;
+        shown.settingsReady = m_settingsReady;
+        Q_EMIT settingsChanged();
+    }
+    if (m_linesLogged != shown.linesLogged) {
+        // Only the lines logged since the last announcement are new; the log keeps at most
+        // maxActivityLines of them, and so does the model.
+        const auto fresh = qsizetype(std::min<quint64>(m_linesLogged - shown.linesLogged, quint64(m_activityLog.size())));
+        for (qsizetype i = fresh - 1; i >= 0; --i)
+            m_activityModel->prepend(KeyedRow{QVariant::fromValue(m_linesLogged - quint64(i)), {m_activityLog.at(i)}},
+                                     maxActivityLines);
+        shown.linesLogged = m_linesLogged;
+        Q_EMIT activityChanged();
+    }
+    Q_EMIT changed();
 }
 
 void TradingProvider::_log(const QString &message)
 {
     const QString time = m_clock->now().toLocalTime().time().toString(Qt::ISODate);
     m_activityLog.prepend(time + QStringLiteral("  ") + message);
+    ++m_linesLogged;
     if (m_activityLog.size() > maxActivityLines)
         m_activityLog.resize(maxActivityLines);
 }
@@ -223,7 +260,7 @@ QCoro::Task<FetchResult<T>> TradingProvider::_load(QString label, std::function<
     } catch (const std::exception &error) {
         result.error = errorText(error);
     } catch (...) {
-        result.error = unexpectedErrorText();
+        result.error = qml::unexpectedErrorText();
     }
     co_return result;
 }
@@ -277,7 +314,7 @@ QCoro::Task<> TradingProvider::refresh()
         if (!self || session != m_sessionsEnded)
             co_return;
         m_connectionStatus = ConnectionStatus::error;
-        m_statusMessage = unexpectedErrorText();
+        m_statusMessage = qml::unexpectedErrorText();
     }
     m_isRefreshing = false;
     notify();
@@ -297,24 +334,16 @@ bool TradingProvider::_storeResults(RefreshResults results)
     noteFailure(results.pendingOrders);
 
     // A failed load keeps the field's last good value, so the screens keep showing it.
-    if (results.account.value) {
+    if (results.account.value)
         m_account = std::move(results.account.value);
-        m_qmlAccount = trading::toQml(*m_account);
-    }
-    if (results.analysis.value) {
+    if (results.analysis.value)
         m_analysis = std::move(results.analysis.value);
-        m_qmlAnalysis = trading::toQml(*m_analysis);
-    }
     if (results.candles.value)
         m_candles = CandleSeries(std::move(*results.candles.value), m_candles.revision() + 1);
-    if (results.positions.value) {
+    if (results.positions.value)
         m_positions = std::move(*results.positions.value);
-        m_qmlPositions = trading::toQml(m_positions);
-    }
-    if (results.pendingOrders.value) {
+    if (results.pendingOrders.value)
         m_pendingOrders = std::move(*results.pendingOrders.value);
-        m_qmlPendingOrders = trading::toQml(m_pendingOrders);
-    }
 
     if (m_errors.size() == loadCount)
         m_connectionStatus = ConnectionStatus::error;
@@ -462,7 +491,6 @@ QCoro::Task<> TradingProvider::refreshHistory()
     if (!self || session != m_sessionsEnded)
         co_return;
     m_history = std::move(trades);
-    m_qmlHistory = trading::toQml(m_history);
     notify();
 }
 
@@ -487,49 +515,35 @@ QCoro::Task<> TradingProvider::updateSettings(AppSettings settings)
 
 QCoro::QmlTask TradingProvider::qmlRefresh()
 {
-    return settle(refresh());
+    return qml::outcomeOf(refresh());
 }
 
 QCoro::QmlTask TradingProvider::qmlPlaceManualTrade(const QString &action)
 {
-    return settle(placeManualTrade(action), [](const TradeResponse &response) { return trading::toQml(response); });
+    return qml::outcomeOf(placeManualTrade(action), [](const TradeResponse &response) { return trading::toQml(response); });
 }
 
 QCoro::QmlTask TradingProvider::qmlClosePosition(qint64 ticket)
 {
-    return settle(closePosition(ticket), [](bool closed) { return closed; });
+    return qml::outcomeOf(closePosition(ticket), [](bool closed) { return closed; });
 }
 
 QCoro::QmlTask TradingProvider::qmlCancelPendingOrder(qint64 ticket)
 {
-    return settle(cancelPendingOrder(ticket), [](bool cancelled) { return cancelled; });
+    return qml::outcomeOf(cancelPendingOrder(ticket), [](bool cancelled) { return cancelled; });
 }
 
 QCoro::QmlTask TradingProvider::qmlRefreshHistory()
 {
-    return settle(refreshHistory());
+    return qml::outcomeOf(refreshHistory());
 }
 
 QCoro::QmlTask TradingProvider::qmlUpdateSettings(const QVariantMap &changes)
 {
-    try {
-        return settle(updateSettings(trading::withChanges(m_settings, changes)));
-    } catch (const std::exception &error) {
-        return settled(trading::failed(errorText(error)));
-    }
-}
-
-QVariant TradingProvider::qmlStatusMessage() const
-{
-    return m_statusMessage ? QVariant(*m_statusMessage) : QVariant();
-}
-
-QVariantMap TradingProvider::qmlErrors() const
-{
-    QVariantMap errors;
-    for (const auto &[label, text] : m_errors)
-        errors.insert(label, text);
-    return errors;
+    // Runs at once up to its first wait, so a change QML misnamed fails before anything is saved.
+    return qml::outcomeOf([](TradingProvider *self, QVariantMap changes) -> QCoro::Task<> {
+        co_await self->updateSettings(trading::withChanges(self->m_settings, changes));
+    }(this, changes));
 }
 
 } // namespace brevenor

@@ -6,7 +6,10 @@
 #include "models/candle.h"
 #include "models/position.h"
 #include "providers/trading_candle_series.h"
+#include "providers/connection_status.h"
+#include "providers/keyed_list_model.h"
 #include "providers/trading_fetch_result.h"
+#include "providers/trading_qml_records.h"
 #include "services/api_service.h"
 #include "services/clock.h"
 #include "services/settings_service.h"
@@ -38,43 +41,51 @@ class AuthProvider;
 // Everything the client knows about the trading backend: settings in force, the latest
 // account, analysis, candles, positions and pending orders, the trade history, the connection
 // status and the activity log. A periodic refresh keeps it current; screens read it and call
-// its operations, and every change reaches them through the one changed() signal.
+// its operations. Every change is announced once through changed(), and each concern that really
+// changed also through its own signal, which is what views bind to: a refresh that moves one
+// price re-evaluates what shows that price and nothing else. Lists reach views as models keyed by
+// ticket or name, so a row that stays keeps its delegate.
 class TradingProvider : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
 
-    Q_PROPERTY(ConnectionStatus connectionStatus READ connectionStatus NOTIFY changed)
-    // The status by its name ("unknown", "connecting", "connected", "degraded", "error"): QML
-    // cannot reach enum values that start with a lower-case letter.
-    Q_PROPERTY(QString connectionStatusName READ connectionStatusName NOTIFY changed)
-    Q_PROPERTY(QVariant statusMessage READ qmlStatusMessage NOTIFY changed)
-    Q_PROPERTY(QVariantMap errors READ qmlErrors NOTIFY changed)
-    Q_PROPERTY(QVariant account READ qmlAccount NOTIFY changed)
-    Q_PROPERTY(QVariant analysis READ qmlAnalysis NOTIFY changed)
-    Q_PROPERTY(brevenor::CandleSeries candles READ candleSeries NOTIFY changed)
-    Q_PROPERTY(QVariantList positions READ qmlPositions NOTIFY changed)
-    Q_PROPERTY(QVariantList pendingOrders READ qmlPendingOrders NOTIFY changed)
-    Q_PROPERTY(QVariantList history READ qmlHistory NOTIFY changed)
-    Q_PROPERTY(QStringList activityLog READ activityLog NOTIFY changed)
-    Q_PROPERTY(bool isRefreshing READ isRefreshing NOTIFY changed)
+    Q_PROPERTY(brevenor::connection::ConnectionStatus connectionStatus READ connectionStatus NOTIFY connectionStatusChanged)
+    // The status text, which hasStatusMessage tells from none at all.
+    Q_PROPERTY(QString statusMessage READ statusMessageText NOTIFY connectionStatusChanged)
+    Q_PROPERTY(bool hasStatusMessage READ hasStatusMessage NOTIFY connectionStatusChanged)
+    // Whether the candles of the last refresh failed to load, and why.
+    Q_PROPERTY(bool candlesFailed READ candlesFailed NOTIFY connectionStatusChanged)
+    Q_PROPERTY(QString candlesError READ candlesError NOTIFY connectionStatusChanged)
+    Q_PROPERTY(bool hasAccount READ hasAccount NOTIFY accountChanged)
+    Q_PROPERTY(brevenor::QmlAccountInfo account READ qmlAccount NOTIFY accountChanged)
+    Q_PROPERTY(bool hasAnalysis READ hasAnalysis NOTIFY analysisChanged)
+    Q_PROPERTY(brevenor::QmlAnalysisResult analysis READ qmlAnalysis NOTIFY analysisChanged)
+    Q_PROPERTY(brevenor::KeyedListModel *votes READ voteModel CONSTANT)
+    Q_PROPERTY(brevenor::KeyedListModel *indicators READ indicatorModel CONSTANT)
+    Q_PROPERTY(brevenor::CandleSeries candles READ candleSeries NOTIFY candlesChanged)
+    Q_PROPERTY(brevenor::KeyedListModel *positions READ positionModel CONSTANT)
+    Q_PROPERTY(brevenor::KeyedListModel *pendingOrders READ pendingOrderModel CONSTANT)
+    Q_PROPERTY(brevenor::KeyedListModel *history READ historyModel CONSTANT)
+    // Newest line first.
+    Q_PROPERTY(brevenor::KeyedListModel *activity READ activityModel CONSTANT)
+    Q_PROPERTY(bool isRefreshing READ isRefreshing NOTIFY isRefreshingChanged)
     // False until init has read the stored settings; until then the settings are the defaults.
-    Q_PROPERTY(bool settingsReady READ settingsReady NOTIFY changed)
+    Q_PROPERTY(bool settingsReady READ settingsReady NOTIFY settingsChanged)
 
-    Q_PROPERTY(QString backendUrl READ backendUrl NOTIFY changed)
-    Q_PROPERTY(QString centralApiUrl READ centralApiUrl NOTIFY changed)
-    Q_PROPERTY(QString symbol READ symbol NOTIFY changed)
-    Q_PROPERTY(double lotSize READ lotSize NOTIFY changed)
-    Q_PROPERTY(double slPips READ slPips NOTIFY changed)
-    Q_PROPERTY(double tpPips READ tpPips NOTIFY changed)
-    Q_PROPERTY(int pollIntervalSeconds READ pollIntervalSeconds NOTIFY changed)
-    Q_PROPERTY(int autoTradeCooldownMinutes READ autoTradeCooldownMinutes NOTIFY changed)
-    Q_PROPERTY(bool autoTradeEnabled READ autoTradeEnabled NOTIFY changed)
+    Q_PROPERTY(QString backendUrl READ backendUrl NOTIFY settingsChanged)
+    Q_PROPERTY(QString centralApiUrl READ centralApiUrl NOTIFY settingsChanged)
+    Q_PROPERTY(QString symbol READ symbol NOTIFY settingsChanged)
+    Q_PROPERTY(double lotSize READ lotSize NOTIFY settingsChanged)
+    Q_PROPERTY(double slPips READ slPips NOTIFY settingsChanged)
+    Q_PROPERTY(double tpPips READ tpPips NOTIFY settingsChanged)
+    Q_PROPERTY(int pollIntervalSeconds READ pollIntervalSeconds NOTIFY settingsChanged)
+    Q_PROPERTY(int autoTradeCooldownMinutes READ autoTradeCooldownMinutes NOTIFY settingsChanged)
+    Q_PROPERTY(bool autoTradeEnabled READ autoTradeEnabled NOTIFY settingsChanged)
 
 public:
-    enum class ConnectionStatus { unknown, connecting, connected, degraded, error };
-    Q_ENUM(ConnectionStatus)
+    using ConnectionStatus = brevenor::ConnectionStatus;
 
     // The failed loads of the last refresh, label to text, in the order the loads are listed.
     using ErrorList = QList<std::pair<QString, QString>>;
@@ -127,9 +138,10 @@ public:
 
     const AppSettings &settings() const { return m_settings; }
     ConnectionStatus connectionStatus() const { return m_connectionStatus; }
-    QString connectionStatusName() const;
     const std::optional<QString> &statusMessage() const { return m_statusMessage; }
     const ErrorList &errors() const { return m_errors; }
+    bool candlesFailed() const { return candlesErrorEntry() != nullptr; }
+    QString candlesError() const;
     const std::optional<AccountInfo> &account() const { return m_account; }
     const std::optional<AnalysisResult> &analysis() const { return m_analysis; }
     const QList<Candle> &candles() const { return m_candles.candles(); }
@@ -139,6 +151,12 @@ public:
     const QList<HistoryTrade> &history() const { return m_history; }
     const QStringList &activityLog() const { return m_activityLog; }
     bool isRefreshing() const { return m_isRefreshing; }
+    KeyedListModel *voteModel() const { return m_voteModel; }
+    KeyedListModel *indicatorModel() const { return m_indicatorModel; }
+    KeyedListModel *positionModel() const { return m_positionModel; }
+    KeyedListModel *pendingOrderModel() const { return m_pendingOrderModel; }
+    KeyedListModel *historyModel() const { return m_historyModel; }
+    KeyedListModel *activityModel() const { return m_activityModel; }
     bool settingsReady() const { return m_settingsReady; }
 
     QString backendUrl() const { return m_settings.backendUrl; }
@@ -163,7 +181,19 @@ public:
     bool _storeResults(RefreshResults results);
 
 Q_SIGNALS:
+    // Once for every change of any kind.
     void changed();
+    // With changed(), each when its own concern's value really changed.
+    void accountChanged();
+    void analysisChanged();
+    void candlesChanged();
+    void positionsChanged();
+    void pendingOrdersChanged();
+    void historyChanged();
+    void connectionStatusChanged();
+    void isRefreshingChanged();
+    void settingsChanged();
+    void activityChanged();
 
 private:
     void _startTimer();
@@ -178,13 +208,16 @@ private:
     void notify();
     void startInit();
 
-    QVariant qmlStatusMessage() const;
-    QVariantMap qmlErrors() const;
-    QVariant qmlAccount() const { return m_qmlAccount; }
-    QVariant qmlAnalysis() const { return m_qmlAnalysis; }
-    QVariantList qmlPositions() const { return m_qmlPositions; }
-    QVariantList qmlPendingOrders() const { return m_qmlPendingOrders; }
-    QVariantList qmlHistory() const { return m_qmlHistory; }
+    // Emits the signal of each concern that differs from what was last announced, bringing the
+    // list models up to date on the way, and then changed().
+    void announce();
+    QString statusMessageText() const { return m_statusMessage.value_or(QString()); }
+    bool hasStatusMessage() const { return m_statusMessage.has_value(); }
+    const std::pair<QString, QString> *candlesErrorEntry() const;
+    bool hasAccount() const { return m_account.has_value(); }
+    QmlAccountInfo qmlAccount() const { return m_account ? QmlAccountInfo(*m_account) : QmlAccountInfo(); }
+    bool hasAnalysis() const { return m_analysis.has_value(); }
+    QmlAnalysisResult qmlAnalysis() const { return m_analysis ? QmlAnalysisResult(*m_analysis) : QmlAnalysisResult(); }
 
     std::shared_ptr<const Clock> m_clock;
     SettingsService m_settingsService;
@@ -210,13 +243,35 @@ private:
     // Counts ended sessions, so that an answer which outlives its session is recognised.
     quint64 m_sessionsEnded = 0;
 
-    // The records in the form QML reads, rebuilt when a record is stored rather than on every
-    // read, since every binding reads them again after each notification.
-    QVariant m_qmlAccount;
-    QVariant m_qmlAnalysis;
-    QVariantList m_qmlPositions;
-    QVariantList m_qmlPendingOrders;
-    QVariantList m_qmlHistory;
+    // Counts the lines ever logged, so that the activity model learns how many are new.
+    quint64 m_linesLogged = 0;
+
+    // Owned by the holder as their parent.
+    KeyedListModel *m_voteModel;
+    KeyedListModel *m_indicatorModel;
+    KeyedListModel *m_positionModel;
+    KeyedListModel *m_pendingOrderModel;
+    KeyedListModel *m_historyModel;
+    KeyedListModel *m_activityModel;
+
+    // What the views were last told, each concern as it was announced.
+    struct Announced
+    {
+        std::optional<AccountInfo> account;
+        std::optional<AnalysisResult> analysis;
+        quint64 candlesRevision = 0;
+        QList<Position> positions;
+        QList<PendingOrder> pendingOrders;
+        QList<HistoryTrade> history;
+        ConnectionStatus connectionStatus = ConnectionStatus::unknown;
+        std::optional<QString> statusMessage;
+        ErrorList errors;
+        bool isRefreshing = false;
+        AppSettings settings = AppSettings::defaults;
+        bool settingsReady = false;
+        quint64 linesLogged = 0;
+    };
+    Announced m_announced;
 };
 
 } // namespace brevenor

@@ -1,7 +1,5 @@
 #include "providers/trading_qml_values.h"
 
-#include "format/format.h"
-
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -68,86 +66,6 @@ bool booleanOf(const QString &name, const QVariant &value)
 
 } // namespace
 
-QVariantMap toQml(const AccountInfo &account)
-{
-    return {
-        {QStringLiteral("login"), QVariant::fromValue(static_cast<qint64>(account.login))},
-        {QStringLiteral("isDemo"), account.isDemo},
-        {QStringLiteral("balance"), account.balance},
-        {QStringLiteral("equity"), account.equity},
-        {QStringLiteral("profit"), account.profit},
-        {QStringLiteral("currency"), account.currency},
-    };
-}
-
-QVariantMap toQml(const AnalysisResult &analysis)
-{
-    QVariantList votes;
-    votes.reserve(analysis.votes.size());
-    for (const IndicatorVote &vote : analysis.votes) {
-        votes.append(QVariantMap{
-            {QStringLiteral("action"), signalActionText(vote.action)},
-            {QStringLiteral("detail"), vote.detail},
-        });
-    }
-    // A list rather than a map, so the indicators keep the order the backend sent them in.
-    QVariantList indicators;
-    indicators.reserve(static_cast<qsizetype>(analysis.indicators.size()));
-    for (auto it = analysis.indicators.cbegin(); it != analysis.indicators.cend(); ++it) {
-        indicators.append(QVariantMap{
-            {QStringLiteral("name"), QString::fromStdString(it.key())},
-            {QStringLiteral("text"), format::jsonTextForm(it.value())},
-            {QStringLiteral("isNull"), it.value().is_null()},
-        });
-    }
-    return {
-        {QStringLiteral("symbol"), analysis.symbol},
-        {QStringLiteral("action"), signalActionText(analysis.action)},
-        {QStringLiteral("confidence"), analysis.confidence},
-        {QStringLiteral("price"), analysis.price},
-        {QStringLiteral("votes"), votes},
-        {QStringLiteral("indicators"), indicators},
-    };
-}
-
-QVariantMap toQml(const Position &position)
-{
-    return {
-        {QStringLiteral("ticket"), QVariant::fromValue(static_cast<qint64>(position.ticket))},
-        {QStringLiteral("symbol"), position.symbol},
-        {QStringLiteral("type"), signalActionText(position.type)},
-        {QStringLiteral("volume"), position.volume},
-        {QStringLiteral("priceOpen"), position.priceOpen},
-        {QStringLiteral("priceCurrent"), position.priceCurrent},
-        {QStringLiteral("profit"), position.profit},
-    };
-}
-
-QVariantMap toQml(const PendingOrder &order)
-{
-    return {
-        {QStringLiteral("ticket"), QVariant::fromValue(static_cast<qint64>(order.ticket))},
-        {QStringLiteral("symbol"), order.symbol},
-        {QStringLiteral("type"), order.type},
-        {QStringLiteral("priceOpen"), order.priceOpen},
-        {QStringLiteral("sl"), order.sl},
-        {QStringLiteral("tp"), order.tp},
-        {QStringLiteral("comment"), order.comment},
-    };
-}
-
-QVariantMap toQml(const HistoryTrade &trade)
-{
-    return {
-        {QStringLiteral("symbol"), trade.symbol},
-        {QStringLiteral("type"), signalActionText(trade.type)},
-        {QStringLiteral("volume"), trade.volume},
-        {QStringLiteral("price"), trade.price},
-        {QStringLiteral("profit"), trade.profit},
-        {QStringLiteral("time"), QVariant::fromValue(static_cast<qint64>(trade.time))},
-    };
-}
-
 QVariantMap toQml(const TradeResponse &response)
 {
     return {
@@ -156,16 +74,6 @@ QVariantMap toQml(const TradeResponse &response)
         {QStringLiteral("price"), response.price ? QVariant(*response.price) : nullValue()},
         {QStringLiteral("message"), response.message},
     };
-}
-
-QVariantMap succeeded(const QVariant &value)
-{
-    return {{QStringLiteral("ok"), true}, {QStringLiteral("value"), value}, {QStringLiteral("error"), QString()}};
-}
-
-QVariantMap failed(const QString &error)
-{
-    return {{QStringLiteral("ok"), false}, {QStringLiteral("value"), nullValue()}, {QStringLiteral("error"), error}};
 }
 
 AppSettings withChanges(const AppSettings &settings, const QVariantMap &changes)

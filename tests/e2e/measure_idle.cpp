@@ -10,6 +10,7 @@
 #include "providers/trading_provider.h"
 
 #include <QElapsedTimer>
+#include <QMetaEnum>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -73,7 +74,7 @@ int main(int argc, char *argv[])
     const double cpu = cpuSeconds() - cpuBefore;
 
     std::printf("span %.1f s, refreshes %d, status %s, frames %d (%.1f per minute), cpu %.3f s (%.3f%% of a core)\n",
-                elapsed, refreshes, qPrintable(trading->connectionStatusName()), frames,
+                elapsed, refreshes, QMetaEnum::fromType<brevenor::ConnectionStatus>().valueToKey(int(trading->connectionStatus())), frames,
                 frames * 60.0 / elapsed, cpu, 100.0 * cpu / elapsed);
     return 0;
 }

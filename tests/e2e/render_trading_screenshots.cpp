@@ -7,6 +7,8 @@
 
 #include "e2e_fixture.h"
 
+#include "providers/trading_provider.h"
+
 #include <QDir>
 #include <QImage>
 #include <QQmlEngine>
@@ -183,9 +185,9 @@ private:
 
     QStringList activity()
     {
-        QObject *trading = m_session.shell().engine().singletonInstance<QObject *>(
+        const auto *trading = m_session.shell().engine().singletonInstance<brevenor::TradingProvider *>(
             qmlTypeId("Brevenor", 1, 0, "TradingProvider"));
-        return trading ? trading->property("activityLog").toStringList() : QStringList();
+        return trading ? trading->activityLog() : QStringList();
     }
 
     bool hasShownPrefix(const QString &prefix) const { return firstShownWithPrefix(prefix) != nullptr; }

@@ -43,7 +43,7 @@ private Q_SLOTS:
     {
         Shell shell;
         QVERIFY(brevenor::test::enterDestination(shell, chartDestination));
-        QTRY_VERIFY(brevenor::test::tradingProvider(shell)->connectionStatusName() == QLatin1String("connected"));
+        QTRY_VERIFY(brevenor::test::tradingProvider(shell)->connectionStatus() == brevenor::ConnectionStatus::connected);
         QCOMPARE(textOf(shell.shown(QStringLiteral("chartEmptyMessage"))),
                  QStringLiteral("No candle data yet. Check that the selected symbol is enabled in MT5 Market Watch."));
         QVERIFY(!shell.shown(QStringLiteral("candlestickChart")));
@@ -54,8 +54,8 @@ private Q_SLOTS:
         m_backend->server.route("GET", QStringLiteral("/candles/XAUUSD"), FakeReply::json(500, R"({"detail":"MT5 not ready"})"));
         Shell shell;
         QVERIFY(brevenor::test::enterDestination(shell, chartDestination));
-        QTRY_VERIFY(brevenor::test::tradingProvider(shell)->connectionStatusName() == QLatin1String("degraded"));
-        const QString error = brevenor::test::tradingProvider(shell)->property("errors").toMap().value(QStringLiteral("candles")).toString();
+        QTRY_VERIFY(brevenor::test::tradingProvider(shell)->connectionStatus() == brevenor::ConnectionStatus::degraded);
+        const QString error = brevenor::test::tradingProvider(shell)->candlesError();
         QVERIFY(error.contains(QLatin1String("MT5 not ready")));
         QCOMPARE(textOf(shell.shown(QStringLiteral("chartEmptyMessage"))), QStringLiteral("Candle history could not load: ") + error);
     }

@@ -181,7 +181,7 @@ private Q_SLOTS:
         });
         Shell shell;
         openDashboard(shell);
-        QTRY_COMPARE(trading(shell)->connectionStatusName(), QStringLiteral("error"));
+        QTRY_COMPARE(trading(shell)->connectionStatus(), brevenor::ConnectionStatus::error);
         QVERIFY(!shell.shown(QStringLiteral("accountSpinner")));
         QVERIFY(!shell.shown(QStringLiteral("accountCard")));
         QVERIFY(!shell.shown(QStringLiteral("signalCard")));

@@ -247,7 +247,7 @@ private Q_SLOTS:
             QCOMPARE(h.timers->nextIn(), std::optional<milliseconds>(300s));
         } else {
             QVERIFY(!h.provider->user());
-            QCOMPARE(h.provider->userValue(), QVariant::fromValue(nullptr));
+            QCOMPARE(h.provider->email(), QString());
             QCOMPARE(h.timers->running(), 0);
         }
     }
@@ -324,7 +324,7 @@ private Q_SLOTS:
 
         QCOMPARE(h.provider->status(), AuthStatus::loggedIn);
         QCOMPARE(h.provider->email(), QStringLiteral("ada@example.com"));
-        QCOMPARE(h.provider->userValue().toMap().value(QStringLiteral("email")), QVariant("ada@example.com"));
+        QCOMPARE(h.provider->email(), QStringLiteral("ada@example.com"));
         QCOMPARE(h.store->token, std::optional<QString>(token));
         // Sign-in, the user, then at once a usage ping and the user again.
         QTRY_COMPARE(h.requestLines(),
@@ -620,13 +620,14 @@ private Q_SLOTS:
         QJSEngine::setObjectOwnership(&provider, QJSEngine::CppOwnership);
         engine.globalObject().setProperty(QStringLiteral("provider"), engine.newQObject(&provider));
         engine.evaluate(QStringLiteral(
-            "provider.login('ada@example.com', 'wrong').then(function (r) { failed = r; });"
-            "provider.logout().then(function (r) { loggedOut = r; });"));
+            "provider.qmlLogin('ada@example.com', 'wrong').then(function (r) { failed = r; });"
+            "provider.qmlLogout().then(function (r) { loggedOut = r; });"));
         QTRY_VERIFY(engine.globalObject().hasProperty(QStringLiteral("failed")));
         QTRY_VERIFY(engine.globalObject().hasProperty(QStringLiteral("loggedOut")));
         const QJSValue failed = engine.globalObject().property(QStringLiteral("failed"));
         QCOMPARE(failed.property(QStringLiteral("ok")).toBool(), false);
         QCOMPARE(failed.property(QStringLiteral("error")).toString(), QStringLiteral("Invalid credentials"));
+        QVERIFY(failed.property(QStringLiteral("value")).isNull());
         const QJSValue loggedOut = engine.globalObject().property(QStringLiteral("loggedOut"));
         QCOMPARE(loggedOut.property(QStringLiteral("ok")).toBool(), true);
         QCOMPARE(engine.evaluate(QStringLiteral("provider.status")).toInt(), int(AuthStatus::LoggedOut));

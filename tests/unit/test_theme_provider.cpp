@@ -77,7 +77,7 @@ private slots:
     void unreadableStoreKeepsGoldenSilently();
     void unwritableStoreStillShowsTheNewMode();
     void storedModeBlendsInFromGolden();
-    void qmlReadsModeAndPaletteAndSetsModeByPosition();
+    void qmlReadsModeAndPaletteAndSetsMode();
 };
 
 void TestThemeProvider::init()
@@ -205,7 +205,7 @@ void TestThemeProvider::storedModeBlendsInFromGolden()
     QCOMPARE(palette->onPrimary(), QColor::fromRgba(dark.scheme.onPrimary));
 }
 
-void TestThemeProvider::qmlReadsModeAndPaletteAndSetsModeByPosition()
+void TestThemeProvider::qmlReadsModeAndPaletteAndSetsMode()
 {
     qml_register_types_Brevenor();
     QQmlEngine engine;
@@ -218,7 +218,9 @@ void TestThemeProvider::qmlReadsModeAndPaletteAndSetsModeByPosition()
             property color text: ThemeProvider.palette.text
             property color buy: ThemeProvider.palette.colorForAction("buy")
             property int cardRadius: ThemeProvider.palette.cardRadius
-            function choose(position) { ThemeProvider.setMode(position) }
+            property bool lightChosen: false
+            function chooseLight() { ThemeProvider.qmlSetMode(AppThemeMode.Light).then(r => lightChosen = r.ok) }
+            function choose(mode) { ThemeProvider.qmlSetMode(mode) }
         }
     )", QUrl());
     const std::unique_ptr<QObject> object(component.create());
@@ -234,13 +236,14 @@ void TestThemeProvider::qmlReadsModeAndPaletteAndSetsModeByPosition()
     QSignalSpy loaded(provider, &ThemeProvider::changed);
     QVERIFY(loaded.wait(5000));
 
-    QVERIFY(QMetaObject::invokeMethod(object.get(), "choose", Q_ARG(QVariant, 0)));
+    QVERIFY(QMetaObject::invokeMethod(object.get(), "chooseLight"));
     QCOMPARE(provider->mode(), AppThemeMode::light);
+    QTRY_VERIFY(object->property("lightChosen").toBool());
     QCOMPARE(object->property("mode").toInt(), int(AppThemeMode::light));
     QCOMPARE(storedMode(), QVariant(QStringLiteral("light")));
     QTRY_COMPARE(object->property("text").value<QColor>(), QColor::fromRgba(buildAppTheme(AppThemeMode::light).text));
 
-    // A position that names no mode fails its task and leaves the mode alone.
+    // A number that names no mode fails its task and leaves the mode alone.
     QVERIFY(QMetaObject::invokeMethod(object.get(), "choose", Q_ARG(QVariant, 3)));
     QCOMPARE(provider->mode(), AppThemeMode::light);
 }

@@ -138,23 +138,22 @@ private Q_SLOTS:
         storeSettings(backend.server.baseUrl());
         TradingProvider provider(std::make_shared<FakeClock>());
         QCOMPARE(provider.connectionStatus(), Status::unknown);
-        QCOMPARE(provider.connectionStatusName(), QStringLiteral("unknown"));
         QVERIFY(!provider.statusMessage());
         QVERIFY(!provider.settingsReady());
 
         // The stored backend URL is in force from the first notification on, so a screen that
         // waits for settingsReady never sees the defaults.
-        QList<std::tuple<QString, bool, bool, QString>> seen;
+        QList<std::tuple<Status, bool, bool, QString>> seen;
         connect(&provider, &TradingProvider::changed, this, [&] {
-            seen.append({provider.connectionStatusName(), provider.isRefreshing(), provider.settingsReady(),
+            seen.append({provider.connectionStatus(), provider.isRefreshing(), provider.settingsReady(),
                          provider.backendUrl()});
         });
         await(provider.init());
         QVERIFY(waitUntilIdle(provider));
 
         const QString url = backend.server.baseUrl();
-        const QList<std::tuple<QString, bool, bool, QString>> expected{{"connecting", true, true, url},
-                                                                       {"connected", false, true, url}};
+        const QList<std::tuple<Status, bool, bool, QString>> expected{{Status::connecting, true, true, url},
+                                                                      {Status::connected, false, true, url}};
         QCOMPARE(seen, expected);
         QCOMPARE(provider.statusMessage(), std::optional<QString>(QString()));
     }

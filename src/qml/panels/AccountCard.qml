@@ -9,8 +9,14 @@ import Brevenor
 Card {
     id: card
 
-    // {login, isDemo, balance, equity, profit, currency}, as the trading holder gives it.
-    required property var info
+    // The trading holder's account, member by member, so that each figure follows its own value.
+    required property real login
+    required property bool isDemo
+    required property real balance
+    required property real equity
+    required property real profit
+    // Empty when the backend names none.
+    required property string currency
 
     component Metric: ColumnLayout {
         id: metric
@@ -55,7 +61,7 @@ Card {
             Label {
                 objectName: "accountLogin"
                 Layout.fillWidth: true
-                text: qsTr("Account #") + card.info.login
+                text: qsTr("Account #") + String(card.login)
                 color: ThemeProvider.palette.mutedGrey
                 elide: Text.ElideRight
             }
@@ -63,7 +69,7 @@ Card {
             Rectangle {
                 id: badge
 
-                readonly property color tint: card.info.isDemo ? ThemeProvider.palette.blue : ThemeProvider.palette.red
+                readonly property color tint: card.isDemo ? ThemeProvider.palette.blue : ThemeProvider.palette.red
 
                 objectName: "accountBadge"
                 implicitWidth: badgeText.implicitWidth + 16
@@ -78,7 +84,7 @@ Card {
                     id: badgeText
 
                     anchors.centerIn: parent
-                    text: card.info.isDemo ? qsTr("DEMO") : qsTr("LIVE")
+                    text: card.isDemo ? qsTr("DEMO") : qsTr("LIVE")
                     color: badge.tint
                     font.pixelSize: 11
                     font.bold: true
@@ -96,26 +102,26 @@ Card {
                 Layout.fillWidth: true
                 Layout.preferredWidth: 0
                 label: qsTr("Balance")
-                value: card.info.balance
-                currency: card.info.currency
+                value: card.balance
+                currency: card.currency
             }
             Metric {
                 objectName: "equityMetric"
                 Layout.fillWidth: true
                 Layout.preferredWidth: 0
                 label: qsTr("Equity")
-                value: card.info.equity
-                currency: card.info.currency
+                value: card.equity
+                currency: card.currency
             }
             Metric {
                 objectName: "profitMetric"
                 Layout.fillWidth: true
                 Layout.preferredWidth: 0
                 label: qsTr("P/L")
-                value: card.info.profit
-                currency: card.info.currency
+                value: card.profit
+                currency: card.currency
                 // Not a number fails the comparison and reads as a loss.
-                color: card.info.profit >= 0 ? ThemeProvider.palette.green : ThemeProvider.palette.red
+                color: card.profit >= 0 ? ThemeProvider.palette.green : ThemeProvider.palette.red
             }
         }
     }

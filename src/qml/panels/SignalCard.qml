@@ -9,17 +9,25 @@ import Brevenor
 Card {
     id: card
 
-    // {action, confidence, price, symbol, votes: [{action, detail}]}, as the trading holder gives it.
-    required property var result
+    // The trading holder's analysis, member by member, so that each part follows its own value.
+    // "BUY", "SELL" or "HOLD".
+    required property string action
+    required property real confidence
+    required property real price
+    // Empty when the backend names none.
+    required property string symbol
+    // A list model with the roles action and detail, in the backend's order.
+    required property QtObject votes
 
-    readonly property color actionColor: ThemeProvider.palette.colorForAction(card.result.action)
+    readonly property color actionColor: ThemeProvider.palette.colorForAction(card.action)
     // The backend may send a confidence outside 0..1; the text shows it as sent, the bar cannot.
-    readonly property real barFraction: card.result.confidence > 0 ? Math.min(1, card.result.confidence) : 0
+    readonly property real barFraction: card.confidence > 0 ? Math.min(1, card.confidence) : 0
 
     component VoteRow: RowLayout {
         id: voteRow
 
-        required property var modelData
+        required property string action
+        required property string detail
 
         spacing: 10
 
@@ -37,14 +45,14 @@ Card {
             implicitWidth: 8
             implicitHeight: 8
             radius: 4
-            color: ThemeProvider.palette.colorForAction(voteRow.modelData.action)
+            color: ThemeProvider.palette.colorForAction(voteRow.action)
         }
         Label {
             id: detail
 
             objectName: "voteDetail"
             Layout.fillWidth: true
-            text: voteRow.modelData.detail
+            text: voteRow.detail
             color: ThemeProvider.palette.mutedGrey
             font.pixelSize: 13
             wrapMode: Text.Wrap
@@ -74,7 +82,7 @@ Card {
 
                     objectName: "actionLabel"
                     anchors.centerIn: parent
-                    text: card.result.action
+                    text: card.action
                     color: card.actionColor
                     font.pixelSize: 18
                     font.bold: true
@@ -89,7 +97,7 @@ Card {
                 Label {
                     objectName: "confidenceText"
                     Layout.fillWidth: true
-                    text: qsTr("Confidence ") + Format.percent(card.result.confidence)
+                    text: qsTr("Confidence ") + Format.percent(card.confidence)
                     color: ThemeProvider.palette.mutedGrey
                     elide: Text.ElideRight
                 }
@@ -118,7 +126,7 @@ Card {
         Label {
             objectName: "priceLine"
             Layout.fillWidth: true
-            text: card.result.symbol + " @ " + Format.fixed2(card.result.price)
+            text: card.symbol + " @ " + Format.fixed2(card.price)
             color: ThemeProvider.palette.text
             font.weight: Font.DemiBold
             elide: Text.ElideRight
@@ -132,7 +140,7 @@ Card {
         }
 
         Repeater {
-            model: card.result.votes
+            model: card.votes
 
             VoteRow {
                 Layout.fillWidth: true

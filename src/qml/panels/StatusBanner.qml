@@ -10,21 +10,21 @@ Rectangle {
     id: banner
 
     readonly property ThemePalette theme: ThemeProvider.palette
-    // The holder's connection status by name: "unknown", "connecting", "connected", "degraded"
-    // or "error".
-    required property string status
-    // The holder's status text; null or undefined until a refresh or an action has set one.
-    required property var message
+    // The holder's connection status, a ConnectionStatus.
+    required property int status
+    // The holder's status text, which counts only when `hasMessage`: until a refresh or an
+    // action has set one there is none.
+    required property string message
+    required property bool hasMessage
     required property bool isDemo
 
-    readonly property bool _hasMessage: typeof banner.message === "string"
     readonly property string _row: {
         switch (banner.status) {
-        case "error":
+        case ConnectionStatus.Error:
             return "error";
-        case "degraded":
+        case ConnectionStatus.Degraded:
             return "degraded";
-        case "connected":
+        case ConnectionStatus.Connected:
             return banner.isDemo ? "demo" : "live";
         default:
             return "connecting";
@@ -33,9 +33,9 @@ Rectangle {
     readonly property string text: {
         switch (banner._row) {
         case "error":
-            return banner._hasMessage ? banner.message : qsTr("Cannot reach backend");
+            return banner.hasMessage ? banner.message : qsTr("Cannot reach backend");
         case "degraded":
-            return qsTr("Connected with limited data · ") + (banner._hasMessage ? banner.message : qsTr("Some data unavailable"));
+            return qsTr("Connected with limited data · ") + (banner.hasMessage ? banner.message : qsTr("Some data unavailable"));
         case "demo":
             return qsTr("DEMO MODE — no real money at risk");
         case "live":

@@ -13,8 +13,6 @@ Rectangle {
 
     readonly property ThemePalette theme: ThemeProvider.palette
     readonly property bool hasCandles: TradingProvider.candles.count > 0
-    readonly property var candleError: TradingProvider.errors["candles"]
-    readonly property var indicators: TradingProvider.analysis ? TradingProvider.analysis.indicators : []
 
     objectName: "chartScreen"
     color: screen.theme.background
@@ -108,8 +106,8 @@ Rectangle {
                                 anchors.fill: parent
                                 anchors.margins: 20
                                 visible: !screen.hasCandles
-                                text: screen.candleError !== undefined && screen.candleError !== null
-                                      ? qsTr("Candle history could not load: ") + screen.candleError
+                                text: TradingProvider.candlesFailed
+                                      ? qsTr("Candle history could not load: ") + TradingProvider.candlesError
                                       : qsTr("No candle data yet. Check that the selected symbol is enabled in MT5 Market Watch.")
                                 color: screen.theme.mutedGrey
                                 wrapMode: Text.Wrap
@@ -133,7 +131,7 @@ Rectangle {
                         Layout.leftMargin: 14
                         Layout.rightMargin: 14
                         Layout.topMargin: 14
-                        visible: screen.indicators.length > 0
+                        visible: TradingProvider.indicators.count > 0
                         padding: 16
 
                         ColumnLayout {
@@ -150,14 +148,16 @@ Rectangle {
                             }
 
                             Repeater {
-                                model: screen.indicators
+                                model: TradingProvider.indicators
 
                                 // Anchored rather than laid out: a value can grow longer on
                                 // any refresh, and a row layout kept the width of the old one.
                                 delegate: Item {
                                     id: row
 
-                                    required property var modelData
+                                    required property string name
+                                    required property string text
+                                    required property bool isNull
                                     required property int index
 
                                     objectName: "indicatorRow_" + row.index
@@ -173,7 +173,7 @@ Rectangle {
                                         anchors.left: parent.left
                                         anchors.right: valueLabel.left
                                         anchors.rightMargin: 12
-                                        text: row.modelData.name
+                                        text: row.name
                                         color: screen.theme.mutedGrey
                                         elide: Text.ElideRight
                                     }
@@ -185,7 +185,7 @@ Rectangle {
                                         objectName: "indicatorValue"
                                         anchors.right: parent.right
                                         width: Math.min(valueLabel.implicitWidth, row.width * 0.6)
-                                        text: row.modelData.isNull ? "—" : row.modelData.text
+                                        text: row.isNull ? "—" : row.text
                                         color: screen.theme.text
                                         horizontalAlignment: Text.AlignRight
                                         wrapMode: Text.WrapAnywhere

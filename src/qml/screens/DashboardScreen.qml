@@ -139,8 +139,8 @@ Rectangle {
     component ActivityLog: Card {
         id: logCard
 
-        // Newest first, as the holder keeps them.
-        required property var lines
+        // The holder's activity model, newest line first; only the first `shownLines` show.
+        required property KeyedListModel lines
         required property int shownLines
 
         ColumnLayout {
@@ -157,19 +157,21 @@ Rectangle {
             Label {
                 objectName: "activityEmpty"
                 Layout.fillWidth: true
-                visible: logCard.lines.length === 0
+                visible: logCard.lines.count === 0
                 text: qsTr("No activity yet.")
                 color: logCard.theme.mutedGrey
             }
             Repeater {
-                model: logCard.lines.slice(0, logCard.shownLines)
+                model: logCard.lines
 
                 Label {
-                    required property string modelData
+                    required property string line
+                    required property int index
 
                     objectName: "activityLine"
                     Layout.fillWidth: true
-                    text: modelData
+                    visible: index < logCard.shownLines
+                    text: line
                     color: logCard.theme.mutedGrey
                     font.pixelSize: 12
                     wrapMode: Text.Wrap
@@ -207,10 +209,11 @@ Rectangle {
             Layout.fillWidth: true
             // Above the list, whose pulled or scrolled content may pass under the strip.
             z: 1
-            status: TradingProvider.connectionStatusName
+            status: TradingProvider.connectionStatus
             message: TradingProvider.statusMessage
+            hasMessage: TradingProvider.hasStatusMessage
             // Until an account has answered, assume the safe reading rather than a live warning.
-            isDemo: TradingProvider.account ? TradingProvider.account.isDemo : true
+            isDemo: TradingProvider.hasAccount ? TradingProvider.account.isDemo : true
         }
 
         RefreshableList {
@@ -278,14 +281,19 @@ Rectangle {
                             Layout.fillWidth: true
                             Layout.preferredHeight: item ? item.implicitHeight : 0
                             visible: item !== null
-                            component: TradingProvider.account ? accountCardView : null
+                            component: TradingProvider.hasAccount ? accountCardView : null
 
                             Component {
                                 id: accountCardView
 
                                 AccountCard {
                                     objectName: "accountCard"
-                                    info: TradingProvider.account
+                                    login: TradingProvider.account.login
+                                    isDemo: TradingProvider.account.isDemo
+                                    balance: TradingProvider.account.balance
+                                    equity: TradingProvider.account.equity
+                                    profit: TradingProvider.account.profit
+                                    currency: TradingProvider.account.currency
                                 }
                             }
                         }
@@ -296,21 +304,25 @@ Rectangle {
                         ProgressRing {
                             objectName: "accountSpinner"
                             Layout.alignment: Qt.AlignHCenter
-                            visible: !TradingProvider.account && TradingProvider.connectionStatusName !== "error"
+                            visible: !TradingProvider.hasAccount && TradingProvider.connectionStatus !== ConnectionStatus.Error
                         }
 
                         ViewHost {
                             Layout.fillWidth: true
                             Layout.preferredHeight: item ? item.implicitHeight : 0
                             visible: item !== null
-                            component: TradingProvider.analysis ? signalCardView : null
+                            component: TradingProvider.hasAnalysis ? signalCardView : null
 
                             Component {
                                 id: signalCardView
 
                                 SignalCard {
                                     objectName: "signalCard"
-                                    result: TradingProvider.analysis
+                                    action: TradingProvider.analysis.action
+                                    confidence: TradingProvider.analysis.confidence
+                                    price: TradingProvider.analysis.price
+                                    symbol: TradingProvider.analysis.symbol
+                                    votes: TradingProvider.votes
                                 }
                             }
                         }
@@ -349,7 +361,7 @@ Rectangle {
                         ActivityLog {
                             objectName: "activityLog"
                             Layout.fillWidth: true
-                            lines: TradingProvider.activityLog
+                            lines: TradingProvider.activity
                             shownLines: screen.maxActivityLines
                         }
                     }

@@ -26,14 +26,22 @@ Rectangle {
         }
     }
 
+    // One closed trade, a row of the holder's history model.
     component HistoryTile: Card {
         id: tile
 
-        required property var trade
-        readonly property bool isBuy: tile.trade.type === "BUY"
+        required property string symbol
+        // "BUY", "SELL" or "HOLD".
+        required property string type
+        required property real volume
+        required property real price
+        required property real profit
+        // Seconds since 1970 UTC.
+        required property real time
+        readonly property bool isBuy: tile.type === "BUY"
         readonly property color tone: tile.isBuy ? ThemeProvider.palette.green : ThemeProvider.palette.red
         // A profit that is not a number counts as a loss.
-        readonly property bool inProfit: tile.trade.profit >= 0
+        readonly property bool inProfit: tile.profit >= 0
 
         padding: 12
 
@@ -68,16 +76,16 @@ Rectangle {
                 Label {
                     objectName: "tradeTitle"
                     Layout.fillWidth: true
-                    text: qsTr("%1 · %2 lots @ %3").arg(tile.trade.symbol)
-                                                  .arg(Format.shortestReal(tile.trade.volume))
-                                                  .arg(Format.fixed2(tile.trade.price))
+                    text: qsTr("%1 · %2 lots @ %3").arg(tile.symbol)
+                                                  .arg(Format.shortestReal(tile.volume))
+                                                  .arg(Format.fixed2(tile.price))
                     color: ThemeProvider.palette.text
                     wrapMode: Text.Wrap
                 }
                 Label {
                     objectName: "tradeTime"
                     Layout.fillWidth: true
-                    text: Format.localDateTime(tile.trade.time)
+                    text: Format.localDateTime(tile.time)
                     font.pixelSize: 12
                     color: ThemeProvider.palette.mutedGrey
                     elide: Text.ElideRight
@@ -86,7 +94,7 @@ Rectangle {
 
             Label {
                 objectName: "tradeProfit"
-                text: Format.signedProfit(tile.trade.profit)
+                text: Format.signedProfit(tile.profit)
                 color: tile.inProfit ? ThemeProvider.palette.green : ThemeProvider.palette.red
                 font.bold: true
             }
@@ -135,7 +143,7 @@ Rectangle {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 anchors.margins: 14
-                visible: TradingProvider.history.length === 0
+                visible: TradingProvider.history.count === 0
                 text: qsTr("No closed trades in this window")
                 color: screen.theme.mutedGrey
                 horizontalAlignment: Text.AlignHCenter
@@ -147,7 +155,7 @@ Rectangle {
 
                 objectName: "historyList"
                 anchors.fill: parent
-                visible: TradingProvider.history.length > 0
+                visible: TradingProvider.history.count > 0
                 clip: true
                 activeFocusOnTab: true
                 topMargin: 14
@@ -160,13 +168,11 @@ Rectangle {
                 delegate: HistoryTile {
                     id: historyTile
 
-                    required property var modelData
                     required property int index
 
                     objectName: "historyTile_" + historyTile.index
                     x: 14
                     width: list.width - 28
-                    trade: historyTile.modelData
                 }
             }
         }

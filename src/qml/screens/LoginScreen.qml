@@ -23,7 +23,7 @@ FocusScope {
         root._error = null;
         // The address is sent trimmed and the password exactly as typed; the account server
         // judges both.
-        AuthProvider.login(emailField.text.trim(), passwordField.text).then(outcome => {
+        AuthProvider.qmlLogin(emailField.text.trim(), passwordField.text).then(outcome => {
             // After a successful sign-in the gate has already discarded this screen.
             if (!root)
                 return;

@@ -145,17 +145,26 @@ Rectangle {
         }
     }
 
+    // One row of the holder's positions model. The tile stays while its ticket does: a refresh
+    // changes its values in place, so a press, the hover and the keyboard focus outlive it.
     component PositionTile: Card {
         id: tile
 
-        required property var position
-        readonly property bool isBuy: tile.position.type === "BUY"
+        required property real ticket
+        required property string symbol
+        // "BUY" or "SELL".
+        required property string type
+        required property real volume
+        required property real priceOpen
+        required property real priceCurrent
+        required property real profit
+        readonly property bool isBuy: tile.type === "BUY"
         // A profit that is not a number counts as a loss.
-        readonly property bool inProfit: tile.position.profit >= 0
+        readonly property bool inProfit: tile.profit >= 0
 
         signal closeClicked()
 
-        objectName: "positionTile_" + String(tile.position.ticket)
+        objectName: "positionTile_" + String(tile.ticket)
 
         ColumnLayout {
             anchors.left: parent.left
@@ -166,8 +175,8 @@ Rectangle {
                 Layout.fillWidth: true
                 badgeText: tile.isBuy ? qsTr("BUY") : qsTr("SELL")
                 badgeTone: tile.isBuy ? ThemeProvider.palette.green : ThemeProvider.palette.red
-                symbol: tile.position.symbol
-                ticket: tile.position.ticket
+                symbol: tile.symbol
+                ticket: tile.ticket
             }
             RowLayout {
                 Layout.fillWidth: true
@@ -176,27 +185,27 @@ Rectangle {
                 Cell {
                     objectName: "volumeCell"
                     label: qsTr("Volume")
-                    value: Format.shortestReal(tile.position.volume)
+                    value: Format.shortestReal(tile.volume)
                 }
                 Cell {
                     objectName: "openCell"
                     label: qsTr("Open")
-                    value: Format.fixed2(tile.position.priceOpen)
+                    value: Format.fixed2(tile.priceOpen)
                 }
                 Cell {
                     objectName: "currentCell"
                     label: qsTr("Current")
-                    value: Format.fixed2(tile.position.priceCurrent)
+                    value: Format.fixed2(tile.priceCurrent)
                 }
                 Cell {
                     objectName: "profitCell"
                     label: qsTr("P/L")
-                    value: Format.fixed2(tile.position.profit)
+                    value: Format.fixed2(tile.profit)
                     valueColor: tile.inProfit ? ThemeProvider.palette.green : ThemeProvider.palette.red
                 }
             }
             OutlinedButton {
-                objectName: "closeButton_" + String(tile.position.ticket)
+                objectName: "closeButton_" + String(tile.ticket)
                 Layout.alignment: Qt.AlignRight
                 text: qsTr("Close")
                 onClicked: tile.closeClicked()
@@ -204,16 +213,23 @@ Rectangle {
         }
     }
 
+    // One row of the holder's pending orders model, kept while its ticket stays.
     component PendingOrderTile: Card {
         id: tile
 
-        required property var order
+        required property real ticket
+        required property string symbol
+        // As the backend names it, e.g. "BUY_STOP".
+        required property string type
+        required property real priceOpen
+        required property real sl
+        required property real tp
         // Compared exactly: "buy_limit" in lower case is not a buy here.
-        readonly property bool isBuy: String(tile.order.type).startsWith("BUY")
+        readonly property bool isBuy: tile.type.startsWith("BUY")
 
         signal cancelClicked()
 
-        objectName: "pendingOrderTile_" + String(tile.order.ticket)
+        objectName: "pendingOrderTile_" + String(tile.ticket)
 
         ColumnLayout {
             anchors.left: parent.left
@@ -222,10 +238,10 @@ Rectangle {
 
             TileHeader {
                 Layout.fillWidth: true
-                badgeText: tile.order.type
+                badgeText: tile.type
                 badgeTone: tile.isBuy ? ThemeProvider.palette.green : ThemeProvider.palette.red
-                symbol: tile.order.symbol
-                ticket: tile.order.ticket
+                symbol: tile.symbol
+                ticket: tile.ticket
             }
             RowLayout {
                 Layout.fillWidth: true
@@ -234,21 +250,21 @@ Rectangle {
                 Cell {
                     objectName: "entryCell"
                     label: qsTr("Entry")
-                    value: Format.fixed2(tile.order.priceOpen)
+                    value: Format.fixed2(tile.priceOpen)
                 }
                 Cell {
                     objectName: "stopLossCell"
                     label: qsTr("Stop loss")
-                    value: Format.fixed2(tile.order.sl)
+                    value: Format.fixed2(tile.sl)
                 }
                 Cell {
                     objectName: "takeProfitCell"
                     label: qsTr("Take profit")
-                    value: Format.fixed2(tile.order.tp)
+                    value: Format.fixed2(tile.tp)
                 }
             }
             OutlinedButton {
-                objectName: "cancelButton_" + String(tile.order.ticket)
+                objectName: "cancelButton_" + String(tile.ticket)
                 Layout.alignment: Qt.AlignRight
                 text: qsTr("Cancel")
                 onClicked: tile.cancelClicked()
@@ -309,7 +325,7 @@ Rectangle {
                         Layout.topMargin: 64
                         Layout.leftMargin: 14
                         Layout.rightMargin: 14
-                        visible: TradingProvider.pendingOrders.length === 0 && TradingProvider.positions.length === 0
+                        visible: TradingProvider.pendingOrders.count === 0 && TradingProvider.positions.count === 0
                         text: qsTr("No open positions or pending orders")
                         color: screen.theme.mutedGrey
                         horizontalAlignment: Text.AlignHCenter
@@ -321,7 +337,7 @@ Rectangle {
                         Layout.fillWidth: true
                         Layout.margins: 14
                         Layout.bottomMargin: 0
-                        visible: TradingProvider.pendingOrders.length > 0
+                        visible: TradingProvider.pendingOrders.count > 0
                         spacing: 10
 
                         Heading {
@@ -333,11 +349,8 @@ Rectangle {
                             delegate: PendingOrderTile {
                                 id: orderTile
 
-                                required property var modelData
-
                                 Layout.fillWidth: true
-                                order: orderTile.modelData
-                                onCancelClicked: screen.handleCancel(orderTile.modelData.ticket)
+                                onCancelClicked: screen.handleCancel(orderTile.ticket)
                             }
                         }
                     }
@@ -347,7 +360,7 @@ Rectangle {
                         Layout.fillWidth: true
                         Layout.margins: 14
                         Layout.bottomMargin: 0
-                        visible: TradingProvider.positions.length > 0
+                        visible: TradingProvider.positions.count > 0
                         spacing: 10
 
                         Heading {
@@ -359,11 +372,8 @@ Rectangle {
                             delegate: PositionTile {
                                 id: positionTile
 
-                                required property var modelData
-
                                 Layout.fillWidth: true
-                                position: positionTile.modelData
-                                onCloseClicked: screen.handleClose(positionTile.modelData.ticket)
+                                onCloseClicked: screen.handleClose(positionTile.ticket)
                             }
                         }
                     }

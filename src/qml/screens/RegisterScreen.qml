@@ -30,7 +30,7 @@ FocusScope {
         }
         root._busy = true;
         root._error = null;
-        AuthProvider.registerUser(emailField.text.trim(), passwordField.text).then(outcome => {
+        AuthProvider.qmlRegisterUser(emailField.text.trim(), passwordField.text).then(outcome => {
             if (!root)
                 return;
             if (outcome.ok)

@@ -43,7 +43,7 @@ FocusScope {
             // A sign-out meanwhile has discarded this screen.
             if (!screen || !stored.ok)
                 return;
-            AuthProvider.updateBaseUrl(changes.centralApiUrl).then(moved => {
+            AuthProvider.qmlUpdateBaseUrl(changes.centralApiUrl).then(moved => {
                 if (screen && moved.ok)
                     Notices.show(qsTr("Settings saved"));
             });
@@ -53,7 +53,7 @@ FocusScope {
     function _confirmLogout(): void {
         logoutDialog.createObject(screen).ask((yes) => {
             if (yes && screen)
-                AuthProvider.logout();
+                AuthProvider.qmlLogout();
         });
     }
 
@@ -152,17 +152,19 @@ FocusScope {
                 }
 
                 SegmentedPicker {
+                    id: themePicker
+
                     objectName: "themePicker"
                     Layout.fillWidth: true
                     Layout.bottomMargin: 8
                     Accessible.name: qsTr("Theme")
                     options: [
-                        { label: qsTr("Light"), icon: "light_mode" },
-                        { label: qsTr("Dark"), icon: "dark_mode" },
-                        { label: qsTr("Golden"), icon: "wb_sunny" }
+                        { label: qsTr("Light"), icon: "light_mode", mode: AppThemeMode.Light },
+                        { label: qsTr("Dark"), icon: "dark_mode", mode: AppThemeMode.Dark },
+                        { label: qsTr("Golden"), icon: "wb_sunny", mode: AppThemeMode.Golden }
                     ]
-                    currentIndex: ThemeProvider.mode
-                    onActivated: (index) => ThemeProvider.setMode(index)
+                    currentIndex: themePicker.options.findIndex(option => option.mode === ThemeProvider.mode)
+                    onActivated: (index) => ThemeProvider.qmlSetMode(themePicker.options[index].mode)
                 }
 
                 // Nothing here can be edited or saved before the stored settings are in.
@@ -284,7 +286,7 @@ FocusScope {
                     objectName: "signedInAs"
                     Layout.fillWidth: true
                     Layout.bottomMargin: 12
-                    visible: AuthProvider.user !== null
+                    visible: AuthProvider.status === AuthStatus.LoggedIn
                     text: qsTr("Signed in as %1").arg(AuthProvider.email)
                     wrapMode: Text.Wrap
                     font.pixelSize: 13

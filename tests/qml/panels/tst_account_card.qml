@@ -43,7 +43,7 @@ Item {
         }
 
         function test_amounts(data) {
-            const card = createTemporaryObject(cardView, root, { info: account(data.changes) });
+            const card = createTemporaryObject(cardView, root, account(data.changes));
             verify(card);
             const profit = amount(card, "profitMetric");
             if (data.profit !== undefined)
@@ -63,7 +63,7 @@ Item {
         }
 
         function test_badge(data) {
-            const card = createTemporaryObject(cardView, root, { info: account({ isDemo: data.isDemo }) });
+            const card = createTemporaryObject(cardView, root, account({ isDemo: data.isDemo }));
             const badge = findChild(card, "accountBadge");
             compare(badge.Accessible.name, data.text);
             compare(badge.children[0].color, data.colour);
@@ -73,7 +73,7 @@ Item {
 
         // The three columns share the row evenly, whatever their amounts.
         function test_metrics_have_equal_width_at_360() {
-            const card = createTemporaryObject(cardView, root, { info: account({ balance: 1234567.89, profit: -5 }) });
+            const card = createTemporaryObject(cardView, root, account({ balance: 1234567.89, profit: -5 }));
             card.width = 360;
             const balance = findChild(card, "balanceMetric");
             const equity = findChild(card, "equityMetric");

@@ -16,6 +16,13 @@ Item {
         }
     }
 
+    // The votes as a list model with the roles the holder's model has.
+    Component {
+        id: voteList
+
+        ListModel {}
+    }
+
     TestCase {
         name: "SignalCard"
         when: windowShown
@@ -25,10 +32,14 @@ Item {
         readonly property color amber: "#E2A63B"
 
         function analysis(changes) {
-            return Object.assign({
+            const result = Object.assign({
                 action: "BUY", confidence: 0.73, price: 2345.671, symbol: "XAUUSD",
                 votes: [{ action: "BUY", detail: "RSI 28 is oversold" }, { action: "SELL", detail: "MACD below its signal" }]
             }, changes);
+            const votes = createTemporaryObject(voteList, root);
+            result.votes.forEach(vote => votes.append(vote));
+            result.votes = votes;
+            return result;
         }
 
         function test_confidence_data() {
@@ -40,7 +51,7 @@ Item {
         }
 
         function test_confidence(data) {
-            const card = createTemporaryObject(cardView, root, { result: analysis({ confidence: data.confidence }) });
+            const card = createTemporaryObject(cardView, root, analysis({ confidence: data.confidence }));
             verify(card);
             compare(findChild(card, "confidenceText").text, data.text);
             const track = findChild(card, "confidenceTrack");
@@ -56,7 +67,7 @@ Item {
         }
 
         function test_price_line(data) {
-            const card = createTemporaryObject(cardView, root, { result: analysis({ symbol: data.symbol }) });
+            const card = createTemporaryObject(cardView, root, analysis({ symbol: data.symbol }));
             compare(findChild(card, "priceLine").text, data.line);
         }
 
@@ -69,9 +80,8 @@ Item {
         }
 
         function test_action_colours(data) {
-            const card = createTemporaryObject(cardView, root, {
-                result: analysis({ action: data.action, votes: [{ action: data.action, detail: "only vote" }] })
-            });
+            const card = createTemporaryObject(cardView, root,
+                                               analysis({ action: data.action, votes: [{ action: data.action, detail: "only vote" }] }));
             const label = findChild(card, "actionLabel");
             compare(label.text, data.action);
             compare(label.color, data.colour);
@@ -83,9 +93,8 @@ Item {
         // One row per vote in the backend's order; a long detail wraps rather than runs off.
         function test_votes() {
             const longDetail = "The fast moving average crossed above the slow one two candles ago and the gap keeps widening";
-            const card = createTemporaryObject(cardView, root, {
-                result: analysis({ votes: [{ action: "SELL", detail: "first" }, { action: "HOLD", detail: longDetail }] })
-            });
+            const card = createTemporaryObject(cardView, root,
+                                               analysis({ votes: [{ action: "SELL", detail: "first" }, { action: "HOLD", detail: longDetail }] }));
             card.width = 360;
             const details = [];
             const dots = [];
@@ -104,7 +113,7 @@ Item {
             tryVerify(() => details[1].lineCount > 1);
             verify(details[1].x + details[1].width <= card.availableWidth + 0.5);
 
-            const none = createTemporaryObject(cardView, root, { result: analysis({ votes: [] }) });
+            const none = createTemporaryObject(cardView, root, analysis({ votes: [] }));
             verify(!findChild(none, "voteDot"));
         }
     }

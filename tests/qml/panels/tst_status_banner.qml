@@ -30,30 +30,30 @@ Item {
 
         function test_row_data() {
             return [
-                { tag: "unknown before the first refresh", status: "unknown", message: null, isDemo: true,
+                { tag: "unknown before the first refresh", status: ConnectionStatus.Unknown, message: "", hasMessage: false, isDemo: true,
                   text: "Connecting to backend…", tint: amber, opacity: 0.15 },
-                { tag: "connecting ignores a message", status: "connecting", message: "account: timed out", isDemo: false,
+                { tag: "connecting ignores a message", status: ConnectionStatus.Connecting, message: "account: timed out", hasMessage: true, isDemo: false,
                   text: "Connecting to backend…", tint: amber, opacity: 0.15 },
-                { tag: "error without a message", status: "error", message: null, isDemo: true,
+                { tag: "error without a message", status: ConnectionStatus.Error, message: "", hasMessage: false, isDemo: true,
                   text: "Cannot reach backend", tint: red, opacity: 0.15 },
-                { tag: "error with an undefined message", status: "error", message: undefined, isDemo: true,
-                  text: "Cannot reach backend", tint: red, opacity: 0.15 },
-                { tag: "error shows the message alone", status: "error", message: "Could not reach backend at http://127.0.0.1:9", isDemo: true,
+                { tag: "error with an empty message shows it empty", status: ConnectionStatus.Error, message: "", hasMessage: true, isDemo: true,
+                  text: "", tint: red, opacity: 0.15 },
+                { tag: "error shows the message alone", status: ConnectionStatus.Error, message: "Could not reach backend at http://127.0.0.1:9", hasMessage: true, isDemo: true,
                   text: "Could not reach backend at http://127.0.0.1:9", tint: red, opacity: 0.15 },
-                { tag: "degraded without a message", status: "degraded", message: null, isDemo: true,
+                { tag: "degraded without a message", status: ConnectionStatus.Degraded, message: "", hasMessage: false, isDemo: true,
                   text: "Connected with limited data · Some data unavailable", tint: amber, opacity: 0.15 },
-                { tag: "degraded with the whole message", status: "degraded", message: "candles: HTTP 500 · positions: timed out", isDemo: false,
+                { tag: "degraded with the whole message", status: ConnectionStatus.Degraded, message: "candles: HTTP 500 · positions: timed out", hasMessage: true, isDemo: false,
                   text: "Connected with limited data · candles: HTTP 500 · positions: timed out", tint: amber, opacity: 0.15 },
-                { tag: "connected to a demo account", status: "connected", message: "stale text", isDemo: true,
+                { tag: "connected to a demo account", status: ConnectionStatus.Connected, message: "stale text", hasMessage: true, isDemo: true,
                   text: "DEMO MODE — no real money at risk", tint: blue, opacity: 0.15 },
-                { tag: "connected to a live account", status: "connected", message: null, isDemo: false,
+                { tag: "connected to a live account", status: ConnectionStatus.Connected, message: "", hasMessage: false, isDemo: false,
                   text: "LIVE ACCOUNT CONNECTED", tint: red, opacity: 0.2 }
             ];
         }
 
         function test_row(data) {
             const banner = createTemporaryObject(bannerView, root,
-                                                 { status: data.status, message: data.message, isDemo: data.isDemo });
+                                                 { status: data.status, message: data.message, hasMessage: data.hasMessage, isDemo: data.isDemo });
             verify(banner);
             compare(banner.text, data.text);
             compare(findChild(banner, "statusBannerText").text, data.text);
@@ -68,8 +68,9 @@ Item {
         // A message longer than the strip stays on one line and ends in an ellipsis.
         function test_long_message_is_cut_on_one_line() {
             const banner = createTemporaryObject(bannerView, root, {
-                status: "degraded",
+                status: ConnectionStatus.Degraded,
                 message: "account: Could not reach backend at http://127.0.0.1:9 · analysis: HTTP 502 Bad Gateway · candles: timed out",
+                hasMessage: true,
                 isDemo: true
             });
             banner.width = 360;
@@ -77,7 +78,7 @@ Item {
             tryVerify(() => label.truncated);
             compare(label.lineCount, 1);
             verify(label.x + label.width <= banner.width);
-            const shortBanner = createTemporaryObject(bannerView, root, { status: "connected", message: null, isDemo: true });
+            const shortBanner = createTemporaryObject(bannerView, root, { status: ConnectionStatus.Connected, message: "", hasMessage: false, isDemo: true });
             compare(banner.height, shortBanner.height);
         }
     }
