@@ -9,9 +9,9 @@
 namespace brevenor {
 
 // The candle list as QML passes it on to the chart item: a cheap copy of the shared list plus
-// the revision of the fetch that produced it. Two series are equal exactly when they come from
-// the same fetch, so a chart repaints on every new list and not when a failed fetch kept the
-// old one.
+// its revision, which the holder moves on only when a fetch brought different bars. Two series
+// are equal exactly when they share a revision, so a chart repaints for new bars and not when a
+// failed fetch, or the same bars again, kept the old ones.
 class CandleSeries
 {
     Q_GADGET

@@ -338,7 +338,8 @@ bool TradingProvider::_storeResults(RefreshResults results)
         m_account = std::move(results.account.value);
     if (results.analysis.value)
         m_analysis = std::move(results.analysis.value);
-    if (results.candles.value)
+    // The same bars again keep their series: a still market then redraws no chart.
+    if (results.candles.value && *results.candles.value != m_candles.candles())
         m_candles = CandleSeries(std::move(*results.candles.value), m_candles.revision() + 1);
     if (results.positions.value)
         m_positions = std::move(*results.positions.value);

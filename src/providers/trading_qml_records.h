@@ -19,7 +19,8 @@ class QmlAccountInfo
 {
     Q_GADGET
     QML_VALUE_TYPE(accountInfo)
-    Q_PROPERTY(qint64 login READ login CONSTANT)
+    // A number, as QML counts: logins are far below the 2^53 it holds exactly.
+    Q_PROPERTY(double login READ login CONSTANT)
     Q_PROPERTY(bool isDemo READ isDemo CONSTANT)
     Q_PROPERTY(double balance READ balance CONSTANT)
     Q_PROPERTY(double equity READ equity CONSTANT)
@@ -30,7 +31,7 @@ public:
     QmlAccountInfo() = default;
     explicit QmlAccountInfo(AccountInfo info) : m_info(std::move(info)) {}
 
-    qint64 login() const { return m_info.login; }
+    double login() const { return double(m_info.login); }
     bool isDemo() const { return m_info.isDemo; }
     double balance() const { return m_info.balance; }
     double equity() const { return m_info.equity; }

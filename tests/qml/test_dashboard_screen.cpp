@@ -424,6 +424,43 @@ private Q_SLOTS:
         QVERIFY(provider->activityLog().isEmpty());
     }
 
+    // A refresh that brings only new bars re-evaluates nothing bound to the account: the probe's
+    // binding reads the balance as the account card does, and counts each evaluation.
+    void balanceIsNotReevaluatedForNewBars()
+    {
+        Shell shell;
+        openDashboard(shell);
+        TradingProvider *provider = trading(shell);
+        QTRY_VERIFY(!provider->isRefreshing() && shell.shown(QStringLiteral("accountCard")));
+        QQmlComponent probeComponent(&shell.engine());
+        probeComponent.setData("import QtQml\nimport Brevenor\nQtObject {\n"
+                               "    property var evaluations: []\n"
+                               "    readonly property real balance: { evaluations.push(1); return TradingProvider.account.balance; }\n"
+                               "}",
+                               QUrl());
+        const std::unique_ptr<QObject> probe(probeComponent.create());
+        QVERIFY2(probe, qPrintable(probeComponent.errorString()));
+        const auto evaluations = [&probe] { return probe->property("evaluations").toList().size(); };
+        QCOMPARE(evaluations(), 1);
+        QCOMPARE(probe->property("balance").toDouble(), 10000.0);
+        QSignalSpy bars(provider, &TradingProvider::candlesChanged);
+        QSignalSpy account(provider, &TradingProvider::accountChanged);
+
+        m_backend->route("GET", QStringLiteral("/candles/XAUUSD"),
+                         FakeReply::json(200, R"([{"time":2,"open":1.5,"high":3.0,"low":1.0,"close":2.5,"volume":4}])"));
+        await(provider->refresh());
+        QCOMPARE(bars.size(), 1);
+        QCOMPARE(account.size(), 0);
+        QCOMPARE(evaluations(), 1);
+
+        // The same probe does follow a new balance.
+        m_backend->route("GET", QStringLiteral("/account"),
+                         FakeReply::json(200, QByteArray(body::account).replace("10000.0", "10500.0")));
+        await(provider->refresh());
+        QCOMPARE(evaluations(), 2);
+        QCOMPARE(probe->property("balance").toDouble(), 10500.0);
+    }
+
     void refreshButtonAndF5Refresh()
     {
         Shell shell;

@@ -3,7 +3,9 @@
 #include "shell_fixture.h"
 #include "support/test_main.h"
 
+#include <QPointer>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QRegularExpression>
 #include <QSignalSpy>
 
@@ -115,6 +117,52 @@ private Q_SLOTS:
         // The backend's order, not a sorted one: ticket 12 comes before 11 and 10.
         QQuickItem *const first = shell.shown(QStringLiteral("pendingOrderTile_12"));
         QTRY_VERIFY(first->mapToScene({0, 0}).y() < shell.shown(QStringLiteral("pendingOrderTile_10"))->mapToScene({0, 0}).y());
+    }
+
+    // A refresh that moves a position's figures changes them in place: the tile, with the
+    // keyboard focus or a press on its Close button, is the same object afterwards. A tile goes
+    // when its ticket goes, and only then.
+    void tilesOutliveARefresh()
+    {
+        const auto serve = [this](double profit, bool withFirst) {
+            QList<QByteArray> items;
+            if (withFirst)
+                items << position(41, "BUY", 0.01, profit);
+            items << position(43, "SELL", 0.02, -1.0);
+            route("/positions", list(items));
+        };
+        serve(5.6, true);
+        Shell shell;
+        QVERIFY(brevenor::test::enterDestination(shell, positionsDestination));
+        QTRY_VERIFY(shell.shown(QStringLiteral("closeButton_41")));
+        const QPointer<QQuickItem> tile = shell.shown(QStringLiteral("positionTile_41"));
+        const QPointer<QQuickItem> other = shell.shown(QStringLiteral("positionTile_43"));
+        const QPointer<QQuickItem> close = shell.shown(QStringLiteral("closeButton_41"));
+
+        close->forceActiveFocus(Qt::TabFocusReason);
+        serve(7.25, true);
+        brevenor::test::refresh(shell);
+        QTRY_COMPARE(cellText(shell, "positionTile_41", "profitCell"), QStringLiteral("7.25"));
+        QCOMPARE(shell.shown(QStringLiteral("positionTile_41")), tile.data());
+        QVERIFY(close->hasActiveFocus());
+
+        const QPoint centre = close->mapToScene(QPointF(close->width() / 2, close->height() / 2)).toPoint();
+        QTest::mousePress(shell.window(), Qt::LeftButton, Qt::NoModifier, centre);
+        serve(8.5, true);
+        brevenor::test::refresh(shell);
+        QTRY_COMPARE(cellText(shell, "positionTile_41", "profitCell"), QStringLiteral("8.50"));
+        QTest::mouseRelease(shell.window(), Qt::LeftButton, Qt::NoModifier, centre);
+        QTRY_VERIFY(shell.isOpen(QStringLiteral("closePositionDialog")));
+        QCOMPARE(shell.object(QStringLiteral("closePositionDialog"))->property("text").toString(),
+                 QStringLiteral("Close position #41 at the current market price?"));
+        shell.press(Qt::Key_Escape);
+        QTRY_VERIFY(!shell.object(QStringLiteral("closePositionDialog")));
+
+        serve(8.5, false);
+        brevenor::test::refresh(shell);
+        QTRY_VERIFY(tile.isNull());
+        QVERIFY(!other.isNull());
+        QCOMPARE(shell.shown(QStringLiteral("positionTile_43")), other.data());
     }
 
     void closeReportsTheOutcome_data()

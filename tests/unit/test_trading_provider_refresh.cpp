@@ -16,6 +16,8 @@ using brevenor::test::waitUntilIdle;
 using Status = TradingProvider::ConnectionStatus;
 using namespace std::chrono_literals;
 
+Q_DECLARE_METATYPE(brevenor::test::FakeReply)
+
 namespace {
 
 const QHash<QString, QString> pathOf{
@@ -130,6 +132,58 @@ private Q_SLOTS:
         QCOMPARE(provider->candleSeries().revision(), failing.contains("candles") ? firstRevision : firstRevision + 1);
         QCOMPARE(provider->positions().size(), failing.contains("positions") ? 0 : 1);
         QCOMPARE(provider->pendingOrders().size(), failing.contains("pending orders") ? 0 : 1);
+    }
+
+    // Each concern is announced with the notification only when its value really changed, so a
+    // view bound to one concern is not re-evaluated by a refresh that changes only another.
+    void eachConcernIsAnnouncedOnlyWhenItChanges_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<QByteArray>("announced");
+        using namespace brevenor::test;
+        QTest::newRow("nothing new") << QString() << FakeReply() << QByteArray();
+        QTest::newRow("new bars") << QStringLiteral("/candles/XAUUSD")
+                                  << FakeReply::json(200, R"([{"time":3,"open":1,"high":1,"low":1,"close":1}])")
+                                  << QByteArray("candlesChanged");
+        QTest::newRow("new balance") << QStringLiteral("/account")
+                                     << FakeReply::json(200, QByteArray(body::account).replace("10000.0", "10001.0"))
+                                     << QByteArray("accountChanged");
+        QTest::newRow("new signal") << QStringLiteral("/analysis/XAUUSD")
+                                    << FakeReply::json(200, QByteArray(body::analysis).replace("0.8", "0.9"))
+                                    << QByteArray("analysisChanged");
+        QTest::newRow("a position opens") << QStringLiteral("/positions") << FakeReply::json(200, body::onePosition)
+                                          << QByteArray("positionsChanged");
+        QTest::newRow("an order is staged") << QStringLiteral("/pending-orders")
+                                            << FakeReply::json(200, body::onePendingOrder)
+                                            << QByteArray("pendingOrdersChanged");
+        QTest::newRow("a load fails") << QStringLiteral("/positions") << FakeReply::json(503, R"({"detail":"down"})")
+                                      << QByteArray("connectionStatusChanged");
+    }
+    void eachConcernIsAnnouncedOnlyWhenItChanges()
+    {
+        QFETCH(QString, path);
+        QFETCH(FakeReply, reply);
+        QFETCH(QByteArray, announced);
+        FakeBackend backend;
+        auto provider = startedProvider(backend);
+        if (!path.isEmpty())
+            backend.server.route("GET", path, reply);
+        const QList<QByteArray> concerns{"accountChanged",   "analysisChanged",         "candlesChanged",
+                                         "positionsChanged", "pendingOrdersChanged",    "historyChanged",
+                                         "settingsChanged",  "connectionStatusChanged", "activityChanged"};
+        std::vector<std::unique_ptr<QSignalSpy>> spies;
+        for (const QByteArray &concern : concerns)
+            spies.push_back(std::make_unique<QSignalSpy>(provider.get(), "2" + concern + "()"));
+        QSignalSpy refreshing(provider.get(), &TradingProvider::isRefreshingChanged);
+        QSignalSpy notifications(provider.get(), &TradingProvider::changed);
+
+        await(provider->refresh());
+
+        QCOMPARE(notifications.size(), 2);
+        QCOMPARE(refreshing.size(), 2);
+        for (qsizetype i = 0; i < concerns.size(); ++i)
+            QVERIFY2(spies[i]->size() == (concerns[i] == announced ? 1 : 0), concerns[i].constData());
     }
 
     void firstRefreshGoesThroughConnecting()

@@ -17,13 +17,13 @@ Rectangle {
     // Confirms, sends and reports one manual order. The notice waits for the holder's follow-up
     // refresh, so the account and the activity already show the outcome when it comes up.
     function _handleManualTrade(side: string): void {
-        tradeDialog.createObject(screen, {
+        (tradeDialog.createObject(screen, {
             side: side,
             symbol: TradingProvider.symbol,
             lotSize: TradingProvider.lotSize,
             slPips: TradingProvider.slPips,
             tpPips: TradingProvider.tpPips
-        }).ask((yes) => {
+        }) as ModalDialog).ask((yes) => {
             // A sign-out may have taken the screen while the dialog was open.
             if (!yes || !screen)
                 return;
@@ -53,10 +53,10 @@ Rectangle {
             TradingProvider.setAutoTradeEnabled(false);
             return;
         }
-        autoTradeDialog.createObject(screen, {
+        (autoTradeDialog.createObject(screen, {
             symbol: TradingProvider.symbol,
             cooldownMinutes: TradingProvider.autoTradeCooldownMinutes
-        }).ask((yes) => {
+        }) as ModalDialog).ask((yes) => {
             if (yes && screen)
                 TradingProvider.setAutoTradeEnabled(true);
         });

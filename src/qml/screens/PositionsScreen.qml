@@ -16,7 +16,7 @@ Rectangle {
     // Confirms, closes, and tells the outcome. `ticket` is the one the tile showed when it was
     // tapped, so a refresh that reorders the list meanwhile cannot redirect the request.
     function handleClose(ticket: real): void {
-        closeDialogComponent.createObject(screen, { ticket: ticket }).ask((yes) => {
+        (closeDialogComponent.createObject(screen, { ticket: ticket }) as ModalDialog).ask((yes) => {
             if (!yes || !screen)
                 return;
             TradingProvider.qmlClosePosition(ticket).then((result) => {
@@ -31,7 +31,7 @@ Rectangle {
     }
 
     function handleCancel(ticket: real): void {
-        cancelDialogComponent.createObject(screen, { ticket: ticket }).ask((yes) => {
+        (cancelDialogComponent.createObject(screen, { ticket: ticket }) as ModalDialog).ask((yes) => {
             if (!yes || !screen)
                 return;
             TradingProvider.qmlCancelPendingOrder(ticket).then((result) => {

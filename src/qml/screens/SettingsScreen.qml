@@ -51,7 +51,7 @@ FocusScope {
     }
 
     function _confirmLogout(): void {
-        logoutDialog.createObject(screen).ask((yes) => {
+        (logoutDialog.createObject(screen) as ModalDialog).ask((yes) => {
             if (yes && screen)
                 AuthProvider.qmlLogout();
         });
