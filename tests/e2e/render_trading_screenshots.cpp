@@ -7,6 +7,7 @@
 
 #include "e2e_fixture.h"
 
+#include "providers/theme_provider.h"
 #include "providers/trading_provider.h"
 
 #include <QDir>
@@ -71,11 +72,12 @@ public:
         return true;
     }
 
-    void renderTheme(const QString &mode, int modeIndex)
+    void renderTheme(const QString &mode, brevenor::AppThemeMode themeMode)
     {
         // Lets the notice of the last order fade before the pictures.
         QTest::qWait(4500);
-        QMetaObject::invokeMethod(m_session.shell().themeProvider(), "setMode", Q_ARG(int, modeIndex));
+        // Shown at once; the store is written behind it.
+        qobject_cast<brevenor::ThemeProvider *>(m_session.shell().themeProvider())->setMode(themeMode);
         const QStringList screens{QStringLiteral("dashboard"), QStringLiteral("chart"), QStringLiteral("positions"),
                                   QStringLiteral("history"), QStringLiteral("settings")};
         for (int index = 0; index < screens.size(); ++index) {
@@ -245,8 +247,8 @@ int main(int argc, char *argv[])
     Renderer renderer(session, outputDir);
     if (!renderer.prepareAccount())
         return 1;
-    int modeIndex = 0;
-    for (const QString &mode : {QStringLiteral("light"), QStringLiteral("dark"), QStringLiteral("golden")})
-        renderer.renderTheme(mode, modeIndex++);
+    renderer.renderTheme(QStringLiteral("light"), brevenor::AppThemeMode::light);
+    renderer.renderTheme(QStringLiteral("dark"), brevenor::AppThemeMode::dark);
+    renderer.renderTheme(QStringLiteral("golden"), brevenor::AppThemeMode::golden);
     return renderer.failed() ? 1 : 0;
 }
