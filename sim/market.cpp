@@ -75,7 +75,7 @@ void Market::jumpTo(double mid)
     m_mid = mid;
     quote();
     record(nowSeconds(), 1);
-    emit ticked();
+    Q_EMIT ticked();
 }
 
 void Market::tick()
@@ -83,7 +83,7 @@ void Market::tick()
     step(1.0);
     quote();
     record(nowSeconds(), 1);
-    emit ticked();
+    Q_EMIT ticked();
 }
 
 void Market::step(double seconds)

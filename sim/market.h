@@ -46,7 +46,7 @@ public:
     // Admin: move the mid price at once (the next tick goes on from there).
     void jumpTo(double mid);
 
-signals:
+Q_SIGNALS:
     void ticked();
 
 private:

@@ -61,7 +61,7 @@ void StopSignals::onReadable()
 {
     unsigned char byte = 0;
     if (::read(g_fds[1], &byte, 1) == 1)
-        emit stopRequested(byte);
+        Q_EMIT stopRequested(byte);
 }
 
 } // namespace sim

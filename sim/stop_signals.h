@@ -15,7 +15,7 @@ public:
     explicit StopSignals(QObject *parent = nullptr);
     ~StopSignals() override;
 
-signals:
+Q_SIGNALS:
     void stopRequested(int signalNumber);
 
 private:

@@ -103,7 +103,7 @@ void CandlestickChart::setCandles(const CandleSeries &candles)
     m_smaSlow = _sma(values, m_slowPeriod);
     publishAccessibleText();
     requestPaint();
-    emit candlesChanged();
+    Q_EMIT candlesChanged();
 }
 
 void CandlestickChart::setFastPeriod(int period)
@@ -113,7 +113,7 @@ void CandlestickChart::setFastPeriod(int period)
     m_fastPeriod = period;
     m_smaFast = _sma(closes(), m_fastPeriod);
     requestPaint();
-    emit fastPeriodChanged();
+    Q_EMIT fastPeriodChanged();
 }
 
 void CandlestickChart::setSlowPeriod(int period)
@@ -123,7 +123,7 @@ void CandlestickChart::setSlowPeriod(int period)
     m_slowPeriod = period;
     m_smaSlow = _sma(closes(), m_slowPeriod);
     requestPaint();
-    emit slowPeriodChanged();
+    Q_EMIT slowPeriodChanged();
 }
 
 void CandlestickChart::requestPaint()

@@ -105,7 +105,7 @@ public:
     // fewer values than that (or the period is not positive).
     static QList<std::optional<double>> _sma(const QList<double> &values, int period);
 
-signals:
+Q_SIGNALS:
     void candlesChanged();
     void fastPeriodChanged();
     void slowPeriodChanged();

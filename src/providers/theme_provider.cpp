@@ -16,7 +16,7 @@ namespace brevenor {
 
 ThemeProvider::ThemeProvider(QObject *parent)
     : QObject(parent)
-    , palette_(new ThemePalette(buildAppTheme(AppThemeMode::golden), this))
+    , m_palette(new ThemePalette(buildAppTheme(AppThemeMode::golden), this))
 {
     _load();
 }
@@ -28,9 +28,9 @@ ThemeProvider *ThemeProvider::create(QQmlEngine *, QJSEngine *)
 
 QCoro::Task<> ThemeProvider::setMode(AppThemeMode mode)
 {
-    if (mode == mode_)
+    if (mode == m_mode)
         co_return;
-    mode_ = mode;
+    m_mode = mode;
     announce();
 
     const auto store = openPreferenceStore();
@@ -64,13 +64,13 @@ QCoro::Task<> ThemeProvider::_load()
     const QString stored = store->value(QLatin1String(preferenceKey)).toString();
     if (store->status() != QSettings::NoError)
         throw std::runtime_error("The theme mode could not be read.");
-    self->mode_ = appThemeModeFromName(stored).value_or(AppThemeMode::golden);
+    self->m_mode = appThemeModeFromName(stored).value_or(AppThemeMode::golden);
     self->announce();
 }
 
 void ThemeProvider::announce()
 {
-    palette_->blendTo(theme());
+    m_palette->blendTo(theme());
     Q_EMIT modeChanged();
     Q_EMIT changed();
 }

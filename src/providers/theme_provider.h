@@ -35,9 +35,9 @@ public:
 
     static ThemeProvider *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
 
-    AppThemeMode mode() const { return mode_; }
-    AppTheme theme() const { return buildAppTheme(mode_); }
-    ThemePalette *palette() const { return palette_; }
+    AppThemeMode mode() const { return m_mode; }
+    AppTheme theme() const { return buildAppTheme(m_mode); }
+    ThemePalette *palette() const { return m_palette; }
 
     // Shows `mode` at once, then stores it. The same mode again does nothing. A store failure
     // is raised through the task after the new mode is already showing.
@@ -55,8 +55,8 @@ private:
     QCoro::Task<> _load();
     void announce();
 
-    AppThemeMode mode_ = AppThemeMode::golden;
-    ThemePalette *palette_;
+    AppThemeMode m_mode = AppThemeMode::golden;
+    ThemePalette *m_palette;
 };
 
 // The mode enumeration under its own name in QML: AppThemeMode.Golden.

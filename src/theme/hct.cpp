@@ -328,14 +328,14 @@ double lstarFromY(double y)
 }
 
 Hct::Hct(QRgb argb)
-    : argb_(argb)
+    : m_argb(argb)
 {
     const Vec3 linear{linearized(qRed(argb)), linearized(qGreen(argb)), linearized(qBlue(argb))};
     const Vec3 xyz = multiply(kSrgbToXyz, linear);
     const Cam16 cam = cam16FromXyz(xyz);
-    hue_ = cam.hue;
-    chroma_ = cam.chroma;
-    tone_ = lstarFromY(xyz[1]);
+    m_hue = cam.hue;
+    m_chroma = cam.chroma;
+    m_tone = lstarFromY(xyz[1]);
 }
 
 Hct Hct::fromArgb(QRgb argb)

@@ -19,18 +19,18 @@ public:
     // the sRGB gamut holds at that hue and tone when the given one is out of reach.
     static Hct from(double hue, double chroma, double tone);
 
-    double hue() const { return hue_; }
-    double chroma() const { return chroma_; }
-    double tone() const { return tone_; }
-    QRgb toArgb() const { return argb_; }
+    double hue() const { return m_hue; }
+    double chroma() const { return m_chroma; }
+    double tone() const { return m_tone; }
+    QRgb toArgb() const { return m_argb; }
 
 private:
     explicit Hct(QRgb argb);
 
-    double hue_ = 0;
-    double chroma_ = 0;
-    double tone_ = 0;
-    QRgb argb_ = 0;
+    double m_hue = 0;
+    double m_chroma = 0;
+    double m_tone = 0;
+    QRgb m_argb = 0;
 };
 
 // CIE L* (0..100) of a relative luminance Y (0..100), and back.

@@ -31,38 +31,38 @@ QRgb mix(QRgb from, QRgb to, double progress)
 
 ThemePalette::ThemePalette(const AppTheme &initial, QObject *parent)
     : QObject(parent)
-    , metrics_(initial.metrics)
-    , isDark_(initial.isDark)
-    , from_(coloursOf(initial))
-    , to_(from_)
-    , shown_(from_)
-    , blend_(new QVariantAnimation(this))
+    , m_metrics(initial.metrics)
+    , m_isDark(initial.isDark)
+    , m_from(coloursOf(initial))
+    , m_to(m_from)
+    , m_shown(m_from)
+    , m_blend(new QVariantAnimation(this))
 {
-    blend_->setStartValue(0.0);
-    blend_->setEndValue(1.0);
-    blend_->setDuration(static_cast<int>(blendDuration.count()));
-    connect(blend_, &QVariantAnimation::valueChanged, this,
+    m_blend->setStartValue(0.0);
+    m_blend->setEndValue(1.0);
+    m_blend->setDuration(static_cast<int>(blendDuration.count()));
+    connect(m_blend, &QVariantAnimation::valueChanged, this,
             [this](const QVariant &progress) { step(progress.toDouble()); });
 }
 
 void ThemePalette::blendTo(const AppTheme &theme)
 {
     const Colours target = coloursOf(theme);
-    const bool brightnessChanged = theme.isDark != isDark_;
-    isDark_ = theme.isDark;
-    if (target != to_) {
-        from_ = shown_;
-        to_ = target;
-        blend_->stop();
-        blend_->start();
+    const bool brightnessChanged = theme.isDark != m_isDark;
+    m_isDark = theme.isDark;
+    if (target != m_to) {
+        m_from = m_shown;
+        m_to = target;
+        m_blend->stop();
+        m_blend->start();
     }
     if (brightnessChanged)
-        emit changed();
+        Q_EMIT changed();
 }
 
 bool ThemePalette::isBlending() const
 {
-    return blend_->state() == QAbstractAnimation::Running;
+    return m_blend->state() == QAbstractAnimation::Running;
 }
 
 QColor ThemePalette::colorForAction(const QString &action) const
@@ -74,11 +74,11 @@ void ThemePalette::step(double progress)
 {
     Colours next{};
     for (std::size_t slot = 0; slot < slotCount; ++slot)
-        next[slot] = mix(from_[slot], to_[slot], progress);
-    if (next == shown_)
+        next[slot] = mix(m_from[slot], m_to[slot], progress);
+    if (next == m_shown)
         return;
-    shown_ = next;
-    emit changed();
+    m_shown = next;
+    Q_EMIT changed();
 }
 
 ThemePalette::Colours ThemePalette::coloursOf(const AppTheme &theme)

@@ -113,7 +113,7 @@ public:
 
     Q_INVOKABLE QColor colorForAction(const QString &action) const;
 
-    bool isDark() const { return isDark_; }
+    bool isDark() const { return m_isDark; }
 
     QColor brand() const { return shown(brandSlot); }
     QColor secondary() const { return shown(secondarySlot); }
@@ -165,24 +165,24 @@ public:
     static QColor blue() { return QColor::fromRgba(tradingColors::blue); }
     static QColor mutedGrey() { return QColor::fromRgba(tradingColors::mutedGrey); }
 
-    int cardRadius() const { return metrics_.cardRadius; }
-    int cardBorderWidth() const { return metrics_.cardBorderWidth; }
-    int buttonRadius() const { return metrics_.buttonRadius; }
-    int buttonPaddingHorizontal() const { return metrics_.buttonPaddingHorizontal; }
-    int buttonPaddingVertical() const { return metrics_.buttonPaddingVertical; }
-    int buttonLabelWeight() const { return metrics_.buttonLabelWeight; }
-    int fieldRadius() const { return metrics_.fieldRadius; }
-    int fieldPaddingHorizontal() const { return metrics_.fieldPaddingHorizontal; }
-    int fieldPaddingVertical() const { return metrics_.fieldPaddingVertical; }
-    int fieldBorderWidth() const { return metrics_.fieldBorderWidth; }
-    qreal fieldFocusBorderWidth() const { return metrics_.fieldFocusBorderWidth; }
-    int noticeRadius() const { return metrics_.noticeRadius; }
-    int titleSize() const { return metrics_.titleSize; }
-    int titleWeight() const { return metrics_.titleWeight; }
-    int navLabelSize() const { return metrics_.navLabelSize; }
-    int navLabelWeightSelected() const { return metrics_.navLabelWeightSelected; }
-    int navLabelWeightUnselected() const { return metrics_.navLabelWeightUnselected; }
-    qreal switchTrackOnOpacity() const { return metrics_.switchTrackOnOpacity; }
+    int cardRadius() const { return m_metrics.cardRadius; }
+    int cardBorderWidth() const { return m_metrics.cardBorderWidth; }
+    int buttonRadius() const { return m_metrics.buttonRadius; }
+    int buttonPaddingHorizontal() const { return m_metrics.buttonPaddingHorizontal; }
+    int buttonPaddingVertical() const { return m_metrics.buttonPaddingVertical; }
+    int buttonLabelWeight() const { return m_metrics.buttonLabelWeight; }
+    int fieldRadius() const { return m_metrics.fieldRadius; }
+    int fieldPaddingHorizontal() const { return m_metrics.fieldPaddingHorizontal; }
+    int fieldPaddingVertical() const { return m_metrics.fieldPaddingVertical; }
+    int fieldBorderWidth() const { return m_metrics.fieldBorderWidth; }
+    qreal fieldFocusBorderWidth() const { return m_metrics.fieldFocusBorderWidth; }
+    int noticeRadius() const { return m_metrics.noticeRadius; }
+    int titleSize() const { return m_metrics.titleSize; }
+    int titleWeight() const { return m_metrics.titleWeight; }
+    int navLabelSize() const { return m_metrics.navLabelSize; }
+    int navLabelWeightSelected() const { return m_metrics.navLabelWeightSelected; }
+    int navLabelWeightUnselected() const { return m_metrics.navLabelWeightUnselected; }
+    qreal switchTrackOnOpacity() const { return m_metrics.switchTrackOnOpacity; }
     static int blendDurationMs() { return static_cast<int>(blendDuration.count()); }
 
 Q_SIGNALS:
@@ -238,15 +238,15 @@ private:
     using Colours = std::array<QRgb, slotCount>;
 
     static Colours coloursOf(const AppTheme &theme);
-    QColor shown(Slot slot) const { return QColor::fromRgba(shown_[slot]); }
+    QColor shown(Slot slot) const { return QColor::fromRgba(m_shown[slot]); }
     void step(double progress);
 
-    const ThemeMetrics metrics_;
-    bool isDark_;
-    Colours from_;
-    Colours to_;
-    Colours shown_;
-    QVariantAnimation *blend_;
+    const ThemeMetrics m_metrics;
+    bool m_isDark;
+    Colours m_from;
+    Colours m_to;
+    Colours m_shown;
+    QVariantAnimation *m_blend;
 };
 
 } // namespace brevenor

@@ -5,14 +5,14 @@
 namespace brevenor {
 
 TonalPalette::TonalPalette(double hue, double chroma)
-    : hue_(hue)
-    , chroma_(chroma)
+    : m_hue(hue)
+    , m_chroma(chroma)
 {
 }
 
 QRgb TonalPalette::tone(double tone) const
 {
-    return Hct::from(hue_, chroma_, tone).toArgb();
+    return Hct::from(m_hue, m_chroma, tone).toArgb();
 }
 
 } // namespace brevenor

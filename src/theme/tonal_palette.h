@@ -11,13 +11,13 @@ class TonalPalette
 public:
     TonalPalette(double hue, double chroma);
 
-    double hue() const { return hue_; }
-    double chroma() const { return chroma_; }
+    double hue() const { return m_hue; }
+    double chroma() const { return m_chroma; }
     QRgb tone(double tone) const;
 
 private:
-    double hue_;
-    double chroma_;
+    double m_hue;
+    double m_chroma;
 };
 
 } // namespace brevenor
