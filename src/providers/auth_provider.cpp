@@ -341,7 +341,7 @@ void AuthProvider::dispose()
 
 QmlAuthProvider *QmlAuthProvider::create(QQmlEngine *, QJSEngine *)
 {
-    auto *provider = new QmlAuthProvider(std::make_shared<AuthStorage>());
+    auto *provider = new QmlAuthProvider(std::make_shared<KeyringTokenStore>());
     provider->startInit();
     return provider;
 }

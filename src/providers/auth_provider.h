@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/auth.h"
-#include "services/auth_storage.h"
+#include "services/keyring_token_store.h"
 #include "services/central_api_service.h"
 
 #include <QObject>
@@ -69,7 +69,7 @@ public:
     static constexpr std::array<std::chrono::milliseconds, 4> startupRetryDelays{
         std::chrono::seconds(2), std::chrono::seconds(4), std::chrono::seconds(8), std::chrono::seconds(16)};
 
-    explicit AuthProvider(std::shared_ptr<TokenStore> storage = std::make_shared<AuthStorage>(),
+    explicit AuthProvider(std::shared_ptr<TokenStore> storage = std::make_shared<KeyringTokenStore>(),
                           std::shared_ptr<TimerSource> timers = TimerSource::system(), QObject *parent = nullptr);
     ~AuthProvider() override;
 

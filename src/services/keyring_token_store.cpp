@@ -1,4 +1,4 @@
-#include "services/auth_storage.h"
+#include "services/keyring_token_store.h"
 
 #include <qt6keychain/keychain.h>
 
@@ -19,10 +19,10 @@ struct JobDeleter
 template<typename JobType>
 std::unique_ptr<JobType, JobDeleter> makeJob()
 {
-    std::unique_ptr<JobType, JobDeleter> job(new JobType(QString::fromLatin1(AuthStorage::serviceName)));
+    std::unique_ptr<JobType, JobDeleter> job(new JobType(QString::fromLatin1(KeyringTokenStore::serviceName)));
     job->setAutoDelete(false);
     job->setInsecureFallback(false);
-    job->setKey(QString::fromLatin1(AuthStorage::entryName));
+    job->setKey(QString::fromLatin1(KeyringTokenStore::entryName));
     return job;
 }
 
@@ -48,7 +48,7 @@ CredentialStoreError failure(const QKeychain::Job &job)
 
 } // namespace
 
-QCoro::Task<std::optional<QString>> AuthStorage::readToken()
+QCoro::Task<std::optional<QString>> KeyringTokenStore::readToken()
 {
     const auto job = makeJob<QKeychain::ReadPasswordJob>();
     co_await run(job.get());
@@ -62,7 +62,7 @@ QCoro::Task<std::optional<QString>> AuthStorage::readToken()
     }
 }
 
-QCoro::Task<> AuthStorage::saveToken(QString token)
+QCoro::Task<> KeyringTokenStore::saveToken(QString token)
 {
     const auto job = makeJob<QKeychain::WritePasswordJob>();
     job->setTextData(token);
@@ -71,7 +71,7 @@ QCoro::Task<> AuthStorage::saveToken(QString token)
         throw failure(*job);
 }
 
-QCoro::Task<> AuthStorage::clearToken()
+QCoro::Task<> KeyringTokenStore::clearToken()
 {
     const auto job = makeJob<QKeychain::DeletePasswordJob>();
     co_await run(job.get());

@@ -18,7 +18,7 @@ public:
 };
 
 // Where the sign-in token lives between runs. An interface so that the sign-in holder can be
-// tested without a keyring; AuthStorage is the real one.
+// tested without a keyring; KeyringTokenStore is the real one.
 class TokenStore
 {
 public:
@@ -36,7 +36,7 @@ public:
 // "central_api_token" of the service "brevenor". Never in plain text: there is no fallback to a
 // file. Every call opens the store afresh, so any number of instances see the same entry.
 // Failures are raised as CredentialStoreError.
-class AuthStorage final : public TokenStore
+class KeyringTokenStore final : public TokenStore
 {
 public:
     static constexpr auto serviceName = "brevenor";

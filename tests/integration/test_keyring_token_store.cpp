@@ -1,5 +1,5 @@
 #include "providers/auth_provider.h"
-#include "services/auth_storage.h"
+#include "services/keyring_token_store.h"
 #include "services/preference_store.h"
 #include "services/settings_service.h"
 #include "support/fake_http_server.h"
@@ -14,7 +14,7 @@
 using brevenor::AppSettings;
 using brevenor::AuthProvider;
 using brevenor::AuthStatus;
-using brevenor::AuthStorage;
+using brevenor::KeyringTokenStore;
 using brevenor::SettingsService;
 using brevenor::test::await;
 using brevenor::test::FakeHttpServer;
@@ -30,8 +30,8 @@ Token secretServiceEntry()
 {
     QProcess lookup;
     lookup.start(QStringLiteral("secret-tool"), {QStringLiteral("lookup"), QStringLiteral("user"),
-                                                 QString::fromLatin1(AuthStorage::entryName), QStringLiteral("server"),
-                                                 QString::fromLatin1(AuthStorage::serviceName)});
+                                                 QString::fromLatin1(KeyringTokenStore::entryName), QStringLiteral("server"),
+                                                 QString::fromLatin1(KeyringTokenStore::serviceName)});
     if (!lookup.waitForFinished(10000) || lookup.exitStatus() != QProcess::NormalExit)
         qFatal("secret-tool (libsecret-tools) did not run: %s", qPrintable(lookup.errorString()));
     if (lookup.exitCode() != 0)
@@ -71,18 +71,18 @@ private Q_SLOTS:
             QFAIL("run this test through run_with_keyring.sh: it writes to the keyring of the session");
     }
 
-    void init() { await(AuthStorage().clearToken()); }
+    void init() { await(KeyringTokenStore().clearToken()); }
 
     void saveReadAndClear()
     {
-        AuthStorage first;
+        KeyringTokenStore first;
         QCOMPARE(await(first.readToken()), Token());
         await(first.saveToken(QStringLiteral("tok-first")));
         QCOMPARE(await(first.readToken()), Token(QStringLiteral("tok-first")));
         QCOMPARE(secretServiceEntry(), Token(QStringLiteral("tok-first")));
 
         // A second store, as after a restart, reads what the first saved; saving replaces.
-        AuthStorage second;
+        KeyringTokenStore second;
         QCOMPARE(await(second.readToken()), Token(QStringLiteral("tok-first")));
         await(second.saveToken(QStringLiteral("tok-second")));
         QCOMPARE(await(first.readToken()), Token(QStringLiteral("tok-second")));
@@ -144,4 +144,4 @@ private Q_SLOTS:
 };
 
 BREVENOR_TEST_MAIN(KeyringTest)
-#include "test_auth_storage_keyring.moc"
+#include "test_keyring_token_store.moc"

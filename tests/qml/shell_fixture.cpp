@@ -1,6 +1,6 @@
 #include "shell_fixture.h"
 
-#include "services/auth_storage.h"
+#include "services/keyring_token_store.h"
 #include "services/preference_store.h"
 #include "support/network_guard.h"
 #include "support/test_main.h"
@@ -33,12 +33,12 @@ void resetStores(const QString &accountServerUrl, const QString &backendUrl, con
     if (!themeMode.isEmpty())
         store->setValue(QStringLiteral("app_theme_mode"), themeMode);
     store->sync();
-    await(AuthStorage().clearToken());
+    await(KeyringTokenStore().clearToken());
 }
 
 void storeToken(const QString &token)
 {
-    await(AuthStorage().saveToken(token));
+    await(KeyringTokenStore().saveToken(token));
 }
 
 void serveAccounts(FakeHttpServer &server, std::chrono::milliseconds delay)
