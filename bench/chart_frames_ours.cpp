@@ -1,7 +1,7 @@
 // Frame times of CandlestickChart: every frame gets a new candle list, as after a fetch.
 #include "chart_frames.h"
 
-#include "panels/candlestick_chart.h"
+#include "items/candlestick_chart.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>

@@ -2,7 +2,7 @@
 // LineSeries in a ChartView without axes, grid, legend or margins. Every frame gets new data.
 #include "chart_frames.h"
 
-#include "panels/candlestick_chart.h"
+#include "items/candlestick_chart.h"
 
 #include <QApplication>
 #include <QCandlestickSeries>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/api_exception.h"
+#include "models/type_error.h"
 
 #include <QString>
 

@@ -1,60 +1,16 @@
 #include "providers/auth_provider.h"
 
 #include "providers/qml_outcome.h"
-
 #include "services/api_exception.h"
 #include "services/settings_service.h"
 
-#include <QCoreApplication>
 #include <QPointer>
-#include <QTimer>
 #include <QVariantMap>
 
 #include <exception>
 
 namespace brevenor {
 namespace {
-
-struct LaterDeleter
-{
-    void operator()(QObject *object) const { object->deleteLater(); }
-};
-
-class QtTimer final : public TimerSource::Timer
-{
-public:
-    // Parented to the application, so that a timer whose deletion is still pending when the
-    // event loop has ended goes with the application instead of leaking.
-    QtTimer(std::chrono::milliseconds interval, bool repeating, std::function<void()> callback)
-        : m_timer(new QTimer(QCoreApplication::instance()))
-    {
-        m_timer->setSingleShot(!repeating);
-        m_timer->setInterval(interval);
-        QObject::connect(m_timer.get(), &QTimer::timeout, m_timer.get(), std::move(callback));
-        m_timer->start();
-    }
-
-    // The owner may drop a timer from inside its own callback (a retry that fails at once
-    // schedules the next one), so the QTimer goes later; it is stopped and cut off at once.
-    ~QtTimer() override
-    {
-        m_timer->stop();
-        m_timer->disconnect();
-    }
-
-private:
-    std::unique_ptr<QTimer, LaterDeleter> m_timer;
-};
-
-class QtTimerSource final : public TimerSource
-{
-public:
-    std::unique_ptr<Timer> start(std::chrono::milliseconds interval, bool repeating,
-                                 std::function<void()> callback) override
-    {
-        return std::make_unique<QtTimer>(interval, repeating, std::move(callback));
-    }
-};
 
 // Runs a step that nobody waits for. With no caller to take its errors, they end the step.
 QCoro::Task<> unattended(QCoro::Task<> step)
@@ -67,12 +23,6 @@ QCoro::Task<> unattended(QCoro::Task<> step)
 }
 
 } // namespace
-
-std::shared_ptr<TimerSource> TimerSource::system()
-{
-    static const auto source = std::make_shared<QtTimerSource>();
-    return source;
-}
 
 AuthProvider::AuthProvider(std::shared_ptr<TokenStore> storage, std::shared_ptr<TimerSource> timers, QObject *parent)
     : QObject(parent),

@@ -3,6 +3,7 @@
 #include "models/auth.h"
 #include "services/keyring_token_store.h"
 #include "services/central_api_service.h"
+#include "services/timer_source.h"
 
 #include <QObject>
 #include <QString>
@@ -23,27 +24,6 @@ class QQmlEngine;
 class QJSEngine;
 
 namespace brevenor {
-
-// The sign-in holder's timers, injected so that tests can move time on without waiting.
-class TimerSource
-{
-public:
-    // A running timer. Destroying it stops it: its callback is not called afterwards.
-    class Timer
-    {
-    public:
-        virtual ~Timer() = default;
-    };
-
-    virtual ~TimerSource() = default;
-
-    // Calls `callback` once `interval` has passed, and then every `interval` when `repeating`.
-    virtual std::unique_ptr<Timer> start(std::chrono::milliseconds interval, bool repeating,
-                                         std::function<void()> callback) = 0;
-
-    // Qt's event-loop timers.
-    static std::shared_ptr<TimerSource> system();
-};
 
 // The user's sign-in with the account server: whether a stored sign-in is still valid, sign-in
 // and registration, the token in memory and in the credential store, and the usage ping with a

@@ -5,7 +5,7 @@
 #include "models/app_settings.h"
 #include "models/candle.h"
 #include "models/position.h"
-#include "providers/trading_candle_series.h"
+#include "models/candle_series.h"
 #include "providers/connection_status.h"
 #include "providers/keyed_list_model.h"
 #include "providers/trading_fetch_result.h"

@@ -34,13 +34,6 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A JSON value of the wrong kind where a reader or endpoint expects another.
-class TypeError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
-
 // The text form of any error a caller shows: the detail of an ApiException, else what() as UTF-8.
 QString errorText(const std::exception &error);
 

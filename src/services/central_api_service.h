@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/auth.h"
+#include "models/type_error.h"
 #include "services/http_transport.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "support/test_main.h"
 
-#include "panels/candlestick_chart.h"
+#include "items/candlestick_chart.h"
 
 #include <QAccessible>
 #include <QImage>

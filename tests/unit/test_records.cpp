@@ -2,7 +2,7 @@
 #include "models/analysis.h"
 #include "models/candle.h"
 #include "models/position.h"
-#include "services/api_exception.h"
+#include "models/type_error.h"
 #include "support/test_main.h"
 
 #include <functional>

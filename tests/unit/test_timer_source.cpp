@@ -1,4 +1,4 @@
-#include "providers/auth_provider.h"
+#include "services/timer_source.h"
 #include "support/test_main.h"
 
 #include <memory>

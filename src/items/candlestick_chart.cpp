@@ -1,4 +1,4 @@
-#include "panels/candlestick_chart.h"
+#include "items/candlestick_chart.h"
 
 #include "format/format.h"
 

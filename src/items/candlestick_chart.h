@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/candle.h"
-#include "providers/trading_candle_series.h"
+#include "models/candle_series.h"
 
 #include <QList>
 #include <QPolygonF>
