@@ -2,6 +2,7 @@
 
 #include "models/candle.h"
 #include "models/candle_series.h"
+#include "theme/app_theme.h"
 
 #include <QList>
 #include <QPolygonF>
@@ -19,9 +20,9 @@ namespace brevenor {
 // size, so the layout can be checked without rendering.
 namespace chart {
 
-// Trading colours: the same in every theme.
-inline constexpr QRgb bullishColor = 0xFF22A66A;
-inline constexpr QRgb bearishColor = 0xFFD9534F;
+// Bodies take the theme's trading colours, the same in every mode.
+inline constexpr QRgb bullishColor = tradingColors::green;
+inline constexpr QRgb bearishColor = tradingColors::red;
 inline constexpr QRgb fastAverageColor = 0xFF60A5FA;
 inline constexpr QRgb slowAverageColor = 0xFFC084FC;
 
