@@ -1,6 +1,5 @@
 #pragma once
 
-#include "models/app_settings.h"
 #include "theme/app_theme.h"
 #include "theme/theme_palette.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/app_settings.h"
+#include "theme/app_theme_mode.h"
 #include "theme/scheme.h"
 
 #include <QRgb>
