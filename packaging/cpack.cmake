@@ -52,7 +52,8 @@ set(brevenor_runtime_modules
 list(JOIN brevenor_shared_libraries ", " brevenor_depends_libraries)
 list(JOIN brevenor_runtime_modules ", " brevenor_depends_modules)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "${brevenor_depends_libraries}, ${brevenor_depends_modules}")
-# Without a secrets service the sign-in is not remembered between runs.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring | kwalletmanager")
+# Without a secrets service the sign-in is not remembered between runs. Debian's default desktop
+# runs on Wayland, where the client would otherwise fall back to XWayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring | kwalletmanager, qt6-wayland")
 
 include(CPack)

@@ -33,6 +33,9 @@ metainfo=$root/usr/share/metainfo/$app_id.metainfo.xml
 [ -f "$desktop" ] || fail "desktop entry $app_id.desktop missing"
 [ -f "$metainfo" ] || fail "metainfo $app_id.metainfo.xml missing"
 [ -f "$root/usr/share/icons/hicolor/scalable/apps/$app_id.svg" ] || fail "scalable icon missing"
+doc=$root/usr/share/doc/brevenor
+grep -q '^License: MIT$' "$doc/copyright" 2>/dev/null || fail "no machine-readable copyright with the MIT licence"
+gzip -t "$doc/changelog.gz" 2>/dev/null || fail "no compressed changelog"
 for size in 16 24 32 48 64 128 256; do
     png=$root/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png
     if [ ! -f "$png" ]; then
