@@ -9,11 +9,12 @@ set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${PROJECT_DESCRIPTION}
- Brevenor is a desktop client for supervised, partly automated trading of one
- instrument on a broker demo account, through the user's own trading backend.
- .
- brevenor-sim is a paper-trading backend and account server for demos.")
+# The extended description only: CPack puts the summary above it as the synopsis and indents each
+# line, writing an empty line as the paragraph mark.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Brevenor is a desktop client for supervised, partly automated trading of one
+instrument on a broker demo account, through the user's own trading backend.
+
+brevenor-sim is a paper-trading backend and account server for demos.")
 
 # Written out rather than taken from dpkg-shlibdeps, because half of what the programs need is
 # loaded at run time and invisible to it: the QML modules, the SQLite driver and the fonts.

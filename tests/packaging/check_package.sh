@@ -2,7 +2,7 @@
 # Builds the Debian package from a built tree, unpacks it and checks what a user would get:
 # the programs, the desktop entry, icons and metainfo under one application id, a Depends line
 # that covers every shared library and QML module the programs load, and a client that starts
-# headless and leaves cleanly on SIGTERM and SIGINT.
+# headless and leaves cleanly on SIGTERM and SIGINT. lintian must find no error in it.
 # Usage: check_package.sh <build-dir> <app-id> <qml-source-dir> <qt-qml-dir>
 set -euo pipefail
 build_dir=$1 app_id=$2 qml_sources=$3 qt_qml=$4
@@ -23,6 +23,15 @@ debs=("$work"/out/brevenor_*.deb)
 deb=${debs[0]}
 root=$work/root
 dpkg-deb -x "$deb" "$root"
+
+# Debian's own checks. Errors fail the test; the warnings that stay are the two programs without
+# a manual page.
+command -v lintian >/dev/null || fail "lintian is needed (scripts/packages.txt installs it)"
+lintian_report=$(lintian --tag-display-limit 0 "$deb" 2>&1 | grep -v 'running with root privileges' || true)
+[ -z "$lintian_report" ] || printf '%s\n' "$lintian_report"
+if grep -q '^E:' <<<"$lintian_report"; then
+    fail "lintian reports errors"
+fi
 
 # What gets installed.
 for program in brevenor brevenor-sim; do
