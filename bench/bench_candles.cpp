@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a candles answer: the JSON parse alone against bytes all the way to records.
 #include "services/api_service.h"
 

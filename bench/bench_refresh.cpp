@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cost of one complete refresh once the five answers have arrived, from the bodies to the
 // state stored in the trading holder. The candle answer is decoded and read on a worker thread;
 // the other four answers and the store step run on the UI thread. The two are timed apart:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared by the chart frame-time programs: the candle data both charts draw, and the frame clock.
 //
 // A measured frame starts on the GUI thread with a change that forces the chart to draw all of

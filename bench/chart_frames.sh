@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Frame times of the candlestick chart against Qt Charts drawing the same data the same way, in a
 # 1280x280 window, on the software backend (offscreen) and on OpenGL (llvmpipe under xvfb-run).
 # Every frame brings new candle data; see chart_frames.h for how a frame is timed. Each program

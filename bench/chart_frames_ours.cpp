@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frame times of CandlestickChart: every frame gets a new candle list, as after a fetch.
 #include "chart_frames.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frame times of the same data drawn the same way with Qt Charts: a CandlestickSeries and two
 // LineSeries in a ChartView without axes, grid, legend or margins. Every frame gets new data.
 #include "chart_frames.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # What the client costs while nothing happens: the CPU time of the process over a window of
 # SECONDS, read from outside through /proc/<pid>/stat, on the login screen and on the splash,
 # against a minimal Qt Quick window (bench/minimal_window) built from the same packages. The

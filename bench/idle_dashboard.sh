@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # What the signed-in client costs while nothing changes: Home shown, connected to brevenor-sim
 # with its price frozen, refreshing every 5 s. Reports the frames the window drew and the CPU
 # time of the client process over SECONDS_MEASURED seconds (tests/e2e/measure_idle.cpp), and the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # What one refresh costs the client, set against a baseline build: for the real brevenor program
 # on the software backend (offscreen), signed in to brevenor-sim on loopback as a returning user
 # (token in a throw-away keyring), polling every second, with two open positions and the market

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Load test of brevenor-sim over loopback: 50 pollers, each sending the client's five refresh
 # GETs in parallel every second for 30 s, one connection per request. Prints p50, p99 and the
 # error count; exits non-zero on any error. Goal: p99 under 20 ms, no errors.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Load driver for brevenor-sim: N pollers, each sending the client's five refresh GETs in
 // parallel once a second, every request on a connection of its own ("Connection: close"),
 // as the client does. Prints the latency percentiles and the error count.

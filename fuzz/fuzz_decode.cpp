@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary answers through the backend client's decoding and every record reader.
 // The only acceptable outcomes are a record or one of the three documented errors.
 #include "models/account_info.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # One Debian package with both programs: `cpack -G DEB` in the build tree, or the `package` target.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME brevenor)

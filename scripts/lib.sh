@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by the scripts: installs the Debian packages that are missing.
 # shellcheck shell=bash
 

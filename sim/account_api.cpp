@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "account_api.h"
 
 #include "accounts.h"

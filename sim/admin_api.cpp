@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "admin_api.h"
 
 #include "backend_api.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "backend_api.h"
 
 #include "analysis.h"

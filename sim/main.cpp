@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // brevenor-sim: the paper-trading backend and account server on loopback.
 #include "account_api.h"
 #include "accounts.h"

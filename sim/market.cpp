@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "market.h"
 
 #include <QDateTime>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The smallest Qt Quick program built from the same packages as the client: the baseline that
 // bench/idle_cpu.sh compares the client's idle cost with. With the argument "spinning" it shows
 // one turning ring.

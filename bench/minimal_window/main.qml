@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 import QtQuick
 
 // The baselines of the idle-cost measurement: a window of the client's size with one line of

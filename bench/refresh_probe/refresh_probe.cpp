@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A remote hand for an unchanged client: bench/refresh_cost.sh loads this library into the real
 // brevenor program with LD_PRELOAD, so the process measured is the program itself, with its own
 // main(), QML module, holders and HTTP, in whichever tree it was built. The program has no options

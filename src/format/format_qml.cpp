@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "format/format_qml.h"
 
 #include "format/format.h"

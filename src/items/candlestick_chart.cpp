@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "items/candlestick_chart.h"
 
 #include "format/format.h"

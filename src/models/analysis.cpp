@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "models/analysis.h"
 
 #include "models/json_reader.h"

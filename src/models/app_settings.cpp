@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "models/app_settings.h"
 
 namespace brevenor {

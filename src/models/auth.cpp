@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "models/auth.h"
 
 #include "models/json_reader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "models/json_reader.h"
 
 #include "format/format.h"

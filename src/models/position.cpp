@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "models/position.h"
 
 #include "models/json_reader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "providers/auth_provider.h"
 
 #include "providers/qml_outcome.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "providers/qml_outcome.h"
 
 namespace brevenor::qml {

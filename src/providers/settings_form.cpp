@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "providers/settings_form.h"
 
 #include "format/format.h"

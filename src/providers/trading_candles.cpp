@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "providers/trading_candles.h"
 
 #include "services/api_exception.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "providers/trading_provider.h"
 
 #include "format/format.h"

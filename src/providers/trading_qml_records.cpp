@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "providers/trading_qml_records.h"
 
 #include "format/format.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "providers/trading_qml_values.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "services/api_exception.h"
 
 namespace brevenor {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "services/api_service.h"
 
 #include "format/format.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "services/central_api_service.h"
 
 #include "models/json_reader.h"

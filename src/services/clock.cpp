@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "services/clock.h"
 
 namespace brevenor {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "services/http_transport.h"
 
 #include <QCoreApplication>

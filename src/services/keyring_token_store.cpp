@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "services/keyring_token_store.h"
 
 #include <qt6keychain/keychain.h>

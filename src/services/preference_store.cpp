@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "services/preference_store.h"
 
 namespace brevenor {

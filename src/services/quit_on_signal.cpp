@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "services/quit_on_signal.h"
 
 #include <QGuiApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "services/settings_service.h"
 
 #include "services/preference_store.h"

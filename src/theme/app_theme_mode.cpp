@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "theme/app_theme_mode.h"
 
 namespace brevenor {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "theme/hct.h"
 
 #include <algorithm>

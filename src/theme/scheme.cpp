@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "theme/scheme.h"
 
 #include "theme/hct.h"

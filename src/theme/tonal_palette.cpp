@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "theme/tonal_palette.h"
 
 #include "theme/hct.h"

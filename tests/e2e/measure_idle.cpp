@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the signed-in client costs while the market stands still: the frames the window draws and
 // the CPU time of this process over a span of seconds, with Home shown and connected to
 // brevenor-sim (its price frozen) and the refresh running every 5 s. bench/idle_dashboard.sh

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Renders the five screens of the root navigation in the light, dark and golden themes, at full
 // size and 360 px wide, and every confirmation dialog, against brevenor-sim, to PNG files for a
 // person to look at. The account holds a staged pending order, an open position and a closed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The connection banner through backend faults scripted in the simulator: limited data, an
 // unreachable backend and recovery, while the last good account and signal stay on screen.
 #include "e2e_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A new user's first trade, end to end: register, accept the disclaimer, watch the live
 // dashboard, buy with confirmation, close the position from its screen, and find the closed
 // trade in the history once asked for it.

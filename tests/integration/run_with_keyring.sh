@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Runs one test binary against a private Secret Service: a D-Bus session of its own, a keyring
 # daemon unlocked with a throw-away password, and a temporary HOME, so that the user's own keyring
 # is never read or written. The keyring's password is not empty, so its file on disk is encrypted.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "providers/auth_provider.h"
 #include "services/keyring_token_store.h"
 #include "services/preference_store.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian package from a built tree, unpacks it and checks what a user would get:
 # the programs, the desktop entry, icons and metainfo under one application id, a Depends line
 # that covers every shared library and QML module the programs load, and a client that starts

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Starts a client binary headless in a throw-away profile, sends it one signal once it handles
 # it, and expects it to close its window and exit with status 0.
 # Usage: start_client.sh <brevenor> <TERM|INT> <scratch-dir>

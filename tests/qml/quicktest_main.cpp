@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Qt Quick Test entry for the contracts of our QML views that need no running holders: the
 // control kit (tests/qml/controls) and the trading panels and dialogs (tests/qml/panels), each
 // run against the real module.

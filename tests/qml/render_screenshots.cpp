@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Renders the start-up views (splash, login, registration, disclaimer) and the control kit in
 // each theme to PNG files, headless, for a person to look at. The servers are fakes on
 // loopback; the token goes to a throw-away keyring.

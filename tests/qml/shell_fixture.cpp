@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell_fixture.h"
 
 #include "services/keyring_token_store.h"

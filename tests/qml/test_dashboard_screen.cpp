@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "backend_fixture.h"
 #include "shell_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "backend_fixture.h"
 #include "providers/trading_provider.h"
 #include "shell_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell_fixture.h"
 
 #include "support/fake_http_server.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The account server of brevenor-sim: registration, sign-in, current user, usage ping, their
 // errors, and accounts that survive a restart.
 #include "sim_process.h"

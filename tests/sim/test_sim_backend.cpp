@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The trading backend of brevenor-sim, read through the client's own ApiService and records,
 // plus the raw JSON types that the readers accept more loosely than the server must write them.
 #include "services/api_service.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fault scripting of brevenor-sim as end-to-end tests use it: failing some or all of the five
 // GETs of a refresh, delays, never answering, and closing the connection.
 #include "services/api_service.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/fake_http_server.h"
 
 #include <QTcpSocket>

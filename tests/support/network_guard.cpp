@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/network_guard.h"
 
 #include <QHostAddress>

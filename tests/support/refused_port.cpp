@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/refused_port.h"
 
 #include <arpa/inet.h>

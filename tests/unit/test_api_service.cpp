@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "services/api_service.h"
 #include "services/central_api_service.h"
 #include "support/fake_http_server.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "providers/auth_provider.h"
 #include "services/settings_service.h"
 #include "support/fake_http_server.h"

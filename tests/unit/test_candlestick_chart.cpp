@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/test_main.h"
 
 #include "items/candlestick_chart.h"

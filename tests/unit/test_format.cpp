@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "format/format.h"
 #include "format/format_qml.h"
 #include "support/test_main.h"

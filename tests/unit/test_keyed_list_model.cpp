@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "providers/keyed_list_model.h"
 #include "support/test_main.h"
 

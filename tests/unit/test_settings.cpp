@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "services/preference_store.h"
 #include "services/settings_service.h"
 #include "support/test_main.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "providers/settings_form.h"
 #include "providers/trading_qml_values.h"
 #include "support/test_main.h"

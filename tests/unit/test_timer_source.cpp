@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "services/timer_source.h"
 #include "support/test_main.h"
 

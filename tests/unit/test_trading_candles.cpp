@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "providers/trading_candles.h"
 #include "support/fake_http_server.h"
 #include "support/refused_port.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "test_trading_fixture.h"
 
 #include <QJsonDocument>

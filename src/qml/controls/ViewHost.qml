@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 import QtQuick
 
 // Shows one view made from `component` and replaces it, discarding the old view and its state,
