@@ -27,21 +27,15 @@ using Json = ApiService::Json;
 // The settings screen never goes below this period, so a stored value that is not positive
 // polls as fast as the user could have chosen, not in a tight loop.
 constexpr int fallbackPollSeconds = 2;
-constexpr qint64 eliteThrottleMs = 60'000;
 constexpr int loadCount = 5;
 
 const QString separator = QStringLiteral(" \u00B7 ");
 
-QString textForm(const Json &object, const char *member)
-{
-    const auto it = object.find(member);
-    return it == object.end() ? QStringLiteral("null") : format::jsonTextForm(*it);
-}
-
 } // namespace
 
 TradingProvider::TradingProvider(std::shared_ptr<const Clock> clock, QObject *parent)
-    : QObject(parent), m_clock(std::move(clock)), m_voteModel(new KeyedListModel(trading::voteRoles(), this)),
+    : QObject(parent), m_clock(std::move(clock)), m_autoTrade(m_clock),
+      m_voteModel(new KeyedListModel(trading::voteRoles(), this)),
       m_indicatorModel(new KeyedListModel(trading::indicatorRoles(), this)),
       m_positionModel(new KeyedListModel(trading::positionRoles(), this)),
       m_pendingOrderModel(new KeyedListModel(trading::pendingOrderRoles(), this)),
@@ -363,52 +357,27 @@ bool TradingProvider::_storeResults(RefreshResults results)
 
 QCoro::Task<> TradingProvider::_maybeAutoTrade()
 {
-    if (!m_settings.autoTradeEnabled || !m_positions.isEmpty() || !m_pendingOrders.isEmpty())
+    if (!m_autoTrade.mayAsk(m_settings, !m_positions.isEmpty(), !m_pendingOrders.isEmpty()))
         co_return;
-    const QDateTime now = m_clock->now();
-    const qint64 cooldownMs = qint64(m_settings.autoTradeCooldownMinutes) * 60'000;
-    if (m_lastAutoTradeAt && m_lastAutoTradeAt->msecsTo(now) < cooldownMs)
-        co_return;
-    if (m_lastEliteAttemptAt && m_lastEliteAttemptAt->msecsTo(now) < eliteThrottleMs)
-        co_return;
-
-    // Stamped before sending, so a failed or empty attempt also holds the next one back.
-    m_lastEliteAttemptAt = now;
+    m_autoTrade.noteAttempt();
     const QPointer<TradingProvider> self(this);
     const quint64 session = m_sessionsEnded;
-    Json answer;
+    Json reply;
     try {
-        answer = co_await m_api.createElitePendingOrder(m_settings.symbol);
+        reply = co_await m_api.createElitePendingOrder(m_settings.symbol);
     } catch (const ApiException &error) {
         if (self && session == m_sessionsEnded)
-            _log(QStringLiteral("Elite pending order failed: ") + error.detail());
+            _log(AutoTradePolicy::failureLine(error.detail()));
         co_return;
     }
     if (!self)
         co_return;
-    // A sign-out meanwhile took the session's log with it: the outcome is not written there, but
-    // an order the backend staged still holds the next one back.
-    const bool sessionGoesOn = session == m_sessionsEnded;
-
-    const auto success = answer.find("success");
-    if (success != answer.end() && success->is_boolean() && success->get<bool>()) {
-        m_lastAutoTradeAt = m_clock->now();
-        if (sessionGoesOn) {
-            _log(QStringLiteral("Elite ") + textForm(answer, "order_type") + QStringLiteral(" pending order #")
-                 + textForm(answer, "ticket") + QStringLiteral(" at ") + textForm(answer, "price") + separator
-                 + textForm(answer, "risk_reward") + QStringLiteral("R target"));
-        }
-        co_return;
-    }
-
-    const auto message = answer.find("message");
-    const bool present = message != answer.end() && !message->is_null();
-    if (present && !message->is_string())
-        throw TypeError(std::string("\"message\": expected a string, got ") + message->type_name());
-    if (!sessionGoesOn
-        || (present && QString::fromStdString(message->get_ref<const std::string &>()).contains(QLatin1String("No high-confluence"))))
-        co_return;
-    _log(QStringLiteral("Elite setup: ") + textForm(answer, "message"));
+    // A malformed answer is not handled here: its error reaches the refresh.
+    const std::optional<QString> line = m_autoTrade.noteAnswer(EliteOrderAnswer::fromJson(reply));
+    // A sign-out meanwhile took the session's log with it; a staged order still started the
+    // cool-down.
+    if (line && session == m_sessionsEnded)
+        _log(*line);
 }
 
 void TradingProvider::setAutoTradeEnabled(bool enabled)

@@ -7,6 +7,7 @@
 #include "models/candle.h"
 #include "models/position.h"
 #include "models/candle_series.h"
+#include "providers/auto_trade_policy.h"
 #include "providers/connection_status.h"
 #include "providers/keyed_list_model.h"
 #include "providers/trading_fetch_result.h"
@@ -171,8 +172,8 @@ public:
     bool autoTradeEnabled() const { return m_settings.autoTradeEnabled; }
 
     // Absent until the first request of each kind; kept in memory only.
-    const std::optional<QDateTime> &lastAutoTradeAt() const { return m_lastAutoTradeAt; }
-    const std::optional<QDateTime> &lastEliteAttemptAt() const { return m_lastEliteAttemptAt; }
+    const std::optional<QDateTime> &lastAutoTradeAt() const { return m_autoTrade.lastAutoTradeAt(); }
+    const std::optional<QDateTime> &lastEliteAttemptAt() const { return m_autoTrade.lastEliteAttemptAt(); }
 
     // The refresh timer, for checks of its period and state.
     const QTimer &refreshTimer() const { return m_timer; }
@@ -233,8 +234,7 @@ private:
     QList<Position> m_positions;
     QList<PendingOrder> m_pendingOrders;
     QList<HistoryTrade> m_history;
-    std::optional<QDateTime> m_lastAutoTradeAt;
-    std::optional<QDateTime> m_lastEliteAttemptAt;
+    AutoTradePolicy m_autoTrade;
     QStringList m_activityLog;
     QTimer m_timer;
     bool m_isRefreshing = false;
