@@ -10,6 +10,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 #include <QtTest/qtestkeyboard.h>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -150,6 +151,12 @@ void Shell::click(QQuickItem *item) const
 {
     if (!item) {
         QTest::qFail("there is nothing to click", __FILE__, __LINE__);
+        return;
+    }
+    // An item that has just appeared may not have its place yet: layouts position their items
+    // when they are polished, and a click aimed before that lands on whatever lies there.
+    if (!QQuickTest::qWaitForPolish(m_window)) {
+        QTest::qFail("the window's layouts did not settle", __FILE__, __LINE__);
         return;
     }
     clickAt(item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
