@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Reading a candles answer: the JSON parse alone against bytes all the way to records.
-#include "services/api_service.h"
+#include "models/candle.h"
+#include "services/http_client_detail.h"
 
 #include <QCoreApplication>
 
@@ -50,7 +51,7 @@ void decodeAndRead(benchmark::State &state)
 {
     const http::Response answer = candlesAnswer(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        auto candles = ApiService::readList<Candle>(ApiService::_decode(answer), "candles");
+        auto candles = brevenor::detail::readList<Candle>(brevenor::detail::decodeAnswer(answer), "candles");
         benchmark::DoNotOptimize(candles);
     }
     state.SetBytesProcessed(state.iterations() * answer.body.size());

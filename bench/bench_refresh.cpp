@@ -5,10 +5,9 @@
 // BM_RefreshUiThread is what the UI thread spends, BM_CandlesWorker what the worker spends
 // before the store step can run. The network is not involved; the answers are prepared in memory.
 
-#include "providers/trading_candles.h"
 #include "providers/trading_provider.h"
-#include "services/api_service.h"
-#include "services/http_transport.h"
+#include "providers/trading_provider_detail.h"
+#include "services/http_client_detail.h"
 
 #include <QCoreApplication>
 
@@ -18,7 +17,6 @@
 
 namespace {
 
-using brevenor::ApiService;
 using brevenor::FetchResult;
 using brevenor::RefreshResults;
 
@@ -73,6 +71,12 @@ struct Answers
         2));
 };
 
+// What the backend client's candle path does on its worker thread.
+QList<brevenor::Candle> readCandles(const brevenor::http::Response &response)
+{
+    return brevenor::detail::readList<brevenor::Candle>(brevenor::detail::decodeAnswer(response), "candles");
+}
+
 template<typename T>
 FetchResult<T> loaded(const char *label, T value)
 {
@@ -84,20 +88,20 @@ FetchResult<T> loaded(const char *label, T value)
 void storeRefresh(brevenor::TradingProvider &provider, const Answers &answers, const QList<brevenor::Candle> &candles)
 {
     RefreshResults results{
-        loaded("account", brevenor::AccountInfo::fromJson(ApiService::_decode(answers.account))),
-        loaded("analysis", brevenor::AnalysisResult::fromJson(ApiService::_decode(answers.analysis))),
+        loaded("account", brevenor::AccountInfo::fromJson(brevenor::detail::decodeAnswer(answers.account))),
+        loaded("analysis", brevenor::AnalysisResult::fromJson(brevenor::detail::decodeAnswer(answers.analysis))),
         loaded("candles", candles),
-        loaded("positions", ApiService::readList<brevenor::Position>(ApiService::_decode(answers.positions), "positions")),
-        loaded("pending orders", ApiService::readList<brevenor::PendingOrder>(ApiService::_decode(answers.pendingOrders), "pending orders")),
+        loaded("positions", brevenor::detail::readList<brevenor::Position>(brevenor::detail::decodeAnswer(answers.positions), "positions")),
+        loaded("pending orders", brevenor::detail::readList<brevenor::PendingOrder>(brevenor::detail::decodeAnswer(answers.pendingOrders), "pending orders")),
     };
-    benchmark::DoNotOptimize(provider._storeResults(std::move(results)));
+    benchmark::DoNotOptimize(brevenor::detail::storeResults(provider, std::move(results)));
 }
 
 void BM_RefreshUiThread(benchmark::State &state)
 {
     Answers answers;
     answers.candles = answer(candleBody(static_cast<int>(state.range(0))));
-    const QList<brevenor::Candle> candles = brevenor::trading::readCandles(answers.candles);
+    const QList<brevenor::Candle> candles = readCandles(answers.candles);
     brevenor::TradingProvider provider(brevenor::Clock::system());
     for (auto _ : state)
         storeRefresh(provider, answers, candles);
@@ -110,7 +114,7 @@ void BM_CandlesWorker(benchmark::State &state)
 {
     const brevenor::http::Response candles = answer(candleBody(static_cast<int>(state.range(0))));
     for (auto _ : state)
-        benchmark::DoNotOptimize(brevenor::trading::readCandles(candles));
+        benchmark::DoNotOptimize(readCandles(candles));
     state.counters["body_kB"] = double(candles.body.size()) / 1000.0;
 }
 BENCHMARK(BM_CandlesWorker)->Arg(300)->Arg(10000)->Unit(benchmark::kMillisecond);

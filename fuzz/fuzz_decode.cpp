@@ -5,7 +5,8 @@
 #include "models/analysis.h"
 #include "models/candle.h"
 #include "models/position.h"
-#include "services/api_service.h"
+#include "services/api_exception.h"
+#include "services/http_client_detail.h"
 
 #include <QCoreApplication>
 
@@ -59,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     nlohmann::ordered_json value;
     try {
-        value = ApiService::_decode(responseFrom(data, size));
+        value = detail::decodeAnswer(responseFrom(data, size));
     } catch (const ApiException &) {
         return 0;
     } catch (const nlohmann::json::exception &) {

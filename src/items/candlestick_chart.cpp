@@ -2,6 +2,7 @@
 #include "items/candlestick_chart.h"
 
 #include "format/format.h"
+#include "items/candlestick_chart_detail.h"
 
 #include <QAccessible>
 #include <QBrush>
@@ -100,8 +101,8 @@ void CandlestickChart::setCandles(const CandleSeries &candles)
         return;
     m_candles = candles;
     const QList<double> values = closes();
-    m_smaFast = _sma(values, m_fastPeriod);
-    m_smaSlow = _sma(values, m_slowPeriod);
+    m_smaFast = detail::_sma(values, m_fastPeriod);
+    m_smaSlow = detail::_sma(values, m_slowPeriod);
     publishAccessibleText();
     requestPaint();
     Q_EMIT candlesChanged();
@@ -112,7 +113,7 @@ void CandlestickChart::setFastPeriod(int period)
     if (period == m_fastPeriod)
         return;
     m_fastPeriod = period;
-    m_smaFast = _sma(closes(), m_fastPeriod);
+    m_smaFast = detail::_sma(closes(), m_fastPeriod);
     requestPaint();
     Q_EMIT fastPeriodChanged();
 }
@@ -122,7 +123,7 @@ void CandlestickChart::setSlowPeriod(int period)
     if (period == m_slowPeriod)
         return;
     m_slowPeriod = period;
-    m_smaSlow = _sma(closes(), m_slowPeriod);
+    m_smaSlow = detail::_sma(closes(), m_slowPeriod);
     requestPaint();
     Q_EMIT slowPeriodChanged();
 }
@@ -160,22 +161,6 @@ QList<double> CandlestickChart::closes() const
     for (const Candle &candle : m_candles.candles())
         values.append(candle.close);
     return values;
-}
-
-QList<std::optional<double>> CandlestickChart::_sma(const QList<double> &values, int period)
-{
-    QList<std::optional<double>> result(values.size());
-    if (period < 1)
-        return result;
-    double sum = 0;
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        sum += values[i];
-        if (i >= period)
-            sum -= values[i - period];
-        if (i >= period - 1)
-            result[i] = sum / period;
-    }
-    return result;
 }
 
 void CandlestickChart::componentComplete()

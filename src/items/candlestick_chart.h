@@ -102,11 +102,6 @@ public:
 
     void paint(QPainter *painter) override;
 
-    // Simple moving average in one pass with a running sum. Entry i is the mean of the `period`
-    // values ending at i; the first period - 1 entries are absent, and all are when there are
-    // fewer values than that (or the period is not positive).
-    static QList<std::optional<double>> _sma(const QList<double> &values, int period);
-
 Q_SIGNALS:
     void candlesChanged();
     void fastPeriodChanged();

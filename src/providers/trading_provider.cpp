@@ -4,7 +4,6 @@
 #include "format/format.h"
 #include "providers/auth_provider.h"
 #include "providers/qml_outcome.h"
-#include "providers/trading_candles.h"
 #include "providers/trading_qml_records.h"
 #include "providers/trading_qml_values.h"
 #include "services/api_exception.h"
@@ -277,8 +276,7 @@ QCoro::Task<> TradingProvider::refresh()
         // Every request is on its way before the first answer is awaited.
         auto account = _load<AccountInfo>(QStringLiteral("account"), [api] { return api.account(); });
         auto analysis = _load<AnalysisResult>(QStringLiteral("analysis"), [api, symbol] { return api.analysis(symbol); });
-        auto candles = _load<QList<Candle>>(QStringLiteral("candles"),
-                                            [api, symbol] { return trading::fetchCandles(api, symbol); });
+        auto candles = _load<QList<Candle>>(QStringLiteral("candles"), [api, symbol] { return api.candles(symbol); });
         auto positions = _load<QList<Position>>(QStringLiteral("positions"), [api, symbol] { return api.positions(symbol); });
         auto pendingOrders = _load<QList<PendingOrder>>(QStringLiteral("pending orders"),
                                                         [api, symbol] { return api.pendingOrders(symbol); });
@@ -518,3 +516,12 @@ QCoro::QmlTask TradingProvider::qmlUpdateSettings(const QVariantMap &changes)
 }
 
 } // namespace brevenor
+
+namespace brevenor::detail {
+
+bool storeResults(TradingProvider &provider, RefreshResults results)
+{
+    return provider._storeResults(std::move(results));
+}
+
+} // namespace brevenor::detail

@@ -5,8 +5,8 @@
 #include "models/analysis.h"
 #include "models/app_settings.h"
 #include "models/candle.h"
-#include "models/position.h"
 #include "models/candle_series.h"
+#include "models/position.h"
 #include "providers/auto_trade_policy.h"
 #include "providers/connection_status.h"
 #include "providers/keyed_list_model.h"
@@ -39,6 +39,11 @@ class QQmlEngine;
 namespace brevenor {
 
 class AuthProvider;
+class TradingProvider;
+
+namespace detail {
+bool storeResults(TradingProvider &provider, RefreshResults results);
+}
 
 // Everything the client knows about the trading backend: settings in force, the latest
 // account, analysis, candles, positions and pending orders, the trade history, the connection
@@ -178,10 +183,6 @@ public:
     // The refresh timer, for checks of its period and state.
     const QTimer &refreshTimer() const { return m_timer; }
 
-    // The store step of a refresh: errors, fields, status and status text from the five
-    // results. Gives true when every load succeeded. Public so the benchmark can time it alone.
-    bool _storeResults(RefreshResults results);
-
 Q_SIGNALS:
     // Once for every change of any kind.
     void changed();
@@ -198,6 +199,11 @@ Q_SIGNALS:
     void activityChanged();
 
 private:
+    friend bool detail::storeResults(TradingProvider &provider, RefreshResults results);
+
+    // The store step of a refresh: errors, fields, status and status text from the five
+    // results. Gives true when every load succeeded.
+    bool _storeResults(RefreshResults results);
     void _startTimer();
     void _log(const QString &message);
     QCoro::Task<> _maybeAutoTrade();

@@ -1,50 +1,30 @@
 // SPDX-License-Identifier: MIT
 #include "services/api_service.h"
 
-#include "format/format.h"
 #include "models/json_reader.h"
-
-#include <QByteArrayView>
 
 namespace brevenor {
 namespace {
 
 using Json = ApiService::Json;
 
-bool isAscii(const QByteArray &bytes)
+// The two request shapes of the backend: a GET with an optional query, and a POST of JSON.
+HttpCall _get(QString path, std::optional<HttpCall::Query> query = std::nullopt)
 {
-    for (const char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    }
-    return true;
+    HttpCall call;
+    call.path = std::move(path);
+    call.query = std::move(query);
+    return call;
 }
 
-// Bytes that are valid UTF-8 under a UTF-8 charset, or plain ASCII under Latin-1, would come
-// back unchanged from the trip through text: parse them directly and skip the copies.
-bool readsAsUtf8Unchanged(const http::Response &response)
+HttpCall _post(QString path, const Json &body)
 {
-    switch (http::bodyEncoding(response)) {
-    case QStringConverter::Utf8:
-        return QByteArrayView(response.body).isValidUtf8();
-    case QStringConverter::Latin1:
-        return isAscii(response.body);
-    default:
-        return false;
-    }
-}
-
-QByteArray formEncode(const QString &text)
-{
-    // application/x-www-form-urlencoded: space as "+", everything outside the unreserved set escaped.
-    QByteArray encoded = QUrl::toPercentEncoding(text, QByteArray(" "), QByteArray("~"));
-    encoded.replace(' ', '+');
-    return encoded;
-}
-
-ApiException unreachable(const QString &baseUrl, const std::exception &cause)
-{
-    return ApiException(QStringLiteral("Could not reach backend at %1 (%2)").arg(baseUrl, QString::fromUtf8(cause.what())));
+    HttpCall call;
+    call.method = "POST";
+    call.path = std::move(path);
+    call.headers = {{"Content-Type", "application/json; charset=utf-8"}};
+    call.body = QByteArray::fromStdString(body.dump());
+    return call;
 }
 
 bool successOf(const Json &value)
@@ -53,165 +33,54 @@ bool successOf(const Json &value)
     return json::optionalBool(value, "success").value_or(false);
 }
 
-QCoro::Task<AccountInfo> accountOf(ApiService api)
+template<typename Record>
+HttpClient::Reader<QList<Record>> listOf(const char *what)
 {
-    co_return AccountInfo::fromJson(co_await api._get(QStringLiteral("/account")));
-}
-
-QCoro::Task<AnalysisResult> analysisOf(ApiService api, QString symbol)
-{
-    co_return AnalysisResult::fromJson(co_await api._get(QStringLiteral("/analysis/") + symbol));
-}
-
-QCoro::Task<QList<Candle>> candlesOf(ApiService api, QString symbol)
-{
-    co_return ApiService::readList<Candle>(co_await api._get(QStringLiteral("/candles/") + symbol), "candles");
-}
-
-QCoro::Task<QList<Position>> positionsOf(ApiService api, QString symbol)
-{
-    const ApiService::Query query{{QStringLiteral("symbol"), symbol}};
-    co_return ApiService::readList<Position>(co_await api._get(QStringLiteral("/positions"), query), "positions");
-}
-
-QCoro::Task<QList<PendingOrder>> pendingOrdersOf(ApiService api, QString symbol)
-{
-    const ApiService::Query query{{QStringLiteral("symbol"), symbol}};
-    co_return ApiService::readList<PendingOrder>(co_await api._get(QStringLiteral("/pending-orders"), query), "pending orders");
-}
-
-QCoro::Task<QList<HistoryTrade>> historyOf(ApiService api)
-{
-    const ApiService::Query query{{QStringLiteral("hours"), QStringLiteral("168")}};
-    co_return ApiService::readList<HistoryTrade>(co_await api._get(QStringLiteral("/history"), query), "history");
-}
-
-QCoro::Task<TradeResponse> placeTradeOf(ApiService api, Json body)
-{
-    co_return TradeResponse::fromJson(co_await api._post(QStringLiteral("/trade"), std::move(body)));
-}
-
-QCoro::Task<bool> closePositionOf(ApiService api, qint64 ticket)
-{
-    co_return successOf(co_await api._post(QStringLiteral("/positions/%1/close").arg(ticket), Json::object()));
-}
-
-QCoro::Task<bool> cancelPendingOrderOf(ApiService api, qint64 ticket)
-{
-    http::Request request;
-    request.method = "DELETE";
-    request.url = api._uri(QStringLiteral("/pending-orders/%1").arg(ticket));
-    // Not covered by the GET/POST conversion, but still bounded: a peer that accepts the
-    // connection and never answers must not hold the caller for ever.
-    request.timeout = api.timeout();
-    const http::Response response = co_await http::send(std::move(request));
-    co_return successOf(ApiService::_decode(response));
-}
-
-QCoro::Task<Json> createElitePendingOrderOf(ApiService api, QString symbol)
-{
-    Json body = Json::object();
-    body["symbol"] = symbol.toStdString();
-    Json answer = co_await api._post(QStringLiteral("/elite/pending-order"), std::move(body));
-    json::expectObject(answer, "elite pending order answer");
-    co_return answer;
-}
-
-QCoro::Task<Json> sendGuarded(QString baseUrl, http::Request request)
-{
-    http::Response response;
-    try {
-        response = co_await http::send(std::move(request));
-    } catch (const ConnectionError &error) {
-        throw unreachable(baseUrl, error);
-    }
-    co_return ApiService::_decode(response);
+    return [what](const Json &value) { return detail::readList<Record>(value, what); };
 }
 
 } // namespace
 
-QUrl joinBaseAndPath(const QString &baseUrl, const QString &path)
-{
-    QString base = baseUrl;
-    if (base.endsWith(QLatin1Char('/')))
-        base.chop(1);
-    return QUrl(base + path, QUrl::TolerantMode);
-}
-
 ApiService::ApiService(QString baseUrl, std::chrono::milliseconds timeout)
-    : m_baseUrl(std::move(baseUrl)), m_timeout(timeout)
+    : m_client(QStringLiteral("backend"), std::move(baseUrl), timeout)
 {}
 
-QUrl ApiService::_uri(const QString &path, const std::optional<Query> &query) const
+QCoro::Task<AccountInfo> ApiService::account() const
 {
-    QUrl url = joinBaseAndPath(m_baseUrl, path);
-    if (query) {
-        QByteArray text;
-        for (const auto &[name, value] : *query) {
-            if (!text.isEmpty())
-                text += '&';
-            text += formEncode(name) + '=' + formEncode(value);
-        }
-        url.setQuery(QString::fromLatin1(text), QUrl::StrictMode);
-    }
-    return url;
+    return m_client.send<AccountInfo>(_get(QStringLiteral("/account")), &AccountInfo::fromJson);
 }
 
-QCoro::Task<Json> ApiService::_get(QString path, std::optional<Query> query) const
+QCoro::Task<AnalysisResult> ApiService::analysis(QString symbol) const
 {
-    http::Request request;
-    request.method = "GET";
-    request.url = _uri(path, query);
-    request.timeout = m_timeout;
-    return sendGuarded(m_baseUrl, std::move(request));
+    return m_client.send<AnalysisResult>(_get(QStringLiteral("/analysis/") + symbol), &AnalysisResult::fromJson);
 }
 
-QCoro::Task<Json> ApiService::_post(QString path, Json body) const
+QCoro::Task<QList<Candle>> ApiService::candles(QString symbol) const
 {
-    http::Request request;
-    request.method = "POST";
-    request.url = _uri(path);
-    request.headers = {{"Content-Type", "application/json; charset=utf-8"}};
-    request.body = QByteArray::fromStdString(body.dump());
-    request.timeout = m_timeout;
-    return sendGuarded(m_baseUrl, std::move(request));
+    HttpCall call = _get(QStringLiteral("/candles/") + symbol);
+    call.decoding = Decoding::OnWorkerThread;
+    return m_client.send<QList<Candle>>(std::move(call), listOf<Candle>("candles"));
 }
 
-Json ApiService::_decode(const http::Response &response)
+QCoro::Task<QList<Position>> ApiService::positions(QString symbol) const
 {
-    const bool success = response.status >= 200 && response.status <= 299;
-    if (success) {
-        if (response.body.isEmpty())
-            return Json();
-        if (readsAsUtf8Unchanged(response))
-            return Json::parse(response.body.constBegin(), response.body.constEnd());
-        const QByteArray utf8 = http::decodeBodyText(response).toUtf8();
-        if (utf8.isEmpty())
-            return Json();
-        return Json::parse(utf8.constBegin(), utf8.constEnd());
-    }
-
-    const QString text = http::decodeBodyText(response);
-    QString detail = text;
-    const QByteArray utf8 = text.toUtf8();
-    const Json parsed = Json::parse(utf8.constBegin(), utf8.constEnd(), nullptr, false);
-    if (parsed.is_object()) {
-        const auto it = parsed.find("detail");
-        if (it != parsed.end() && !it->is_null())
-            detail = format::jsonTextForm(*it);
-    }
-    throw ApiException(detail, response.status);
+    return m_client.send<QList<Position>>(_get(QStringLiteral("/positions"), HttpCall::Query{{QStringLiteral("symbol"), symbol}}),
+                                          listOf<Position>("positions"));
 }
 
-QCoro::Task<AccountInfo> ApiService::account() const { return accountOf(*this); }
-QCoro::Task<AnalysisResult> ApiService::analysis(QString symbol) const { return analysisOf(*this, std::move(symbol)); }
-QCoro::Task<QList<Candle>> ApiService::candles(QString symbol) const { return candlesOf(*this, std::move(symbol)); }
-QCoro::Task<QList<Position>> ApiService::positions(QString symbol) const { return positionsOf(*this, std::move(symbol)); }
 QCoro::Task<QList<PendingOrder>> ApiService::pendingOrders(QString symbol) const
 {
-    return pendingOrdersOf(*this, std::move(symbol));
+    return m_client.send<QList<PendingOrder>>(
+        _get(QStringLiteral("/pending-orders"), HttpCall::Query{{QStringLiteral("symbol"), symbol}}),
+        listOf<PendingOrder>("pending orders"));
 }
-QCoro::Task<QList<HistoryTrade>> ApiService::history() const { return historyOf(*this); }
+
+QCoro::Task<QList<HistoryTrade>> ApiService::history() const
+{
+    return m_client.send<QList<HistoryTrade>>(
+        _get(QStringLiteral("/history"), HttpCall::Query{{QStringLiteral("hours"), QStringLiteral("168")}}),
+        listOf<HistoryTrade>("history"));
+}
 
 QCoro::Task<TradeResponse> ApiService::placeTrade(QString action, QString comment, QString source, QString symbol,
                                                   double slPips, double tpPips, double volume) const
@@ -224,14 +93,31 @@ QCoro::Task<TradeResponse> ApiService::placeTrade(QString action, QString commen
     body["volume"] = volume;
     body["sl_pips"] = slPips;
     body["tp_pips"] = tpPips;
-    return placeTradeOf(*this, std::move(body));
+    return m_client.send<TradeResponse>(_post(QStringLiteral("/trade"), body), &TradeResponse::fromJson);
 }
 
-QCoro::Task<bool> ApiService::closePosition(qint64 ticket) const { return closePositionOf(*this, ticket); }
-QCoro::Task<bool> ApiService::cancelPendingOrder(qint64 ticket) const { return cancelPendingOrderOf(*this, ticket); }
+QCoro::Task<bool> ApiService::closePosition(qint64 ticket) const
+{
+    return m_client.send<bool>(_post(QStringLiteral("/positions/%1/close").arg(ticket), Json::object()), &successOf);
+}
+
+QCoro::Task<bool> ApiService::cancelPendingOrder(qint64 ticket) const
+{
+    HttpCall call;
+    call.method = "DELETE";
+    call.path = QStringLiteral("/pending-orders/%1").arg(ticket);
+    call.unreachable = Unreachable::AsConnectionError;
+    return m_client.send<bool>(std::move(call), &successOf);
+}
+
 QCoro::Task<Json> ApiService::createElitePendingOrder(QString symbol) const
 {
-    return createElitePendingOrderOf(*this, std::move(symbol));
+    Json body = Json::object();
+    body["symbol"] = symbol.toStdString();
+    return m_client.send<Json>(_post(QStringLiteral("/elite/pending-order"), body), [](const Json &answer) {
+        json::expectObject(answer, "elite pending order answer");
+        return answer;
+    });
 }
 
 } // namespace brevenor

@@ -6,7 +6,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QStringDecoder>
 
 #include <qcoro/qcoronetworkreply.h>
 
@@ -100,27 +99,6 @@ QCoro::Task<Response> send(Request request)
                                   .toStdString());
     }
     co_return response;
-}
-
-QStringConverter::Encoding bodyEncoding(const Response &response)
-{
-    const QList<QByteArray> parts = response.contentType.trimmed().toLower().split(';');
-    for (qsizetype i = 1; i < parts.size(); ++i) {
-        const QByteArray parameter = parts[i].trimmed();
-        if (!parameter.startsWith("charset="))
-            continue;
-        QByteArray charset = parameter.mid(8).trimmed();
-        if (charset.size() >= 2 && charset.startsWith('"') && charset.endsWith('"'))
-            charset = charset.mid(1, charset.size() - 2);
-        return QStringConverter::encodingForName(charset.constData()).value_or(QStringConverter::Latin1);
-    }
-    return parts.value(0).trimmed() == "application/json" ? QStringConverter::Utf8 : QStringConverter::Latin1;
-}
-
-QString decodeBodyText(const Response &response)
-{
-    QStringDecoder decoder(bodyEncoding(response));
-    return decoder.decode(response.body);
 }
 
 } // namespace brevenor::http

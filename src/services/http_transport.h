@@ -2,11 +2,12 @@
 #pragma once
 
 #include "services/api_exception.h"
+#include "services/http_response.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QPair>
-#include <QStringConverter>
+#include <QString>
 #include <QUrl>
 
 #include <qcoro/qcorotask.h>
@@ -28,13 +29,6 @@ struct Request
     std::chrono::milliseconds timeout{12000};
 };
 
-struct Response
-{
-    int status = 0;
-    QByteArray contentType; // the raw "Content-Type" header, empty when absent
-    QByteArray body;
-};
-
 // Sends one request on a connection of its own and waits for the whole answer, at most
 // request.timeout. Any failure before a complete answer (bad URL, refused, reset, cut off
 // mid-body, timed out) raises ConnectionError with a readable cause; an answer with any HTTP
@@ -45,13 +39,5 @@ QCoro::Task<Response> send(Request request);
 // The process-wide network manager. It lives as long as the application object, so a client
 // that is dropped while its requests are in flight does not abort them.
 QNetworkAccessManager &networkManager();
-
-// The charset that reads an answer's body: a known charset named in its Content-Type, UTF-8 for
-// "application/json" without one, and Latin-1 for everything else.
-QStringConverter::Encoding bodyEncoding(const Response &response);
-
-// Body text as the answer's charset says: a known charset is honoured, "application/json"
-// without one is UTF-8, anything else is Latin-1.
-QString decodeBodyText(const Response &response);
 
 } // namespace brevenor::http

@@ -54,16 +54,16 @@ private Q_SLOTS:
     {
         QFETCH(QString, base);
         QFETCH(QString, expected);
-        QCOMPARE(ApiService(base)._uri(QStringLiteral("/account")).toString(), expected);
+        QCOMPARE(ApiService(base).client().url(QStringLiteral("/account")).toString(), expected);
     }
 
     void uriQueryIsFormEncodedAndSymbolsPercentEncoded()
     {
         const ApiService api(QStringLiteral("http://127.0.0.1:1"));
-        QCOMPARE(api._uri(QStringLiteral("/positions"), ApiService::Query{{"symbol", "XAU USD&x=1"}}).toEncoded(),
+        QCOMPARE(api.client().url(QStringLiteral("/positions"), HttpCall::Query{{"symbol", "XAU USD&x=1"}}).toEncoded(),
                  QByteArray("http://127.0.0.1:1/positions?symbol=XAU+USD%26x%3D1"));
-        QCOMPARE(api._uri(QStringLiteral("/candles/XAU USD")).toEncoded(), QByteArray("http://127.0.0.1:1/candles/XAU%20USD"));
-        QVERIFY(!api._uri(QStringLiteral("/account")).hasQuery());
+        QCOMPARE(api.client().url(QStringLiteral("/candles/XAU USD")).toEncoded(), QByteArray("http://127.0.0.1:1/candles/XAU%20USD"));
+        QVERIFY(!api.client().url(QStringLiteral("/account")).hasQuery());
         QCOMPARE(api.timeout(), 12000ms);
     }
 
@@ -100,7 +100,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, contentType);
         QFETCH(QString, detail);
         try {
-            ApiService::_decode(response(status, body, contentType));
+            detail::decodeAnswer(response(status, body, contentType));
             QFAIL("no ApiException");
         } catch (const ApiException &e) {
             QCOMPARE(e.detail(), detail);
@@ -111,14 +111,14 @@ private Q_SLOTS:
 
     void decodeSuccess()
     {
-        QVERIFY(ApiService::_decode(response(200, R"({"a": 1})")) == Json::parse(R"({"a": 1})"));
-        QVERIFY(ApiService::_decode(response(299, "[1]")) == Json::parse("[1]"));
-        QVERIFY(ApiService::_decode(response(204, "")).is_null());
+        QVERIFY(detail::decodeAnswer(response(200, R"({"a": 1})")) == Json::parse(R"({"a": 1})"));
+        QVERIFY(detail::decodeAnswer(response(299, "[1]")) == Json::parse("[1]"));
+        QVERIFY(detail::decodeAnswer(response(204, "")).is_null());
         // The same answer in Latin-1 and UTF-8 reads the same.
-        QVERIFY(ApiService::_decode(response(200, "[\"caf\xe9\"]", "application/json; charset=latin1"))
+        QVERIFY(detail::decodeAnswer(response(200, "[\"caf\xe9\"]", "application/json; charset=latin1"))
                 == Json::parse("[\"caf\xc3\xa9\"]"));
-        QVERIFY_THROWS_EXCEPTION(nlohmann::json::parse_error, ApiService::_decode(response(200, "{\"truncated\": ")));
-        QVERIFY_THROWS_EXCEPTION(nlohmann::json::parse_error, ApiService::_decode(response(200, "<html>")));
+        QVERIFY_THROWS_EXCEPTION(nlohmann::json::parse_error, detail::decodeAnswer(response(200, "{\"truncated\": ")));
+        QVERIFY_THROWS_EXCEPTION(nlohmann::json::parse_error, detail::decodeAnswer(response(200, "<html>")));
     }
 
     void endpointsSendTheExactRequests()

@@ -2,6 +2,7 @@
 #include "support/test_main.h"
 
 #include "items/candlestick_chart.h"
+#include "items/candlestick_chart_detail.h"
 
 #include <QAccessible>
 #include <QImage>
@@ -104,7 +105,7 @@ private Q_SLOTS:
         QFETCH(QList<double>, values);
         QFETCH(int, period);
         QFETCH(QList<double>, expected);
-        const QList<std::optional<double>> result = CandlestickChart::_sma(values, period);
+        const QList<std::optional<double>> result = brevenor::detail::_sma(values, period);
         QCOMPARE(result.size(), expected.size());
         for (qsizetype i = 0; i < result.size(); ++i) {
             QCOMPARE(result[i].has_value(), !std::isnan(expected[i]));
@@ -123,7 +124,7 @@ private Q_SLOTS:
         for (int i = 0; i < 5000; ++i)
             closes.append(price += step(random));
         for (const int period : {20, 50}) {
-            const QList<std::optional<double>> average = CandlestickChart::_sma(closes, period);
+            const QList<std::optional<double>> average = brevenor::detail::_sma(closes, period);
             for (qsizetype i = period - 1; i < closes.size(); i += 97) {
                 double sum = 0;
                 for (qsizetype j = i - period + 1; j <= i; ++j)

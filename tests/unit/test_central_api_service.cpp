@@ -116,7 +116,7 @@ private Q_SLOTS:
         FakeHttpServer server;
         server.setHandler([](const auto &) { return FakeReply::json(200, R"({"access_token": "t"})"); });
         const CentralApiService api(server.baseUrl() + suffix);
-        QCOMPARE(api._uri(loginPath).path(), expectedPath);
+        QCOMPARE(api.client().url(loginPath).path(), expectedPath);
         await(api.login(QStringLiteral("a@b.c"), QStringLiteral("pw")));
         QCOMPARE(server.requests().value(0).path, expectedPath);
     }
