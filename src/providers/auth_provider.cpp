@@ -64,6 +64,16 @@ void AuthProvider::notify()
         m_announcedSignOutError = m_signOutError;
         Q_EMIT signOutErrorChanged();
     }
+    if (m_status != AuthStatus::unknown) {
+        m_startupUnreachableUrl.clear();
+        m_startupRetrySeconds = 0;
+    }
+    if (m_startupUnreachableUrl != m_announcedStartupUnreachableUrl
+        || m_startupRetrySeconds != m_announcedStartupRetrySeconds) {
+        m_announcedStartupUnreachableUrl = m_startupUnreachableUrl;
+        m_announcedStartupRetrySeconds = m_startupRetrySeconds;
+        Q_EMIT startupRetryChanged();
+    }
     Q_EMIT changed();
 }
 
@@ -125,13 +135,18 @@ QCoro::Task<> AuthProvider::initOrGiveUp()
 QCoro::Task<> AuthProvider::startupAttempt(std::size_t retriesDone)
 {
     const QPointer<AuthProvider> guard(this);
+    const quint64 signOuts = m_signOuts;
+    if (m_startupRetrySeconds != 0) {
+        m_startupRetrySeconds = 0;
+        notify();
+    }
     try {
         co_await _refreshMe();
     } catch (const std::exception &) {
         // A malformed answer is one more reason the current user is unknown; it is retried
         // like an unreachable server.
     }
-    if (!guard || m_disposed || m_status != AuthStatus::unknown || !m_token)
+    if (!guard || !answerWanted(signOuts) || m_status != AuthStatus::unknown || !m_token)
         co_return;
     if (retriesDone == startupRetryDelays.size()) {
         // The token stays, in memory and in the store: a restart can still resume the session.
@@ -139,8 +154,32 @@ QCoro::Task<> AuthProvider::startupAttempt(std::size_t retriesDone)
         notify();
         co_return;
     }
-    m_retryTimer = m_timers->start(startupRetryDelays[retriesDone], false,
-                                   [this, next = retriesDone + 1] { unattended(startupAttempt(next)); });
+    const std::chrono::milliseconds wait = startupRetryDelays[retriesDone];
+    m_nextStartupTry = retriesDone + 1;
+    m_startupUnreachableUrl = m_baseUrl;
+    m_startupRetrySeconds = static_cast<int>(std::chrono::ceil<std::chrono::seconds>(wait).count());
+    m_retryTimer = m_timers->start(wait, false, [this] { unattended(startupAttempt(m_nextStartupTry)); });
+    notify();
+}
+
+void AuthProvider::retryStartupNow()
+{
+    if (m_status != AuthStatus::unknown || !m_retryTimer)
+        return;
+    m_retryTimer.reset();
+    unattended(startupAttempt(m_nextStartupTry));
+}
+
+void AuthProvider::leaveStartupForLogin()
+{
+    if (m_status != AuthStatus::unknown || m_startupUnreachableUrl.isEmpty())
+        return;
+    m_retryTimer.reset();
+    // Counted like a sign-out, so that the answer of a try under way is dropped; the token
+    // stays, in memory and in the store, as after the last try.
+    ++m_signOuts;
+    m_status = AuthStatus::loggedOut;
+    notify();
 }
 
 QCoro::Task<> AuthProvider::_refreshMe()

@@ -41,6 +41,11 @@ class AuthProvider : public QObject
     // Why the last sign-out left the token in the credential store, so that the login screen can
     // warn that the next start may resume the session; empty otherwise.
     Q_PROPERTY(QString signOutError READ signOutError NOTIFY signOutErrorChanged)
+    // While the start-up cannot reach the account server: its address, for the splash to say
+    // why it stays up; empty otherwise, and always once the status is known.
+    Q_PROPERTY(QString startupUnreachableUrl READ startupUnreachableUrl NOTIFY startupRetryChanged)
+    // The wait before the next start-up try, in whole seconds; 0 while a try is under way.
+    Q_PROPERTY(int startupRetrySeconds READ startupRetrySeconds NOTIFY startupRetryChanged)
 
 public:
     static constexpr std::chrono::milliseconds pingInterval{std::chrono::seconds(300)};
@@ -58,6 +63,8 @@ public:
     const std::optional<AuthUser> &user() const { return m_user; }
     QString email() const;
     const QString &signOutError() const { return m_signOutError; }
+    const QString &startupUnreachableUrl() const { return m_startupUnreachableUrl; }
+    int startupRetrySeconds() const { return m_startupRetrySeconds; }
     // The account server address the client was made for.
     const QString &baseUrl() const { return m_baseUrl; }
 
@@ -77,6 +84,12 @@ public:
     // sign-out has happened in memory, both as the raised error and in signOutError.
     QCoro::Task<> logout();
     QCoro::Task<> updateBaseUrl(QString url);
+    // While the start-up waits to ask the account server again: ask now. The waits after this
+    // try stay as they were.
+    Q_INVOKABLE void retryStartupNow();
+    // Gives up the start-up for the login screen, as the last failed try does: the stored token
+    // stays for a later start, and a try still under way is dropped.
+    Q_INVOKABLE void leaveStartupForLogin();
     // Stops the timers and the notifications; answers still under way change nothing afterwards.
     void dispose();
 
@@ -87,6 +100,7 @@ Q_SIGNALS:
     void statusChanged();
     void userChanged();
     void signOutErrorChanged();
+    void startupRetryChanged();
 
 private:
     void _setBaseUrl(QString url);
@@ -115,6 +129,10 @@ private:
     CentralApiService m_api;
     std::unique_ptr<TimerSource::Timer> m_pingTimer;
     std::unique_ptr<TimerSource::Timer> m_retryTimer;
+    // The start-up try that the retry timer runs next.
+    std::size_t m_nextStartupTry = 0;
+    QString m_startupUnreachableUrl;
+    int m_startupRetrySeconds = 0;
     // Counts sign-outs, so that an answer which outlives one is recognised and dropped.
     quint64 m_signOuts = 0;
     bool m_disposed = false;
@@ -123,6 +141,8 @@ private:
     AuthStatus m_announcedStatus = AuthStatus::unknown;
     std::optional<AuthUser> m_announcedUser;
     QString m_announcedSignOutError;
+    QString m_announcedStartupUnreachableUrl;
+    int m_announcedStartupRetrySeconds = 0;
 };
 
 // The holder as QML sees it: the same object, whose operations QML can wait for, each resolving

@@ -179,6 +179,73 @@ ApplicationWindow {
                 text: qsTr("Getting your dashboard ready")
                 color: splash.theme.onSurfaceVariant
             }
+
+            StartupRetry {
+                Layout.topMargin: 24
+                Layout.alignment: Qt.AlignHCenter
+                Layout.maximumWidth: splash.width - 48
+                visible: AuthProvider.startupUnreachableUrl !== ""
+            }
+        }
+    }
+
+    // Once a start-up try has failed: why the splash stays, when it asks again, and two ways on.
+    component StartupRetry: ColumnLayout {
+        id: retry
+
+        // Counts down the wait the sign-in holder announced; each announcement starts it again.
+        property int _secondsLeft: AuthProvider.startupRetrySeconds
+
+        objectName: "startupRetry"
+        spacing: 12
+
+        Connections {
+            target: AuthProvider
+
+            function onStartupRetryChanged(): void {
+                retry._secondsLeft = AuthProvider.startupRetrySeconds;
+            }
+        }
+
+        Timer {
+            interval: 1000
+            repeat: true
+            running: retry.visible && retry._secondsLeft > 0
+            onTriggered: retry._secondsLeft = Math.max(0, retry._secondsLeft - 1)
+        }
+
+        Label {
+            objectName: "startupRetryText"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.maximumWidth: retry.Layout.maximumWidth
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            color: ThemeProvider.palette.onSurfaceVariant
+            text: AuthProvider.startupRetrySeconds > 0
+                  ? qsTr("Can't reach the account server at %1. Trying again in %2 s")
+                        .arg(AuthProvider.startupUnreachableUrl).arg(retry._secondsLeft)
+                  : qsTr("Can't reach the account server at %1. Trying again now…")
+                        .arg(AuthProvider.startupUnreachableUrl)
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+
+        RowLayout {
+            Layout.alignment: Qt.AlignHCenter
+            spacing: 12
+
+            OutlinedButton {
+                objectName: "startupTryNowButton"
+                text: qsTr("Try now")
+                enabled: AuthProvider.startupRetrySeconds > 0
+                onClicked: AuthProvider.retryStartupNow()
+            }
+
+            TextButton {
+                objectName: "startupSignInAgainButton"
+                text: qsTr("Sign in again")
+                onClicked: AuthProvider.leaveStartupForLogin()
+            }
         }
     }
 

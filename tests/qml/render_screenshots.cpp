@@ -37,6 +37,7 @@ public:
     {
         m_mode = mode;
         splash();
+        splashRetrying();
         signInViews();
         disclaimerAndRoot();
         kit();
@@ -59,6 +60,23 @@ private:
             return;
         settle(shell);
         save(shell, QStringLiteral("splash"));
+    }
+
+    // The splash once a start-up try has failed: why it stays, and the ways on.
+    void splashRetrying()
+    {
+        FakeHttpServer failing;
+        failing.setHandler([](const brevenor::test::RecordedRequest &) { return FakeReply::json(503, "{}"); });
+        brevenor::test::resetStores(failing.baseUrl(), m_backend.baseUrl(), m_mode);
+        brevenor::test::storeToken(QStringLiteral("token-1"));
+        Shell shell;
+        if (!waitFor(QStringLiteral("splash retry"), [&] { return shell.shown(QStringLiteral("startupRetry")) != nullptr; }))
+            return;
+        settle(shell);
+        save(shell, QStringLiteral("splash-retry"));
+        shell.window()->resize(360, 640);
+        settle(shell);
+        save(shell, QStringLiteral("splash-retry-narrow"));
     }
 
     void signInViews()

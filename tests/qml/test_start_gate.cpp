@@ -3,6 +3,7 @@
 
 #include "models/auth.h"
 #include "providers/auth_provider.h"
+#include "services/keyring_token_store.h"
 #include "support/fake_http_server.h"
 #include "support/test_main.h"
 
@@ -156,6 +157,35 @@ private Q_SLOTS:
         shell.click(qobject_cast<QQuickItem *>(shell.object(QStringLiteral("dialogConfirm"))));
         QTRY_VERIFY(shell.shown(QStringLiteral("rootScreen")));
         QVERIFY2(shell.shown(QStringLiteral("dashboardScreen")), "a new sign-in starts at Home");
+    }
+
+    // An account server that will not answer: the splash says so after the first try, and
+    // "Sign in again" leads to the login screen with the stored sign-in kept for a later start.
+    void unreachableAccountServerOffersAWayOffTheSplash()
+    {
+        brevenor::test::storeToken(QStringLiteral("token-1"));
+        m_accounts.setHandler([](const brevenor::test::RecordedRequest &) { return brevenor::test::FakeReply::json(503, "{}"); });
+        Shell shell;
+        QVERIFY(shell.shown(QStringLiteral("splash")));
+        QVERIFY(!shell.shown(QStringLiteral("startupRetry")));
+
+        QTRY_VERIFY(shell.shown(QStringLiteral("startupRetry")));
+        const QString expected = QStringLiteral("Can't reach the account server at %1. Trying again in ").arg(m_accounts.baseUrl());
+        const auto retryText = [&shell] { return shell.object(QStringLiteral("startupRetryText"))->property("text").toString(); };
+        QVERIFY2(retryText().startsWith(expected) && retryText().endsWith(QLatin1String(" s")), qPrintable(retryText()));
+
+        const qsizetype asked = m_accounts.requests().size();
+        shell.click(shell.shown(QStringLiteral("startupTryNowButton")));
+        QTRY_COMPARE(m_accounts.requests().size(), asked + 1);
+        QTRY_VERIFY2(retryText() == expected + QStringLiteral("4 s") || retryText() == expected + QStringLiteral("3 s"),
+                     qPrintable(retryText()));
+
+        shell.click(shell.shown(QStringLiteral("startupSignInAgainButton")));
+        QTRY_VERIFY(shell.shown(QStringLiteral("loginScreen")));
+        QCOMPARE(await(brevenor::KeyringTokenStore().readToken()), std::optional<QString>(QStringLiteral("token-1")));
+        // The try that "Try now" started may still answer; it must not lead anywhere.
+        dwell();
+        QVERIFY(shell.shown(QStringLiteral("loginScreen")));
     }
 
 private:

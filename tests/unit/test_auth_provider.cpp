@@ -301,6 +301,55 @@ private Q_SLOTS:
         }
     }
 
+    // After the first failed try the splash can say why it stays and offer two ways on: ask
+    // now, or go to the login screen keeping the stored token.
+    void startUpThatCannotReachTheServerSaysSoAndOffersAWayOut()
+    {
+        Harness h(QStringLiteral("tok-stored"));
+        int asked = 0;
+        h.server.setHandler([&](const RecordedRequest &) {
+            ++asked;
+            return FakeReply::json(503, R"({"detail": "maintenance"})");
+        });
+        QSignalSpy retryChanges(h.provider.get(), &AuthProvider::startupRetryChanged);
+
+        await(h.provider->init());
+        QCOMPARE(asked, 1);
+        QCOMPARE(h.provider->startupUnreachableUrl(), h.server.baseUrl());
+        QCOMPARE(h.provider->startupRetrySeconds(), 2);
+        QCOMPARE(retryChanges.size(), 1);
+
+        // "Try now" asks at once; the wait after it is the next in the schedule, not the first.
+        h.provider->retryStartupNow();
+        QTRY_COMPARE(asked, 2);
+        QTRY_COMPARE(h.provider->startupRetrySeconds(), 4);
+        QCOMPARE(h.timers->nextIn(), std::optional<milliseconds>(4s));
+        QCOMPARE(h.provider->status(), AuthStatus::unknown);
+
+        // A try under way when the user leaves is dropped, whatever it answers.
+        h.server.setHandler([&](const RecordedRequest &request) {
+            ++asked;
+            return request.path == mePath ? userReply() : FakeReply::json(200, "{}");
+        });
+        h.provider->retryStartupNow();
+        h.provider->leaveStartupForLogin();
+        QCOMPARE(h.provider->status(), AuthStatus::loggedOut);
+        QCOMPARE(h.provider->startupUnreachableUrl(), QString());
+        QCOMPARE(h.provider->startupRetrySeconds(), 0);
+        QTRY_COMPARE(asked, 3);
+        QTest::qWait(50);
+        QCOMPARE(h.provider->status(), AuthStatus::loggedOut);
+        QCOMPARE(h.timers->running(), 0);
+        QCOMPARE(h.store->token, std::optional<QString>(QStringLiteral("tok-stored")));
+
+        // Neither works outside the start-up.
+        h.provider->retryStartupNow();
+        h.provider->leaveStartupForLogin();
+        QTest::qWait(50);
+        QCOMPARE(asked, 3);
+        QCOMPARE(h.provider->status(), AuthStatus::loggedOut);
+    }
+
     void signInSucceeds_data()
     {
         QTest::addColumn<bool>("registering");
