@@ -199,4 +199,9 @@ QString percent(double fraction)
     return QString::fromStdString(roundAwayFromZero(fraction * 100.0 + 0.0, 0)) + QLatin1Char('%');
 }
 
+QString updatedAt(const QDateTime &loadedAt)
+{
+    return QStringLiteral("Updated ") + loadedAt.toLocalTime().toString(QStringLiteral("HH:mm:ss"));
+}
+
 } // namespace brevenor::format

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 #include <nlohmann/json.hpp>
@@ -20,5 +21,8 @@ QString fixed2(double value);
 
 // A fraction as a whole percentage: 0.73 gives "73%".
 QString percent(double fraction);
+
+// When a figure last loaded, in local time: "Updated 14:03:07".
+QString updatedAt(const QDateTime &loadedAt);
 
 } // namespace brevenor::format

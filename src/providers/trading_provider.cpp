@@ -99,6 +99,8 @@ void TradingProvider::beginSession()
     m_candles = CandleSeries({}, m_candles.revision() + 1);
     m_positions.clear();
     m_pendingOrders.clear();
+    m_loadedAt = {};
+    m_staleness = {};
     m_history.clear();
     m_activityLog.clear();
     m_activityModel->clear();
@@ -218,6 +220,10 @@ void TradingProvider::announce()
         shown.isRefreshing = m_isRefreshing;
         Q_EMIT isRefreshingChanged();
     }
+    if (m_staleness != shown.staleness) {
+        shown.staleness = m_staleness;
+        Q_EMIT stalenessChanged();
+    }
     if (m_settings != shown.settings || m_settingsReady != shown.settingsReady) {
         shown.settings = m_settings;
         shown.settingsReady = m_settingsReady;
@@ -326,18 +332,32 @@ bool TradingProvider::_storeResults(RefreshResults results)
     noteFailure(results.positions);
     noteFailure(results.pendingOrders);
 
-    // A failed load keeps the field's last good value, so the screens keep showing it.
-    if (results.account.value)
+    // A failed load keeps the field's last good value, so the screens keep showing it, marked
+    // as old once it has not loaded for a while.
+    const QDateTime now = m_clock->now();
+    if (results.account.value) {
         m_account = std::move(results.account.value);
-    if (results.analysis.value)
+        m_loadedAt.account = now;
+    }
+    if (results.analysis.value) {
         m_analysis = std::move(results.analysis.value);
-    // The same bars again keep their series: a still market then redraws no chart.
-    if (results.candles.value && *results.candles.value != m_candles.candles())
-        m_candles = CandleSeries(std::move(*results.candles.value), m_candles.revision() + 1);
-    if (results.positions.value)
+        m_loadedAt.analysis = now;
+    }
+    if (results.candles.value) {
+        // The same bars again keep their series: a still market then redraws no chart.
+        if (*results.candles.value != m_candles.candles())
+            m_candles = CandleSeries(std::move(*results.candles.value), m_candles.revision() + 1);
+        m_loadedAt.candles = now;
+    }
+    if (results.positions.value) {
         m_positions = std::move(*results.positions.value);
-    if (results.pendingOrders.value)
+        m_loadedAt.positions = now;
+    }
+    if (results.pendingOrders.value) {
         m_pendingOrders = std::move(*results.pendingOrders.value);
+        m_loadedAt.pendingOrders = now;
+    }
+    m_staleness = Staleness::at(m_loadedAt, now, std::chrono::seconds(m_settings.pollIntervalSeconds));
 
     if (m_errors.size() == loadCount)
         m_connectionStatus = ConnectionStatus::error;

@@ -10,6 +10,7 @@
 #include "providers/auto_trade_policy.h"
 #include "providers/connection_status.h"
 #include "providers/keyed_list_model.h"
+#include "providers/staleness.h"
 #include "providers/trading_fetch_result.h"
 #include "providers/trading_qml_records.h"
 #include "services/api_service.h"
@@ -78,6 +79,8 @@ class TradingProvider : public QObject
     // Newest line first.
     Q_PROPERTY(brevenor::KeyedListModel *activity READ activityModel CONSTANT)
     Q_PROPERTY(bool isRefreshing READ isRefreshing NOTIFY isRefreshingChanged)
+    // Which figures on screen have not loaded for a while, and since when.
+    Q_PROPERTY(brevenor::Staleness staleness READ staleness NOTIFY stalenessChanged)
     // False until init has read the stored settings; until then the settings are the defaults.
     Q_PROPERTY(bool settingsReady READ settingsReady NOTIFY settingsChanged)
 
@@ -153,6 +156,7 @@ public:
     const std::optional<AnalysisResult> &analysis() const { return m_analysis; }
     const QList<Candle> &candles() const { return m_candles.candles(); }
     const CandleSeries &candleSeries() const { return m_candles; }
+    const Staleness &staleness() const { return m_staleness; }
     const QList<Position> &positions() const { return m_positions; }
     const QList<PendingOrder> &pendingOrders() const { return m_pendingOrders; }
     const QList<HistoryTrade> &history() const { return m_history; }
@@ -195,6 +199,7 @@ Q_SIGNALS:
     void historyChanged();
     void connectionStatusChanged();
     void isRefreshingChanged();
+    void stalenessChanged();
     void settingsChanged();
     void activityChanged();
 
@@ -237,6 +242,8 @@ private:
     std::optional<AccountInfo> m_account;
     std::optional<AnalysisResult> m_analysis;
     CandleSeries m_candles;
+    LoadTimes m_loadedAt;
+    Staleness m_staleness;
     QList<Position> m_positions;
     QList<PendingOrder> m_pendingOrders;
     QList<HistoryTrade> m_history;
@@ -274,6 +281,7 @@ private:
         std::optional<QString> statusMessage;
         ErrorList errors;
         bool isRefreshing = false;
+        Staleness staleness;
         AppSettings settings = AppSettings::defaults;
         bool settingsReady = false;
         quint64 linesLogged = 0;

@@ -98,9 +98,30 @@ public:
         m_session.shell().window()->resize(1100, 760);
         settle();
         dialogs(mode);
+        staleViews(mode);
     }
 
 private:
+    // The backend stops answering: the figures stay, muted, with the time they last loaded.
+    void staleViews(const QString &mode)
+    {
+        call("POST", QStringLiteral("/__sim/faults"), Json{{"path", "*"}, {"method", "GET"}, {"count", -1}});
+        const auto marked = [this] { return trading() && !trading()->staleness().account.isEmpty(); };
+        if (!QTest::qWaitFor(marked, 20000)) {
+            fail(QStringLiteral("no figure was marked old"));
+        } else {
+            for (const auto &[index, view] : {std::pair{0, QStringLiteral("dashboard-stale")}, std::pair{1, QStringLiteral("chart-stale")},
+                                              std::pair{2, QStringLiteral("positions-stale")}}) {
+                m_session.navigateTo(index);
+                scrollToTop(m_session.shell().window()->contentItem());
+                settle();
+                save(view, mode);
+            }
+        }
+        call("DELETE", QStringLiteral("/__sim/faults"), Json::object());
+        m_session.navigateTo(0);
+    }
+
     void dialogs(const QString &mode)
     {
         m_session.navigateTo(0);
@@ -186,12 +207,13 @@ private:
         return nullptr;
     }
 
-    QStringList activity()
+    const brevenor::TradingProvider *trading()
     {
-        const auto *trading = m_session.shell().engine().singletonInstance<brevenor::TradingProvider *>(
+        return m_session.shell().engine().singletonInstance<brevenor::TradingProvider *>(
             qmlTypeId("Brevenor", 1, 0, "TradingProvider"));
-        return trading ? trading->activityLog() : QStringList();
     }
+
+    QStringList activity() { return trading() ? trading()->activityLog() : QStringList(); }
 
     bool hasShownPrefix(const QString &prefix) const { return firstShownWithPrefix(prefix) != nullptr; }
 

@@ -187,6 +187,43 @@ private Q_SLOTS:
             QVERIFY2(spies[i]->size() == (concerns[i] == announced ? 1 : 0), concerns[i].constData());
     }
 
+    // A figure that has not loaded for more than two poll intervals is marked with the time it
+    // last did; the next good load takes the mark away. Never-loaded figures have nothing to mark.
+    void figuresThatStopLoadingAreMarkedOld()
+    {
+        FakeBackend backend;
+        backend.server.route("GET", QStringLiteral("/analysis/XAUUSD"), FakeReply::json(503, R"({"detail":"down"})"));
+        const auto clock = std::make_shared<FakeClock>(QDateTime(QDate(2024, 3, 1), QTime(9, 5, 3)));
+        auto provider = startedProvider(backend.server.baseUrl(), clock, 5);
+        QCOMPARE(provider->staleness(), brevenor::Staleness());
+        QSignalSpy marked(provider.get(), &TradingProvider::stalenessChanged);
+
+        const FakeReply down = FakeReply::json(503, R"({"detail":"down"})");
+        backend.server.route("GET", QStringLiteral("/account"), down);
+        backend.server.route("GET", QStringLiteral("/positions"), down);
+        clock->advance(10s);
+        await(provider->refresh());
+        QCOMPARE(provider->staleness(), brevenor::Staleness());
+        QCOMPARE(marked.size(), 0);
+
+        clock->advance(1s);
+        await(provider->refresh());
+        brevenor::Staleness expected;
+        expected.account = QStringLiteral("Updated 09:05:03");
+        expected.positions = QStringLiteral("Updated 09:05:03");
+        QCOMPARE(provider->staleness(), expected);
+        QCOMPARE(marked.size(), 1);
+        // The figures themselves stay on screen.
+        QVERIFY(provider->account().has_value());
+
+        backend.server.route("GET", QStringLiteral("/account"), FakeReply::json(200, brevenor::test::body::account));
+        clock->advance(5s);
+        await(provider->refresh());
+        expected.account.clear();
+        QCOMPARE(provider->staleness(), expected);
+        QCOMPARE(marked.size(), 2);
+    }
+
     void firstRefreshGoesThroughConnecting()
     {
         FakeBackend backend;

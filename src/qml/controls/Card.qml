@@ -10,13 +10,37 @@ Frame {
     id: control
 
     readonly property ThemePalette theme: ThemeProvider.palette
+    // While the card's figures have not loaded for a while: "Updated HH:MM:SS", shown in its
+    // top corner, with the figures muted. Empty while they are current.
+    property string updatedText: ""
+    // Muted without a mark of its own, for cards listed under a heading that carries it.
+    property bool muted: control.updatedText !== ""
 
     padding: 16
+
+    Binding {
+        target: control.contentItem
+        property: "opacity"
+        value: control.muted ? 0.45 : 1
+    }
 
     background: Rectangle {
         color: control.theme.surface
         radius: control.theme.cardRadius
         border.width: control.theme.cardBorderWidth
         border.color: control.theme.outline
+
+        // In the padding above the content, so that it moves nothing when it comes and goes.
+        Label {
+            objectName: "updatedMark"
+            anchors.top: parent.top
+            anchors.right: parent.right
+            anchors.topMargin: 2
+            anchors.rightMargin: 12
+            visible: control.updatedText !== ""
+            text: control.updatedText
+            color: control.theme.mutedGrey
+            font.pixelSize: 10
+        }
     }
 }

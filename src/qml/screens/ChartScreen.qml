@@ -82,10 +82,12 @@ Rectangle {
                     spacing: 0
 
                     Card {
+                        objectName: "chartCard"
                         Layout.fillWidth: true
                         Layout.margins: 14
                         Layout.bottomMargin: 0
                         padding: 12
+                        updatedText: TradingProvider.staleness.candles
 
                         Item {
                             anchors.left: parent.left

@@ -289,6 +289,7 @@ Rectangle {
 
                                 AccountCard {
                                     objectName: "accountCard"
+                                    updatedText: TradingProvider.staleness.account
                                     login: TradingProvider.account.login
                                     isDemo: TradingProvider.account.isDemo
                                     balance: TradingProvider.account.balance
@@ -319,6 +320,7 @@ Rectangle {
 
                                 SignalCard {
                                     objectName: "signalCard"
+                                    updatedText: TradingProvider.staleness.analysis
                                     action: TradingProvider.analysis.action
                                     confidence: TradingProvider.analysis.confidence
                                     price: TradingProvider.analysis.price

@@ -273,13 +273,34 @@ Rectangle {
         }
     }
 
-    component Heading: Label {
+    // A list's title, and when it last loaded once that is a while ago.
+    component Heading: RowLayout {
+        id: heading
+
+        required property string text
+        required property string updatedText
+
         Layout.fillWidth: true
         Layout.topMargin: 8
-        color: ThemeProvider.palette.text
-        font.pixelSize: 16
-        font.weight: Font.DemiBold
-        Accessible.role: Accessible.Heading
+        spacing: 8
+
+        Label {
+            Layout.fillWidth: true
+            text: heading.text
+            color: ThemeProvider.palette.text
+            font.pixelSize: 16
+            font.weight: Font.DemiBold
+            Accessible.role: Accessible.Heading
+            Accessible.name: heading.text
+        }
+
+        Label {
+            objectName: "updatedMark"
+            visible: heading.updatedText !== ""
+            text: heading.updatedText
+            color: ThemeProvider.palette.mutedGrey
+            font.pixelSize: 12
+        }
     }
 
     Component {
@@ -343,6 +364,7 @@ Rectangle {
 
                         Heading {
                             text: qsTr("Pending orders")
+                            updatedText: TradingProvider.staleness.pendingOrders
                         }
                         Repeater {
                             model: TradingProvider.pendingOrders
@@ -351,6 +373,7 @@ Rectangle {
                                 id: orderTile
 
                                 Layout.fillWidth: true
+                                muted: TradingProvider.staleness.pendingOrders !== ""
                                 onCancelClicked: screen.handleCancel(orderTile.ticket)
                             }
                         }
@@ -366,6 +389,7 @@ Rectangle {
 
                         Heading {
                             text: qsTr("Open positions")
+                            updatedText: TradingProvider.staleness.positions
                         }
                         Repeater {
                             model: TradingProvider.positions
@@ -374,6 +398,7 @@ Rectangle {
                                 id: positionTile
 
                                 Layout.fillWidth: true
+                                muted: TradingProvider.staleness.positions !== ""
                                 onCloseClicked: screen.handleClose(positionTile.ticket)
                             }
                         }
