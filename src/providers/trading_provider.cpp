@@ -338,6 +338,10 @@ void TradingProvider::reportEvents()
     TradingSnapshot now{complete ? ticketsOf(m_positions) : m_eventBaseline.positionTickets,
                         complete ? ticketsOf(m_pendingOrders) : m_eventBaseline.pendingTickets,
                         trading_events::reachAfter(m_eventBaseline.reach, m_connectionStatus), why};
+    // The order staged in this refresh came after its lists were loaded; it may fill before the
+    // next refresh sees it pending.
+    if (m_stagedTicket)
+        now.pendingTickets.insert(*std::exchange(m_stagedTicket, std::nullopt));
     QList<TradingEvent> events;
     if (m_stagedOrderLine)
         events.append(trading_events::autoTradeStaged(*std::exchange(m_stagedOrderLine, std::nullopt)));
@@ -413,8 +417,13 @@ QCoro::Task<> TradingProvider::_maybeAutoTrade()
     // cool-down.
     if (line && session == m_sessionsEnded) {
         _log(*line);
-        if (answer.staged)
+        if (answer.staged) {
             m_stagedOrderLine = *line;
+            bool known = false;
+            const qint64 ticket = answer.ticket.toLongLong(&known);
+            if (known)
+                m_stagedTicket = ticket;
+        }
     }
 }
 

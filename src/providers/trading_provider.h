@@ -255,8 +255,9 @@ private:
     TradingSnapshot m_eventBaseline;
     // Tickets the user closed or cancelled from here: their leaving is no news to them.
     QSet<qint64> m_closedHere;
-    // The log line of an order auto-trade staged during the running refresh.
+    // The log line and ticket of an order auto-trade staged during the running refresh.
     std::optional<QString> m_stagedOrderLine;
+    std::optional<qint64> m_stagedTicket;
 
     // Counts the lines ever logged, so that the activity model learns how many are new.
     quint64 m_linesLogged = 0;

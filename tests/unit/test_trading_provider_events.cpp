@@ -169,6 +169,12 @@ private Q_SLOTS:
         QCOMPARE(reported.constFirst().kind, TradingEventKind::autoTradeStaged);
         QCOMPARE(provider->activityLog().constFirst(), "09:05:03  " + reported.constFirst().body);
         QVERIFY(reported.constFirst().body.startsWith("Elite buy_stop pending order #7"));
+
+        // It fills before any refresh saw it pending: still a fill.
+        backend.server.route("GET", "/positions",
+                             FakeReply::json(200, QByteArray(body::onePosition).replace("\"ticket\":41", "\"ticket\":7")));
+        await(provider->refresh());
+        QCOMPARE(kinds(events), (QList{TradingEventKind::autoTradeStaged, TradingEventKind::pendingOrderFilled}));
     }
 };
 
