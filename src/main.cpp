@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include "providers/desktop_notifications.h"
+#include "services/desktop_notifier.h"
 #include "services/quit_on_signal.h"
 
 #include <QDir>
@@ -6,6 +8,7 @@
 #include <QIcon>
 #include <QLocale>
 #include <QQmlApplicationEngine>
+#include <QWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(BrevenorPlugin)
@@ -26,8 +29,21 @@ int main(int argc, char *argv[])
     QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(BREVENOR_APP_ID), compiledIn));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     const brevenor::QuitOnSignal quitOnSignal;
+    // Made before the engine, so that it outlives every holder that reports to it.
+    brevenor::DesktopNotifier notifier;
 
     QQmlApplicationEngine engine;
+    brevenor::desktop_notifications::attach(engine, &notifier);
+    // A click on one of our notices brings the window back, also from minimised.
+    QObject::connect(&notifier, &brevenor::DesktopNotifier::activated, &engine, [&engine] {
+        auto *window = qobject_cast<QWindow *>(engine.rootObjects().value(0));
+        if (!window)
+            return;
+        window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+        window->show();
+        window->raise();
+        window->requestActivate();
+    });
     // The module lives in the program's resources under :/Brevenor; without this import path
     // `import Brevenor` would only resolve where a build tree happens to sit next to the program.
     engine.addImportPath(QStringLiteral("qrc:/"));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "providers/auth_provider.h"
 
+#include "providers/desktop_notifications.h"
 #include "providers/qml_outcome.h"
 #include "services/api_exception.h"
 #include "services/settings_service.h"
@@ -219,6 +220,7 @@ QCoro::Task<std::optional<AuthUser>> AuthProvider::_fetchMe()
             co_return std::nullopt;
         }
     }
+    Q_EMIT signInRefused();
     co_await logout();
     co_return std::nullopt;
 }
@@ -329,9 +331,10 @@ void AuthProvider::dispose()
     m_disposed = true;
 }
 
-QmlAuthProvider *QmlAuthProvider::create(QQmlEngine *, QJSEngine *)
+QmlAuthProvider *QmlAuthProvider::create(QQmlEngine *qmlEngine, QJSEngine *)
 {
     auto *provider = new QmlAuthProvider(std::make_shared<KeyringTokenStore>());
+    desktop_notifications::follow(*qmlEngine, provider);
     provider->startInit();
     return provider;
 }

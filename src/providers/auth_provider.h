@@ -101,6 +101,9 @@ Q_SIGNALS:
     void userChanged();
     void signOutErrorChanged();
     void startupRetryChanged();
+    // The account server refused the sign-in (HTTP 401); a sign-out follows at once. The user
+    // did not ask for it, so it is worth telling them where they may not be looking.
+    void signInRefused();
 
 private:
     void _setBaseUrl(QString url);

@@ -3,6 +3,7 @@
 
 #include "format/format.h"
 #include "providers/auth_provider.h"
+#include "providers/desktop_notifications.h"
 #include "providers/qml_outcome.h"
 #include "providers/trading_qml_records.h"
 #include "providers/trading_qml_values.h"
@@ -56,6 +57,7 @@ TradingProvider *TradingProvider::create(QQmlEngine *qmlEngine, QJSEngine *)
     const int authType = qmlTypeId("Brevenor", 1, 0, "AuthProvider");
     if (const auto *auth = authType >= 0 ? qmlEngine->singletonInstance<AuthProvider *>(authType) : nullptr)
         provider->followSignIn(auth);
+    desktop_notifications::follow(*qmlEngine, provider);
     provider->startInit();
     return provider;
 }
@@ -271,8 +273,11 @@ QCoro::Task<> TradingProvider::refresh()
         co_return;
     m_isRefreshing = true;
     const quint64 session = m_sessionsEnded;
-    if (m_connectionStatus == ConnectionStatus::unknown)
+    if (m_connectionStatus == ConnectionStatus::unknown) {
         m_connectionStatus = ConnectionStatus::connecting;
+        // A new session or a new backend address: what the last backend showed is no baseline.
+        m_eventBaseline = {};
+    }
     notify();
 
     const QPointer<TradingProvider> self(this);
@@ -316,7 +321,40 @@ QCoro::Task<> TradingProvider::refresh()
         m_statusMessage = qml::unexpectedErrorText();
     }
     m_isRefreshing = false;
+    reportEvents();
     notify();
+}
+
+void TradingProvider::reportEvents()
+{
+    const auto ticketsOf = [](const auto &items) {
+        QSet<qint64> tickets;
+        for (const auto &item : items)
+            tickets.insert(item.ticket);
+        return tickets;
+    };
+    // The first failure names the cause well enough; the status text repeats it for every load.
+    const QString why = m_errors.isEmpty() ? m_statusMessage.value_or(QString()) : m_errors.constFirst().second;
+    // After a partial refresh the lists may be of different moments: a fill would look like a
+    // pending order gone while the positions are still the old ones. Tickets are compared
+    // between complete refreshes only.
+    const bool complete = m_connectionStatus == ConnectionStatus::connected;
+    TradingSnapshot now{complete ? ticketsOf(m_positions) : m_eventBaseline.positionTickets,
+                        complete ? ticketsOf(m_pendingOrders) : m_eventBaseline.pendingTickets,
+                        trading_events::reachAfter(m_eventBaseline.reach, m_connectionStatus), why};
+    // The order staged in this refresh came after its lists were loaded; it may fill before the
+    // next refresh sees it pending.
+    if (m_stagedTicket)
+        now.pendingTickets.insert(*std::exchange(m_stagedTicket, std::nullopt));
+    QList<TradingEvent> events;
+    if (m_stagedOrderLine)
+        events.append(trading_events::autoTradeStaged(*std::exchange(m_stagedOrderLine, std::nullopt)));
+    events.append(trading_events::between(m_eventBaseline, now, m_closedHere));
+    // A ticket closed here has done its job once it is gone from both lists.
+    m_closedHere.intersect(now.positionTickets | now.pendingTickets);
+    m_eventBaseline = std::move(now);
+    if (!events.isEmpty() && !m_disposed)
+        Q_EMIT tradingEvents(events);
 }
 
 bool TradingProvider::_storeResults(RefreshResults results)
@@ -391,11 +429,20 @@ QCoro::Task<> TradingProvider::_maybeAutoTrade()
     if (!self)
         co_return;
     // A malformed answer is not handled here: its error reaches the refresh.
-    const std::optional<QString> line = m_autoTrade.noteAnswer(EliteOrderAnswer::fromJson(reply));
+    const EliteOrderAnswer answer = EliteOrderAnswer::fromJson(reply);
+    const std::optional<QString> line = m_autoTrade.noteAnswer(answer);
     // A sign-out meanwhile took the session's log with it; a staged order still started the
     // cool-down.
-    if (line && session == m_sessionsEnded)
+    if (line && session == m_sessionsEnded) {
         _log(*line);
+        if (answer.staged) {
+            m_stagedOrderLine = *line;
+            bool known = false;
+            const qint64 ticket = answer.ticket.toLongLong(&known);
+            if (known)
+                m_stagedTicket = ticket;
+        }
+    }
 }
 
 void TradingProvider::setAutoTradeEnabled(bool enabled)
@@ -429,6 +476,8 @@ QCoro::Task<TradeResponse> TradingProvider::placeManualTrade(QString action)
 
 QCoro::Task<bool> TradingProvider::closePosition(qint64 ticket)
 {
+    // Noted before the request leaves: a refresh under way may already see the position gone.
+    m_closedHere.insert(ticket);
     return _settleTicketAction(m_api.closePosition(ticket), QStringLiteral("Closed position #"),
                                QStringLiteral("Failed to close position #"), ticket);
 }
@@ -437,6 +486,7 @@ QCoro::Task<bool> TradingProvider::cancelPendingOrder(qint64 ticket)
 {
     // A backend that cannot be reached raises ConnectionError here, which is not caught: the
     // caller learns that the order may still be live, rather than a plain refusal.
+    m_closedHere.insert(ticket);
     return _settleTicketAction(m_api.cancelPendingOrder(ticket), QStringLiteral("Canceled pending order #"),
                                QStringLiteral("Failed to cancel pending order #"), ticket);
 }
@@ -458,6 +508,10 @@ QCoro::Task<bool> TradingProvider::_settleTicketAction(QCoro::Task<bool> request
     }
     if (!self || session != m_sessionsEnded)
         co_return done;
+    // A refusal leaves the ticket open; if the broker closes it later, that is news again. A
+    // request that failed on the way may still have closed it, so its ticket stays noted.
+    if (!done)
+        m_closedHere.remove(ticket);
     _log((done ? doneText : failedText) + QString::number(ticket));
     co_await refresh();
     co_return done;

@@ -11,6 +11,7 @@
 #include "providers/connection_status.h"
 #include "providers/keyed_list_model.h"
 #include "providers/staleness.h"
+#include "providers/trading_events.h"
 #include "providers/trading_fetch_result.h"
 #include "providers/trading_qml_records.h"
 #include "services/api_service.h"
@@ -202,6 +203,10 @@ Q_SIGNALS:
     void stalenessChanged();
     void settingsChanged();
     void activityChanged();
+    // At the end of a refresh that saw something a trader away from the window should hear of:
+    // an order staged by auto-trade, a fill, a close by the broker, the backend lost or back.
+    // At most one event of each kind.
+    void tradingEvents(const QList<brevenor::TradingEvent> &events);
 
 private:
     friend bool detail::storeResults(TradingProvider &provider, RefreshResults results);
@@ -220,6 +225,8 @@ private:
 
     void notify();
     void startInit();
+    // Compares the refresh that just ended with the one before and emits tradingEvents().
+    void reportEvents();
 
     // Emits the signal of each concern that differs from what was last announced, bringing the
     // list models up to date on the way, and then changed().
@@ -256,6 +263,14 @@ private:
     bool m_inSession = true;
     // Counts ended sessions, so that an answer which outlives its session is recognised.
     quint64 m_sessionsEnded = 0;
+
+    // The state the last refresh ended with, which the next one's events are measured against.
+    TradingSnapshot m_eventBaseline;
+    // Tickets the user closed or cancelled from here: their leaving is no news to them.
+    QSet<qint64> m_closedHere;
+    // The log line and ticket of an order auto-trade staged during the running refresh.
+    std::optional<QString> m_stagedOrderLine;
+    std::optional<qint64> m_stagedTicket;
 
     // Counts the lines ever logged, so that the activity model learns how many are new.
     quint64 m_linesLogged = 0;

@@ -13,6 +13,10 @@
 
 class QQuickItem;
 
+namespace brevenor {
+class DesktopNotifier;
+}
+
 namespace brevenor::test {
 
 // brevenor-sim on free loopback ports with the client's stores pointing at it, and the client
@@ -30,6 +34,9 @@ public:
 
     // Whether the simulator is up and the stores are set; a test checks it first.
     bool isReady() const { return m_ready; }
+
+    // The client started by registerAndEnter reports to `notifier`, as the program's does.
+    void setDesktopNotifier(DesktopNotifier *notifier) { m_notifier = notifier; }
 
     // Starts the client and walks through registration and the disclaimer to Home, as a new
     // user does. Gives false when a step did not appear.
@@ -63,6 +70,7 @@ private:
     QTemporaryDir m_data;
     SimProcess m_sim;
     bool m_ready = false;
+    DesktopNotifier *m_notifier = nullptr;
     std::unique_ptr<Shell> m_shell;
     std::unique_ptr<QObject> m_noticeProbe;
     std::unique_ptr<QSignalSpy> m_notices;

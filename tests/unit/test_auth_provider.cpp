@@ -499,6 +499,7 @@ private Q_SLOTS:
         QFETCH(bool, expectNotify);
         Harness h(QStringLiteral("tok-stored"));
         QVERIFY(h.startSignedIn());
+        QSignalSpy refused(h.provider.get(), &AuthProvider::signInRefused);
 
         h.server.route("GET", mePath, meReply);
         h.timers->advance(300s);
@@ -508,6 +509,8 @@ private Q_SLOTS:
         const bool signedOut = expectedStatus == AuthStatus::loggedOut;
         QTRY_COMPARE(h.changes->size() > 0, expectNotify);
         QCOMPARE(h.store->token.has_value(), !signedOut);
+        // Only the server's refusal is news for the desktop; an outage keeps the user signed in.
+        QCOMPARE(refused.size(), signedOut ? 1 : 0);
 
         // The timer runs on while signed in and is gone after a sign-out.
         QCOMPARE(h.timers->running(), signedOut ? 0 : 1);

@@ -1,0 +1,182 @@
+// SPDX-License-Identifier: MIT
+// The events a refresh reports for desktop notices, as the holder sees a loopback backend
+// change: the broker's closes and fills are news, the user's own closes are not, the backend
+// is lost only after it was reached, and an order staged by auto-trade is told in its log words.
+#include "test_trading_fixture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace brevenor;
+using namespace brevenor::test;
+
+Q_DECLARE_METATYPE(QList<brevenor::TradingEvent>)
+
+namespace {
+
+// Position 42: what pending order 42 of the fixture becomes once it fills.
+const QByteArray filledPosition = QByteArray(body::onePosition).replace("\"ticket\":41", "\"ticket\":42");
+
+// The kinds of every event reported since the spy began, in order.
+QList<TradingEventKind> kinds(const QSignalSpy &spy)
+{
+    QList<TradingEventKind> found;
+    for (const QList<QVariant> &arguments : spy) {
+        for (const TradingEvent &event : arguments.value(0).value<QList<TradingEvent>>())
+            found.append(event.kind);
+    }
+    return found;
+}
+
+void failEverything(FakeBackend &backend)
+{
+    const FakeReply down = FakeReply::json(503, R"({"detail":"maintenance"})");
+    for (const QString path : {"/account", "/analysis/XAUUSD", "/candles/XAUUSD", "/positions", "/pending-orders"})
+        backend.server.route("GET", path, down);
+}
+
+void serveHealthy(FakeBackend &backend)
+{
+    backend.server.route("GET", "/account", FakeReply::json(200, body::account));
+    backend.server.route("GET", "/analysis/XAUUSD", FakeReply::json(200, body::analysis));
+    backend.server.route("GET", "/candles/XAUUSD", FakeReply::json(200, body::candles));
+    backend.server.route("GET", "/positions", FakeReply::json(200, body::noItems));
+    backend.server.route("GET", "/pending-orders", FakeReply::json(200, body::noItems));
+}
+
+} // namespace
+
+class TradingProviderEventsTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { qRegisterMetaType<QList<TradingEvent>>(); }
+
+    void brokerMovesAreNewsOwnClosesAreNot()
+    {
+        FakeBackend backend;
+        backend.server.route("GET", "/positions", FakeReply::json(200, body::onePosition));
+        backend.server.route("GET", "/pending-orders", FakeReply::json(200, body::onePendingOrder));
+        auto provider = startedProvider(backend);
+        QSignalSpy events(provider.get(), &TradingProvider::tradingEvents);
+
+        // The pending order fills and the old position goes at its stop: two kinds in one refresh.
+        backend.server.route("GET", "/positions", FakeReply::json(200, filledPosition));
+        backend.server.route("GET", "/pending-orders", FakeReply::json(200, body::noItems));
+        await(provider->refresh());
+        QCOMPARE(events.size(), 1);
+        const auto reported = events.constFirst().value(0).value<QList<TradingEvent>>();
+        QCOMPARE(reported.size(), 2);
+        QCOMPARE(reported.at(0).body, "Order #42 is now an open position.");
+        QCOMPARE(reported.at(1).body, "Position #41 closed by stop loss or take profit.");
+
+        // The user closes position 42 from here: its refresh tells nothing.
+        backend.server.route("POST", "/positions/42/close", FakeReply::json(200, R"({"success":true})"));
+        backend.server.route("GET", "/positions", FakeReply::json(200, body::noItems));
+        QVERIFY(await(provider->closePosition(42)));
+        QCOMPARE(events.size(), 1);
+        QCOMPARE(provider->positions().size(), 0);
+    }
+
+    void aFillSeenAcrossAPartialRefreshIsStillNews()
+    {
+        FakeBackend backend;
+        backend.server.route("GET", "/pending-orders", FakeReply::json(200, body::onePendingOrder));
+        auto provider = startedProvider(backend);
+        QSignalSpy events(provider.get(), &TradingProvider::tradingEvents);
+
+        // The order fills while the positions fail to load: the pending list alone moves on.
+        backend.server.route("GET", "/pending-orders", FakeReply::json(200, body::noItems));
+        backend.server.route("GET", "/positions", FakeReply::json(503, R"({"detail":"busy"})"));
+        await(provider->refresh());
+        QCOMPARE(events.size(), 0);
+
+        backend.server.route("GET", "/positions", FakeReply::json(200, filledPosition));
+        await(provider->refresh());
+        QCOMPARE(kinds(events), QList{TradingEventKind::pendingOrderFilled});
+    }
+
+    void aRefusedCloseLeavesTheBrokersCloseNews()
+    {
+        FakeBackend backend;
+        backend.server.route("GET", "/positions", FakeReply::json(200, body::onePosition));
+        backend.server.route("POST", "/positions/41/close", FakeReply::json(200, R"({"success":false})"));
+        auto provider = startedProvider(backend);
+        QSignalSpy events(provider.get(), &TradingProvider::tradingEvents);
+
+        QVERIFY(!await(provider->closePosition(41)));
+        backend.server.route("GET", "/positions", FakeReply::json(200, body::noItems));
+        await(provider->refresh());
+
+        QCOMPARE(kinds(events), QList{TradingEventKind::positionClosed});
+    }
+
+    void backendLostOnlyAfterItWasReached()
+    {
+        FakeBackend backend;
+        auto provider = startedProvider(backend);
+        QSignalSpy events(provider.get(), &TradingProvider::tradingEvents);
+
+        failEverything(backend);
+        await(provider->refresh());
+        await(provider->refresh());
+        QCOMPARE(kinds(events), QList{TradingEventKind::backendUnreachable});
+        const TradingEvent lost = events.constFirst().value(0).value<QList<TradingEvent>>().constFirst();
+        QCOMPARE(lost.title, "Backend unreachable");
+        QCOMPARE(lost.body, provider->errors().constFirst().second);
+        QVERIFY2(lost.body.contains("maintenance"), qPrintable(lost.body));
+
+        serveHealthy(backend);
+        await(provider->refresh());
+        await(provider->refresh());
+        QCOMPARE(kinds(events), (QList{TradingEventKind::backendUnreachable, TradingEventKind::backendReachable}));
+
+        // A new address starts over: failing from its first refresh on is no loss.
+        await(provider->updateSettings(provider->settings().copyWith({.backendUrl = unreachableUrl()})));
+        QVERIFY(waitUntilIdle(*provider));
+        await(provider->refresh());
+        QCOMPARE(provider->connectionStatus(), ConnectionStatus::error);
+        QCOMPARE(events.size(), 2);
+    }
+
+    void firstFailureIsNoNews()
+    {
+        storeSettings(unreachableUrl());
+        TradingProvider provider(std::make_shared<FakeClock>());
+        QSignalSpy events(&provider, &TradingProvider::tradingEvents);
+        await(provider.init());
+        QVERIFY(waitUntilIdle(provider));
+        await(provider.refresh());
+        QCOMPARE(provider.connectionStatus(), ConnectionStatus::error);
+        QCOMPARE(events.size(), 0);
+    }
+
+    void stagedOrderIsToldInItsLogWords()
+    {
+        FakeBackend backend;
+        backend.server.route(
+            "POST", "/elite/pending-order",
+            FakeReply::json(200, R"({"success":true,"order_type":"buy_stop","ticket":7,"price":2350.5,"risk_reward":2.5})"));
+        auto provider = startedProvider(backend);
+        provider->setAutoTradeEnabled(true);
+        QSignalSpy events(provider.get(), &TradingProvider::tradingEvents);
+
+        await(provider->refresh());
+
+        QCOMPARE(events.size(), 1);
+        const auto reported = events.constFirst().value(0).value<QList<TradingEvent>>();
+        QCOMPARE(reported.size(), 1);
+        QCOMPARE(reported.constFirst().kind, TradingEventKind::autoTradeStaged);
+        QCOMPARE(provider->activityLog().constFirst(), "09:05:03  " + reported.constFirst().body);
+        QVERIFY(reported.constFirst().body.startsWith("Elite buy_stop pending order #7"));
+
+        // It fills before any refresh saw it pending: still a fill.
+        backend.server.route("GET", "/positions",
+                             FakeReply::json(200, QByteArray(body::onePosition).replace("\"ticket\":41", "\"ticket\":7")));
+        await(provider->refresh());
+        QCOMPARE(kinds(events), (QList{TradingEventKind::autoTradeStaged, TradingEventKind::pendingOrderFilled}));
+    }
+};
+
+BREVENOR_TEST_MAIN(TradingProviderEventsTest)
+#include "test_trading_provider_events.moc"
