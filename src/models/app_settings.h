@@ -22,6 +22,8 @@ struct AppSettingsChanges
 };
 
 // The user's connection, market, risk and automation settings. Immutable: change by copyWith.
+// Each setting's default, preference key and place on the settings screen are in one row of
+// settingsFields (models/settings_fields.h).
 struct AppSettings
 {
     QString backendUrl;

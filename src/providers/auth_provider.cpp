@@ -354,9 +354,4 @@ QCoro::QmlTask QmlAuthProvider::qmlLogout()
     return qml::outcomeOf(logout());
 }
 
-QCoro::QmlTask QmlAuthProvider::qmlUpdateBaseUrl(const QString &url)
-{
-    return qml::outcomeOf(updateBaseUrl(url));
-}
-
 } // namespace brevenor

@@ -171,7 +171,6 @@ public:
     Q_INVOKABLE QCoro::QmlTask qmlLogin(const QString &email, const QString &password);
     Q_INVOKABLE QCoro::QmlTask qmlRegisterUser(const QString &email, const QString &password);
     Q_INVOKABLE QCoro::QmlTask qmlLogout();
-    Q_INVOKABLE QCoro::QmlTask qmlUpdateBaseUrl(const QString &url);
 };
 
 // The status enumeration under its own name in QML: AuthStatus.LoggedIn.

@@ -3,13 +3,13 @@
 
 #include "format/format.h"
 
-#include <QtQml/qqml.h>
-
 #include <algorithm>
 #include <charconv>
 #include <limits>
 #include <string>
 #include <system_error>
+#include <type_traits>
+#include <variant>
 
 namespace brevenor {
 namespace settings_form {
@@ -96,124 +96,60 @@ double parseDouble(QStringView text, double fallback)
     return value;
 }
 
-SettingsFieldTexts fieldTexts(const AppSettings &settings)
+const QList<const SettingsField *> &fields()
 {
-    return SettingsFieldTexts{
-        .backendUrl = settings.backendUrl,
-        .centralApiUrl = settings.centralApiUrl,
-        .symbol = settings.symbol,
-        .lotSize = format::shortestReal(settings.lotSize),
-        .slPips = format::shortestReal(settings.slPips),
-        .tpPips = format::shortestReal(settings.tpPips),
-        .pollIntervalSeconds = QString::number(settings.pollIntervalSeconds),
-        .autoTradeCooldownMinutes = QString::number(settings.autoTradeCooldownMinutes),
-    };
+    static const QList<const SettingsField *> shown = [] {
+        QList<const SettingsField *> list;
+        for (const SettingsField &field : settingsFields) {
+            if (field.form)
+                list << &field;
+        }
+        return list;
+    }();
+    return shown;
 }
 
-AppSettings::Changes changesFrom(const SettingsFieldTexts &texts, const AppSettings &current)
+QString textOf(const SettingsField &field, const AppSettings &settings)
 {
-    // An emptied address or symbol would leave nothing to talk to or trade, so it keeps the
-    // current value; an emptied backend URL is stored as it is, and the trading screens then
-    // show the failed requests.
-    const QString centralApiUrl = texts.centralApiUrl.trimmed();
-    const QString symbol = texts.symbol.trimmed();
-    AppSettings::Changes changes;
-    changes.backendUrl = texts.backendUrl.trimmed();
-    changes.centralApiUrl = centralApiUrl.isEmpty() ? current.centralApiUrl : centralApiUrl;
-    changes.symbol = symbol.isEmpty() ? current.symbol : symbol;
-    changes.lotSize = parseDouble(texts.lotSize, current.lotSize);
-    changes.slPips = parseDouble(texts.slPips, current.slPips);
-    changes.tpPips = parseDouble(texts.tpPips, current.tpPips);
-    changes.pollIntervalSeconds = clamped(parseInt(texts.pollIntervalSeconds, current.pollIntervalSeconds),
-                                          minPollIntervalSeconds, maxPollIntervalSeconds);
-    changes.autoTradeCooldownMinutes =
-        clamped(parseInt(texts.autoTradeCooldownMinutes, current.autoTradeCooldownMinutes), minCooldownMinutes,
-                maxCooldownMinutes);
-    return changes;
+    return std::visit(
+        [&settings](const auto &slot) {
+            const auto &value = settings.*slot.member;
+            using T = std::remove_cvref_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, QString>)
+                return value;
+            else if constexpr (std::is_same_v<T, double>)
+                return format::shortestReal(value);
+            else if constexpr (std::is_same_v<T, int>)
+                return QString::number(value);
+            else
+                return QString(); // no field edits a true/false setting
+        },
+        field.slot);
 }
 
-QVariantMap toQml(const AppSettings::Changes &changes)
+AppSettings settingsFrom(const QStringList &texts, const AppSettings &current)
 {
-    QVariantMap map;
-    if (changes.backendUrl)
-        map.insert(QStringLiteral("backendUrl"), *changes.backendUrl);
-    if (changes.centralApiUrl)
-        map.insert(QStringLiteral("centralApiUrl"), *changes.centralApiUrl);
-    if (changes.symbol)
-        map.insert(QStringLiteral("symbol"), *changes.symbol);
-    if (changes.lotSize)
-        map.insert(QStringLiteral("lotSize"), *changes.lotSize);
-    if (changes.slPips)
-        map.insert(QStringLiteral("slPips"), *changes.slPips);
-    if (changes.tpPips)
-        map.insert(QStringLiteral("tpPips"), *changes.tpPips);
-    if (changes.pollIntervalSeconds)
-        map.insert(QStringLiteral("pollIntervalSeconds"), *changes.pollIntervalSeconds);
-    if (changes.autoTradeCooldownMinutes)
-        map.insert(QStringLiteral("autoTradeCooldownMinutes"), *changes.autoTradeCooldownMinutes);
-    if (changes.autoTradeEnabled)
-        map.insert(QStringLiteral("autoTradeEnabled"), *changes.autoTradeEnabled);
-    return map;
+    AppSettings updated = current;
+    for (qsizetype row = 0; row < fields().size(); ++row) {
+        const SettingsField &field = *fields().at(row);
+        const QString text = texts.value(row);
+        std::visit(
+            [&](const auto &slot) {
+                const auto &now = current.*slot.member;
+                using T = std::remove_cvref_t<decltype(now)>;
+                if constexpr (std::is_same_v<T, QString>) {
+                    const QString trimmed = text.trimmed();
+                    updated.*slot.member = trimmed.isEmpty() && field.emptyKeepsCurrent ? now : trimmed;
+                } else if constexpr (std::is_same_v<T, double>) {
+                    updated.*slot.member = parseDouble(text, now);
+                } else if constexpr (std::is_same_v<T, int>) {
+                    updated.*slot.member = clamped(parseInt(text, now), field.bounds->low, field.bounds->high);
+                }
+            },
+            field.slot);
+    }
+    return updated;
 }
 
 } // namespace settings_form
-
-namespace {
-
-SettingsFieldTexts textsOf(const QVariantMap &texts)
-{
-    const auto text = [&texts](const char *name) { return texts.value(QLatin1String(name)).toString(); };
-    return SettingsFieldTexts{
-        .backendUrl = text("backendUrl"),
-        .centralApiUrl = text("centralApiUrl"),
-        .symbol = text("symbol"),
-        .lotSize = text("lotSize"),
-        .slPips = text("slPips"),
-        .tpPips = text("tpPips"),
-        .pollIntervalSeconds = text("pollIntervalSeconds"),
-        .autoTradeCooldownMinutes = text("autoTradeCooldownMinutes"),
-    };
-}
-
-} // namespace
-
-qint64 QmlSettingsForm::parseInt(const QString &text, qint64 fallback)
-{
-    return settings_form::parseInt(text, fallback);
-}
-
-double QmlSettingsForm::parseDouble(const QString &text, double fallback)
-{
-    return settings_form::parseDouble(text, fallback);
-}
-
-QVariant QmlSettingsForm::fieldTexts(TradingProvider *trading)
-{
-    if (!trading) {
-        qWarning("SettingsForm.fieldTexts: no trading holder given");
-        return QVariantMap();
-    }
-    const SettingsFieldTexts texts = settings_form::fieldTexts(trading->settings());
-    return QVariantMap{
-        {QStringLiteral("backendUrl"), texts.backendUrl},
-        {QStringLiteral("centralApiUrl"), texts.centralApiUrl},
-        {QStringLiteral("symbol"), texts.symbol},
-        {QStringLiteral("lotSize"), texts.lotSize},
-        {QStringLiteral("slPips"), texts.slPips},
-        {QStringLiteral("tpPips"), texts.tpPips},
-        {QStringLiteral("pollIntervalSeconds"), texts.pollIntervalSeconds},
-        {QStringLiteral("autoTradeCooldownMinutes"), texts.autoTradeCooldownMinutes},
-    };
-}
-
-QVariant QmlSettingsForm::changes(const QVariantMap &texts, TradingProvider *trading)
-{
-    // No holder means no current settings to fall back on: changing nothing is the safe answer.
-    if (!trading) {
-        qWarning("SettingsForm.changes: no trading holder given");
-        return QVariantMap();
-    }
-    return settings_form::toQml(settings_form::changesFrom(textsOf(texts), trading->settings()));
-}
-
 } // namespace brevenor

@@ -581,14 +581,6 @@ QCoro::QmlTask TradingProvider::qmlRefreshHistory()
     return qml::outcomeOf(refreshHistory());
 }
 
-QCoro::QmlTask TradingProvider::qmlUpdateSettings(const QVariantMap &changes)
-{
-    // Runs at once up to its first wait, so a change QML misnamed fails before anything is saved.
-    return qml::outcomeOf([](TradingProvider *self, QVariantMap changes) -> QCoro::Task<> {
-        co_await self->updateSettings(trading::withChanges(self->m_settings, changes));
-    }(this, changes));
-}
-
 } // namespace brevenor
 
 namespace brevenor::detail {

@@ -144,8 +144,6 @@ public:
     Q_INVOKABLE QCoro::QmlTask qmlClosePosition(qint64 ticket);
     Q_INVOKABLE QCoro::QmlTask qmlCancelPendingOrder(qint64 ticket);
     Q_INVOKABLE QCoro::QmlTask qmlRefreshHistory();
-    // `changes` names the fields to replace, like {lotSize: 0.05}; the rest stay as they are.
-    Q_INVOKABLE QCoro::QmlTask qmlUpdateSettings(const QVariantMap &changes);
 
     const AppSettings &settings() const { return m_settings; }
     ConnectionStatus connectionStatus() const { return m_connectionStatus; }

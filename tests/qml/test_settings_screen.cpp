@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <memory>
 
 using brevenor::AuthProvider;
@@ -74,6 +75,16 @@ QList<QQuickItem *> descendants(QQuickItem *item)
     return found;
 }
 
+// The item named `name` in the visual tree, shown or not: a Repeater's items are found there
+// but not among the window's QObject children.
+const QQuickItem *anyItem(const Shell &shell, const QString &name)
+{
+    const QList<QQuickItem *> items = descendants(shell.window()->contentItem());
+    const auto found = std::find_if(items.cbegin(), items.cend(),
+                                    [&name](const QQuickItem *item) { return item->objectName() == name; });
+    return found == items.cend() ? nullptr : *found;
+}
+
 // Whether the item lies wholly inside the window, so that a user can see and click it.
 bool insideWindow(const Shell &shell, const QQuickItem *item)
 {
@@ -116,9 +127,9 @@ private Q_SLOTS:
         QStringList lotSizesDrawn;
         QStringList symbolsDrawn;
         connect(shell.window(), &QQuickWindow::afterAnimating, this, [&] {
-            if (const QObject *field = shell.object(QStringLiteral("lotSizeField")))
+            if (const QQuickItem *field = anyItem(shell, QStringLiteral("lotSizeField")))
                 lotSizesDrawn << field->property("text").toString();
-            if (const QObject *field = shell.object(QStringLiteral("symbolField")))
+            if (const QQuickItem *field = anyItem(shell, QStringLiteral("symbolField")))
                 symbolsDrawn << field->property("text").toString();
         });
         openSettings(shell);

@@ -13,6 +13,8 @@ using brevenor::AppSettings;
 using brevenor::SettingsService;
 using brevenor::test::await;
 
+Q_DECLARE_METATYPE(AppSettings)
+
 namespace {
 
 // Set in the environment of the second process of settingsReadBackInANewProcess.
@@ -69,6 +71,66 @@ private Q_SLOTS:
         QCOMPARE(changed.lotSize, 0.05);
         QCOMPARE(changed.copyWith({.lotSize = d.lotSize}), d);
         QCOMPARE(d.lotSize, 0.01);
+        // The one setting that is never stored changes through copyWith like the others.
+        const AppSettings on = d.copyWith({.autoTradeEnabled = true});
+        QVERIFY(on.autoTradeEnabled);
+        QCOMPARE(on.copyWith({.autoTradeEnabled = false}), d);
+    }
+
+    // One setting away from its default at a time, against the stored form fixed here: the key
+    // and the type written, what loads back, and the default once the key is gone. A setting
+    // mapped to the wrong member, key or type, or a wrong default, fails its own row.
+    void eachSettingIsStoredUnderItsKeyAndType_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("written");
+        QTest::addColumn<AppSettings>("saved");
+        const AppSettings &d = AppSettings::defaults;
+        const auto row = [](const char *key, const QVariant &written, const AppSettings &saved) {
+            QTest::newRow(key) << QString::fromLatin1(key) << written << saved;
+        };
+        row("backend_url", QStringLiteral("http://127.0.0.1:9"), d.copyWith({.backendUrl = QStringLiteral("http://127.0.0.1:9")}));
+        row("central_api_url", QStringLiteral("http://127.0.0.1:9/base"),
+            d.copyWith({.centralApiUrl = QStringLiteral("http://127.0.0.1:9/base")}));
+        row("symbol", QStringLiteral("EURUSD"), d.copyWith({.symbol = QStringLiteral("EURUSD")}));
+        row("lot_size", 0.25, d.copyWith({.lotSize = 0.25}));
+        row("sl_pips", 150.5, d.copyWith({.slPips = 150.5}));
+        row("tp_pips", 1.0 / 3.0, d.copyWith({.tpPips = 1.0 / 3.0}));
+        row("poll_interval_seconds", 42, d.copyWith({.pollIntervalSeconds = 42}));
+        row("auto_trade_cooldown_minutes", 77, d.copyWith({.autoTradeCooldownMinutes = 77}));
+    }
+    void eachSettingIsStoredUnderItsKeyAndType()
+    {
+        QFETCH(QString, key);
+        QFETCH(QVariant, written);
+        QFETCH(AppSettings, saved);
+        QVERIFY(saved != AppSettings::defaults);
+        await(SettingsService().save(saved));
+
+        const auto store = brevenor::openPreferenceStore();
+        QCOMPARE(store->allKeys().size(), 8);
+        // Within one process the store still holds the value as it was written.
+        QCOMPARE(store->value(key).metaType(), written.metaType());
+        QCOMPARE(store->value(key), written);
+        QCOMPARE(await(SettingsService().load()), saved);
+
+        store->remove(key);
+        store->sync();
+        QCOMPARE(await(SettingsService().load()), AppSettings::defaults);
+    }
+
+    void defaultsAreTheDocumentedOnes()
+    {
+        const AppSettings &d = AppSettings::defaults;
+        QCOMPARE(d.backendUrl, QStringLiteral("http://192.168.1.100:8000"));
+        QCOMPARE(d.centralApiUrl, QStringLiteral("http://127.0.0.1:8001"));
+        QCOMPARE(d.symbol, QStringLiteral("XAUUSD"));
+        QCOMPARE(d.lotSize, 0.01);
+        QCOMPARE(d.slPips, 300.0);
+        QCOMPARE(d.tpPips, 600.0);
+        QCOMPARE(d.pollIntervalSeconds, 5);
+        QCOMPARE(d.autoTradeCooldownMinutes, 15);
+        QCOMPARE(d.autoTradeEnabled, false);
     }
 
     void saveAndLoadRoundTripExactly()

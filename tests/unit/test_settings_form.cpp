@@ -1,16 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "providers/settings_form.h"
-#include "providers/trading_qml_values.h"
 #include "support/test_main.h"
-
-#include <QHash>
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
+#include <variant>
 
 using brevenor::AppSettings;
-using brevenor::SettingsFieldTexts;
+using brevenor::SettingsField;
 namespace form = brevenor::settings_form;
 
 namespace {
@@ -29,35 +28,34 @@ const AppSettings current{
     .autoTradeEnabled = true,
 };
 
-// What a save of untouched fields hands to the holder: every stored setting at its current
-// value, and no word about auto-trade.
-QVariantMap currentAsChanges()
+QStringList textsOf(const AppSettings &settings)
 {
-    return {
-        {QStringLiteral("backendUrl"), current.backendUrl},
-        {QStringLiteral("centralApiUrl"), current.centralApiUrl},
-        {QStringLiteral("symbol"), current.symbol},
-        {QStringLiteral("lotSize"), current.lotSize},
-        {QStringLiteral("slPips"), current.slPips},
-        {QStringLiteral("tpPips"), current.tpPips},
-        {QStringLiteral("pollIntervalSeconds"), current.pollIntervalSeconds},
-        {QStringLiteral("autoTradeCooldownMinutes"), current.autoTradeCooldownMinutes},
-    };
+    QStringList texts;
+    for (const SettingsField *field : form::fields())
+        texts << form::textOf(*field, settings);
+    return texts;
 }
 
-QString SettingsFieldTexts::*fieldNamed(const QString &name)
+// The row of the field the screen shows under `objectName`, or -1.
+qsizetype rowOf(const QString &objectName)
 {
-    static const QHash<QString, QString SettingsFieldTexts::*> fields{
-        {QStringLiteral("backendUrl"), &SettingsFieldTexts::backendUrl},
-        {QStringLiteral("centralApiUrl"), &SettingsFieldTexts::centralApiUrl},
-        {QStringLiteral("symbol"), &SettingsFieldTexts::symbol},
-        {QStringLiteral("lotSize"), &SettingsFieldTexts::lotSize},
-        {QStringLiteral("slPips"), &SettingsFieldTexts::slPips},
-        {QStringLiteral("tpPips"), &SettingsFieldTexts::tpPips},
-        {QStringLiteral("pollIntervalSeconds"), &SettingsFieldTexts::pollIntervalSeconds},
-        {QStringLiteral("autoTradeCooldownMinutes"), &SettingsFieldTexts::autoTradeCooldownMinutes},
-    };
-    return fields.value(name);
+    for (qsizetype row = 0; row < form::fields().size(); ++row) {
+        if (objectName == QLatin1String(form::fields().at(row)->form->objectName))
+            return row;
+    }
+    return -1;
+}
+
+// `settings` with the field of `row` set to `value`, converted to the field's type.
+AppSettings withField(AppSettings settings, qsizetype row, const QVariant &value)
+{
+    std::visit(
+        [&](const auto &slot) {
+            using T = typename std::remove_cvref_t<decltype(slot)>::Type;
+            settings.*slot.member = value.value<T>();
+        },
+        form::fields().at(row)->slot);
+    return settings;
 }
 
 } // namespace
@@ -146,17 +144,13 @@ private Q_SLOTS:
 
     void fieldTextsOfTheDefaults()
     {
-        const SettingsFieldTexts expected{
-            .backendUrl = AppSettings::defaults.backendUrl,
-            .centralApiUrl = AppSettings::defaults.centralApiUrl,
-            .symbol = QStringLiteral("XAUUSD"),
-            .lotSize = QStringLiteral("0.01"),
-            .slPips = QStringLiteral("300.0"),
-            .tpPips = QStringLiteral("600.0"),
-            .pollIntervalSeconds = QStringLiteral("5"),
-            .autoTradeCooldownMinutes = QStringLiteral("15"),
+        const QStringList expected{
+            AppSettings::defaults.backendUrl, AppSettings::defaults.centralApiUrl,
+            QStringLiteral("XAUUSD"),         QStringLiteral("0.01"),
+            QStringLiteral("300.0"),          QStringLiteral("600.0"),
+            QStringLiteral("5"),              QStringLiteral("15"),
         };
-        QVERIFY(form::fieldTexts(AppSettings::defaults) == expected);
+        QCOMPARE(textsOf(AppSettings::defaults), expected);
     }
 
     // Save without touching a field must store exactly what is in force, even for reals whose
@@ -178,11 +172,13 @@ private Q_SLOTS:
         QFETCH(int, interval);
         const AppSettings settings = current.copyWith({.lotSize = real, .slPips = -real, .tpPips = real * 3,
                                                        .pollIntervalSeconds = interval});
-        const AppSettings saved = settings.copyWith(form::changesFrom(form::fieldTexts(settings), settings));
+        const AppSettings saved = form::settingsFrom(textsOf(settings), settings);
         QVERIFY(saved == settings);
         QCOMPARE(std::signbit(saved.lotSize), std::signbit(real));
     }
 
+    // One field typed, the others untouched: only that setting changes, to what the rules give,
+    // and auto-trade stays on.
     void saveRules_data()
     {
         QTest::addColumn<QString>("field");
@@ -191,34 +187,34 @@ private Q_SLOTS:
         const auto row = [](const char *name, const char *field, const QString &typed, const QVariant &stored) {
             QTest::newRow(name) << QString::fromLatin1(field) << typed << stored;
         };
-        row("interval 1 rises to 2", "pollIntervalSeconds", "1", 2);
-        row("interval 2 kept", "pollIntervalSeconds", "2", 2);
-        row("interval 300 kept", "pollIntervalSeconds", "300", 300);
-        row("interval 1000 falls to 300", "pollIntervalSeconds", "1000", 300);
-        row("interval beyond int rises no higher than 300", "pollIntervalSeconds", "99999999999", 300);
-        row("interval negative rises to 2", "pollIntervalSeconds", "-99999999999", 2);
-        row("interval 10.5 keeps the current one", "pollIntervalSeconds", "10.5", current.pollIntervalSeconds);
-        row("interval emptied keeps the current one", "pollIntervalSeconds", "", current.pollIntervalSeconds);
-        row("interval with spaces", "pollIntervalSeconds", "  12 ", 12);
-        row("cool-down 0 rises to 1", "autoTradeCooldownMinutes", "0", 1);
-        row("cool-down 1440 kept", "autoTradeCooldownMinutes", "1440", 1440);
-        row("cool-down 5000 falls to 1440", "autoTradeCooldownMinutes", "5000", 1440);
-        row("cool-down text keeps the current one", "autoTradeCooldownMinutes", "ten", current.autoTradeCooldownMinutes);
-        row("lot size with comma keeps the current one", "lotSize", "0,05", current.lotSize);
-        row("lot size in exponent form", "lotSize", "1e-2", 0.01);
-        row("lot size negative taken as typed", "lotSize", "-0.5", -0.5);
-        row("lot size zero taken as typed", "lotSize", "0", 0.0);
-        row("stop loss with spaces", "slPips", " 150.5 ", 150.5);
-        row("take profit nan keeps the current one", "tpPips", "nan", current.tpPips);
-        row("symbol emptied keeps the current one", "symbol", "", current.symbol);
-        row("symbol of spaces keeps the current one", "symbol", "   ", current.symbol);
-        row("symbol trimmed", "symbol", "  EURUSD ", QStringLiteral("EURUSD"));
-        row("symbol keeps inner space", "symbol", " XAU USD ", QStringLiteral("XAU USD"));
-        row("backend URL emptied is stored empty", "backendUrl", "", QString());
-        row("backend URL of spaces is stored empty", "backendUrl", " \t ", QString());
-        row("backend URL trimmed", "backendUrl", "  http://127.0.0.1:8000 ", QStringLiteral("http://127.0.0.1:8000"));
-        row("account server emptied keeps the current one", "centralApiUrl", "  ", current.centralApiUrl);
-        row("account server trimmed", "centralApiUrl", " http://127.0.0.1:8001/api ",
+        row("interval 1 rises to 2", "pollIntervalField", "1", 2);
+        row("interval 2 kept", "pollIntervalField", "2", 2);
+        row("interval 300 kept", "pollIntervalField", "300", 300);
+        row("interval 1000 falls to 300", "pollIntervalField", "1000", 300);
+        row("interval beyond int rises no higher than 300", "pollIntervalField", "99999999999", 300);
+        row("interval negative rises to 2", "pollIntervalField", "-99999999999", 2);
+        row("interval 10.5 keeps the current one", "pollIntervalField", "10.5", current.pollIntervalSeconds);
+        row("interval emptied keeps the current one", "pollIntervalField", "", current.pollIntervalSeconds);
+        row("interval with spaces", "pollIntervalField", "  12 ", 12);
+        row("cool-down 0 rises to 1", "cooldownField", "0", 1);
+        row("cool-down 1440 kept", "cooldownField", "1440", 1440);
+        row("cool-down 5000 falls to 1440", "cooldownField", "5000", 1440);
+        row("cool-down text keeps the current one", "cooldownField", "ten", current.autoTradeCooldownMinutes);
+        row("lot size with comma keeps the current one", "lotSizeField", "0,05", current.lotSize);
+        row("lot size in exponent form", "lotSizeField", "1e-2", 0.01);
+        row("lot size negative taken as typed", "lotSizeField", "-0.5", -0.5);
+        row("lot size zero taken as typed", "lotSizeField", "0", 0.0);
+        row("stop loss with spaces", "slPipsField", " 150.5 ", 150.5);
+        row("take profit nan keeps the current one", "tpPipsField", "nan", current.tpPips);
+        row("symbol emptied keeps the current one", "symbolField", "", current.symbol);
+        row("symbol of spaces keeps the current one", "symbolField", "   ", current.symbol);
+        row("symbol trimmed", "symbolField", "  EURUSD ", QStringLiteral("EURUSD"));
+        row("symbol keeps inner space", "symbolField", " XAU USD ", QStringLiteral("XAU USD"));
+        row("backend URL emptied is stored empty", "backendUrlField", "", QString());
+        row("backend URL of spaces is stored empty", "backendUrlField", " \t ", QString());
+        row("backend URL trimmed", "backendUrlField", "  http://127.0.0.1:8000 ", QStringLiteral("http://127.0.0.1:8000"));
+        row("account server emptied keeps the current one", "centralApiUrlField", "  ", current.centralApiUrl);
+        row("account server trimmed", "centralApiUrlField", " http://127.0.0.1:8001/api ",
             QStringLiteral("http://127.0.0.1:8001/api"));
     }
     void saveRules()
@@ -226,26 +222,14 @@ private Q_SLOTS:
         QFETCH(QString, field);
         QFETCH(QString, typed);
         QFETCH(QVariant, stored);
-        SettingsFieldTexts texts = form::fieldTexts(current);
-        texts.*fieldNamed(field) = typed;
-        QVariantMap expected = currentAsChanges();
-        expected.insert(field, stored);
+        const qsizetype row = rowOf(field);
+        QVERIFY(row >= 0);
+        QStringList texts = textsOf(current);
+        texts[row] = typed;
 
-        const QVariantMap changes = form::toQml(form::changesFrom(texts, current));
-        QCOMPARE(changes, expected);
-    }
-
-    // The map goes to the holder's reader of QML changes: it must take every value's kind, and
-    // auto-trade stays as it is.
-    void changesAreWhatTheHolderTakes()
-    {
-        SettingsFieldTexts texts = form::fieldTexts(current);
-        texts.lotSize = QStringLiteral(" 0.02");
-        texts.pollIntervalSeconds = QStringLiteral("1");
-        texts.backendUrl = QString();
-        const AppSettings updated = brevenor::trading::withChanges(current, form::toQml(form::changesFrom(texts, current)));
-        QVERIFY(updated == current.copyWith({.backendUrl = QString(), .lotSize = 0.02, .pollIntervalSeconds = 2}));
-        QVERIFY(updated.autoTradeEnabled);
+        const AppSettings saved = form::settingsFrom(texts, current);
+        QVERIFY(saved == withField(current, row, stored));
+        QVERIFY(saved.autoTradeEnabled);
     }
 };
 

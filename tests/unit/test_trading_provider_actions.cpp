@@ -270,21 +270,17 @@ private Q_SLOTS:
             var outcomes = {};
             provider.qmlClosePosition(41).then(r => outcomes.close = r);
             provider.qmlPlaceManualTrade("BUY").then(r => outcomes.trade = r);
-            provider.qmlUpdateSettings({ lotSize: "a lot" }).then(r => outcomes.settings = r);
             provider.qmlRefreshHistory().then(r => outcomes.history = r);
         )"));
         QVERIFY2(!started.isError(), qPrintable(started.toString()));
         const auto outcome = [&](const char *name) { return engine.evaluate(QStringLiteral("outcomes.") + name); };
-        QTRY_VERIFY(outcome("close").isObject() && outcome("trade").isObject() && outcome("settings").isObject()
+        QTRY_VERIFY(outcome("close").isObject() && outcome("trade").isObject()
                     && outcome("history").isObject());
 
         QCOMPARE(outcome("close").property("ok").toBool(), true);
         QCOMPARE(outcome("close").property("value").toBool(), true);
         QCOMPARE(outcome("trade").property("ok").toBool(), false);
         QCOMPARE(outcome("trade").property("error").toString(), QStringLiteral("Invalid volume"));
-        QCOMPARE(outcome("settings").property("ok").toBool(), false);
-        QCOMPARE(outcome("settings").property("error").toString(), QStringLiteral("setting lotSize: expected a number"));
-        QCOMPARE(provider->settings().lotSize, AppSettings::defaults.lotSize);
         QCOMPARE(outcome("history").property("ok").toBool(), true);
         QCOMPARE(provider->history().size(), 2);
     }

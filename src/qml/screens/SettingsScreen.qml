@@ -6,48 +6,19 @@ import QtQuick.Layouts
 import Brevenor
 
 // The colour theme, which applies the moment it is chosen; the stored settings, applied
-// together by Save; and the signed-in account with its sign-out. What a save stores is worked
-// out by SettingsForm: the fields keep the text as typed.
+// together by Save; and the signed-in account with its sign-out. The settings' fields come from
+// SettingsForm, which also works out and applies what a save stores: the fields keep the text
+// as typed.
 FocusScope {
     id: screen
 
     readonly property ThemePalette theme: ThemeProvider.palette
-    // Whether the fields hold the stored settings yet. Until the holder has read them it holds
-    // the defaults, which must neither show nor be saved back over what is stored.
-    property bool _filled: false
-
-    function _fill(): void {
-        const texts = SettingsForm.fieldTexts(TradingProvider);
-        backendUrlField.text = texts.backendUrl;
-        centralApiUrlField.text = texts.centralApiUrl;
-        symbolField.text = texts.symbol;
-        lotSizeField.text = texts.lotSize;
-        slPipsField.text = texts.slPips;
-        tpPipsField.text = texts.tpPips;
-        pollIntervalField.text = texts.pollIntervalSeconds;
-        cooldownField.text = texts.autoTradeCooldownMinutes;
-        screen._filled = true;
-    }
 
     function _save(): void {
-        const changes = SettingsForm.changes({
-            backendUrl: backendUrlField.text,
-            centralApiUrl: centralApiUrlField.text,
-            symbol: symbolField.text,
-            lotSize: lotSizeField.text,
-            slPips: slPipsField.text,
-            tpPips: tpPipsField.text,
-            pollIntervalSeconds: pollIntervalField.text,
-            autoTradeCooldownMinutes: cooldownField.text
-        }, TradingProvider);
-        TradingProvider.qmlUpdateSettings(changes).then(stored => {
+        form.qmlSave().then(outcome => {
             // A sign-out meanwhile has discarded this screen.
-            if (!screen || !stored.ok)
-                return;
-            AuthProvider.qmlUpdateBaseUrl(changes.centralApiUrl).then(moved => {
-                if (screen && moved.ok)
-                    Notices.show(qsTr("Settings saved"));
-            });
+            if (screen && outcome.ok)
+                Notices.show(qsTr("Settings saved"));
         });
     }
 
@@ -76,19 +47,11 @@ FocusScope {
 
     objectName: "settingsScreen"
 
-    Component.onCompleted: {
-        if (TradingProvider.settingsReady)
-            screen._fill();
-    }
+    SettingsForm {
+        id: form
 
-    Connections {
-        target: TradingProvider
-        enabled: !screen._filled
-
-        function onChanged(): void {
-            if (TradingProvider.settingsReady)
-                screen._fill();
-        }
+        trading: TradingProvider
+        auth: AuthProvider
     }
 
     Connections {
@@ -172,98 +135,48 @@ FocusScope {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 0
-                    enabled: screen._filled
+                    enabled: form.filled
 
-                    SectionLabel {
-                        text: qsTr("Backend connection")
-                    }
+                    Repeater {
+                        model: form
 
-                    Field {
-                        id: backendUrlField
+                        delegate: ColumnLayout {
+                            id: row
 
-                        objectName: "backendUrlField"
-                        label: qsTr("Backend URL")
-                        hint: SettingsForm.defaultBackendUrl
-                    }
+                            required property int index
+                            required property string fieldId
+                            required property string section
+                            required property bool startsSection
+                            required property string label
+                            required property string hint
+                            required property string note
+                            required property bool numeric
+                            required property string text
 
-                    Note {
-                        text: qsTr("This is the address of the FastAPI bridge server running on the Windows PC with your MT5 terminal. Use its LAN IP if your phone and PC are on the same Wi-Fi network.")
-                    }
+                            Layout.fillWidth: true
+                            spacing: 0
 
-                    SectionLabel {
-                        text: qsTr("Account server")
-                    }
+                            SectionLabel {
+                                visible: row.startsSection
+                                text: row.section
+                            }
 
-                    Field {
-                        id: centralApiUrlField
+                            Field {
+                                id: input
 
-                        objectName: "centralApiUrlField"
-                        label: qsTr("Central API URL")
-                        hint: SettingsForm.defaultCentralApiUrl
-                    }
+                                objectName: row.fieldId
+                                label: row.label
+                                hint: row.hint
+                                numeric: row.numeric
+                                text: row.text
+                                onTextChanged: form.setText(row.index, input.text)
+                            }
 
-                    Note {
-                        text: qsTr("This is the address of the account server that keeps your login. It is deployed separately and is not the same as the backend URL above.")
-                    }
-
-                    SectionLabel {
-                        text: qsTr("Market")
-                    }
-
-                    Field {
-                        id: symbolField
-
-                        objectName: "symbolField"
-                        label: qsTr("Symbol")
-                        hint: "XAUUSD"
-                    }
-
-                    SectionLabel {
-                        text: qsTr("Risk per trade")
-                    }
-
-                    Field {
-                        id: lotSizeField
-
-                        objectName: "lotSizeField"
-                        label: qsTr("Lot size")
-                        numeric: true
-                    }
-
-                    Field {
-                        id: slPipsField
-
-                        objectName: "slPipsField"
-                        label: qsTr("Stop loss (pips)")
-                        numeric: true
-                    }
-
-                    Field {
-                        id: tpPipsField
-
-                        objectName: "tpPipsField"
-                        label: qsTr("Take profit (pips)")
-                        numeric: true
-                    }
-
-                    SectionLabel {
-                        text: qsTr("Polling & automation")
-                    }
-
-                    Field {
-                        id: pollIntervalField
-
-                        objectName: "pollIntervalField"
-                        label: qsTr("Refresh interval (seconds)")
-                        numeric: true
-                    }
-
-                    Field {
-                        id: cooldownField
-
-                        objectName: "cooldownField"
-                        label: qsTr("Auto-trade cooldown (minutes)")
-                        numeric: true
+                            Note {
+                                visible: row.note.length > 0
+                                text: row.note
+                            }
+                        }
                     }
 
                     FilledButton {

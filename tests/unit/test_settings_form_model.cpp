@@ -1,0 +1,224 @@
+// SPDX-License-Identifier: MIT
+#include "providers/settings_form_model.h"
+#include "services/preference_store.h"
+#include "test_trading_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QQmlEngine>
+#include <QSignalSpy>
+
+#include <memory>
+#include <stdexcept>
+
+using brevenor::AppSettings;
+using brevenor::AuthProvider;
+using brevenor::QmlSettingsForm;
+using brevenor::SettingsService;
+using brevenor::TokenStore;
+using brevenor::TradingProvider;
+using brevenor::test::await;
+using brevenor::test::FakeBackend;
+using brevenor::test::FakeClock;
+using brevenor::test::startedProvider;
+using brevenor::test::waitUntilIdle;
+
+namespace {
+
+// Nobody signed in: the sign-in holder then takes a new address without asking the server.
+class NoTokenStore final : public TokenStore
+{
+public:
+    QCoro::Task<std::optional<QString>> readToken() override { co_return std::nullopt; }
+    QCoro::Task<> saveToken(QString) override { co_return; }
+    QCoro::Task<> clearToken() override { co_return; }
+};
+
+QString storePath()
+{
+    return brevenor::openPreferenceStore()->fileName();
+}
+
+// A folder where the store's file should be: every write then fails.
+void breakStore()
+{
+    QFile::remove(storePath());
+    QVERIFY(QDir().mkpath(storePath()));
+}
+
+int rowOf(const QmlSettingsForm &form, const QString &fieldId)
+{
+    for (int row = 0; row < form.rowCount(); ++row) {
+        if (form.data(form.index(row), QmlSettingsForm::FieldIdRole).toString() == fieldId)
+            return row;
+    }
+    return -1;
+}
+
+QString textOf(const QmlSettingsForm &form, const QString &fieldId)
+{
+    return form.data(form.index(rowOf(form, fieldId)), QmlSettingsForm::TextRole).toString();
+}
+
+void type(QmlSettingsForm &form, const QString &fieldId, const QString &text)
+{
+    form.setText(rowOf(form, fieldId), text);
+}
+
+} // namespace
+
+class SettingsFormModelTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        if (QFileInfo(storePath()).isDir())
+            QDir(storePath()).removeRecursively();
+        brevenor::openPreferenceStore()->clear();
+    }
+
+    // Word for word what the screen shows around each field, in reading order.
+    void formTextOfEveryField_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<bool>("startsSection");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<bool>("numeric");
+        QTest::addColumn<QString>("note");
+        const QString none;
+        QTest::newRow("backendUrlField")
+            << 0 << "Backend connection" << true << "Backend URL" << AppSettings::defaults.backendUrl << false
+            << "This is the address of the FastAPI bridge server running on the Windows PC with your MT5 terminal. "
+               "Use its LAN IP if your phone and PC are on the same Wi-Fi network.";
+        QTest::newRow("centralApiUrlField")
+            << 1 << "Account server" << true << "Central API URL" << AppSettings::defaults.centralApiUrl << false
+            << "This is the address of the account server that keeps your login. It is deployed separately and is "
+               "not the same as the backend URL above.";
+        QTest::newRow("symbolField") << 2 << "Market" << true << "Symbol" << "XAUUSD" << false << none;
+        QTest::newRow("lotSizeField") << 3 << "Risk per trade" << true << "Lot size" << none << true << none;
+        QTest::newRow("slPipsField") << 4 << "Risk per trade" << false << "Stop loss (pips)" << none << true << none;
+        QTest::newRow("tpPipsField") << 5 << "Risk per trade" << false << "Take profit (pips)" << none << true << none;
+        QTest::newRow("pollIntervalField")
+            << 6 << "Polling & automation" << true << "Refresh interval (seconds)" << none << true << none;
+        QTest::newRow("cooldownField")
+            << 7 << "Polling & automation" << false << "Auto-trade cooldown (minutes)" << none << true << none;
+    }
+    void formTextOfEveryField()
+    {
+        QFETCH(int, row);
+        const QmlSettingsForm form;
+        QCOMPARE(form.rowCount(), 8);
+        const auto role = [&](QmlSettingsForm::Role r) { return form.data(form.index(row), r); };
+        QCOMPARE(role(QmlSettingsForm::FieldIdRole).toString(), QString::fromLatin1(QTest::currentDataTag()));
+        QTEST(role(QmlSettingsForm::SectionRole).toString(), "section");
+        QTEST(role(QmlSettingsForm::StartsSectionRole).toBool(), "startsSection");
+        QTEST(role(QmlSettingsForm::LabelRole).toString(), "label");
+        QTEST(role(QmlSettingsForm::HintRole).toString(), "hint");
+        QTEST(role(QmlSettingsForm::NumericRole).toBool(), "numeric");
+        QTEST(role(QmlSettingsForm::NoteRole).toString(), "note");
+        QCOMPARE(role(QmlSettingsForm::TextRole).toString(), QString());
+    }
+
+    // The holder holds the defaults until it has read the store: the fields stay empty until
+    // then, fill once, and keep what was typed when the holder's settings change later.
+    void fieldsFillOnceTheStoredSettingsAreIn()
+    {
+        FakeBackend backend;
+        await(SettingsService().save(AppSettings::defaults.copyWith(
+            {.backendUrl = backend.server.baseUrl(), .lotSize = 0.07, .pollIntervalSeconds = 300})));
+        TradingProvider trading(std::make_shared<FakeClock>());
+        QmlSettingsForm form;
+        form.setTrading(&trading);
+        QSignalSpy filled(&form, &QmlSettingsForm::filledChanged);
+        QSignalSpy texts(&form, &QmlSettingsForm::dataChanged);
+        QVERIFY(!form.filled());
+        QCOMPARE(textOf(form, QStringLiteral("lotSizeField")), QString());
+
+        await(trading.init());
+        QVERIFY(form.filled());
+        QCOMPARE(filled.count(), 1);
+        QCOMPARE(texts.count(), 1);
+        QCOMPARE(textOf(form, QStringLiteral("backendUrlField")), backend.server.baseUrl());
+        QCOMPARE(textOf(form, QStringLiteral("lotSizeField")), QStringLiteral("0.07"));
+        QCOMPARE(textOf(form, QStringLiteral("pollIntervalField")), QStringLiteral("300"));
+
+        type(form, QStringLiteral("lotSizeField"), QStringLiteral("0,5"));
+        QCOMPARE(texts.count(), 2);
+        await(trading.updateSettings(trading.settings().copyWith({.symbol = QStringLiteral("EURUSD")})));
+        QCOMPARE(textOf(form, QStringLiteral("symbolField")), QStringLiteral("XAUUSD"));
+        QCOMPARE(textOf(form, QStringLiteral("lotSizeField")), QStringLiteral("0,5"));
+        QCOMPARE(filled.count(), 1);
+        QVERIFY(waitUntilIdle(trading));
+    }
+
+    // What the fields give goes to the trading holder, which stores it and renews its timer,
+    // and the account server address to the sign-in holder; auto-trade stays as it was.
+    void saveAppliesToBothHolders()
+    {
+        FakeBackend backend;
+        const auto trading = startedProvider(backend);
+        trading->setAutoTradeEnabled(true);
+        AuthProvider auth(std::make_shared<NoTokenStore>());
+        QmlSettingsForm form;
+        form.setTrading(trading.get());
+        form.setAuth(&auth);
+        QVERIFY(form.filled());
+
+        type(form, QStringLiteral("centralApiUrlField"), QStringLiteral(" http://127.0.0.1:9/accounts "));
+        type(form, QStringLiteral("lotSizeField"), QStringLiteral("0.05"));
+        type(form, QStringLiteral("pollIntervalField"), QStringLiteral("1"));
+        type(form, QStringLiteral("symbolField"), QString());
+        await(form.save());
+
+        const AppSettings expected = AppSettings::defaults.copyWith({
+            .backendUrl = backend.server.baseUrl(),
+            .centralApiUrl = QStringLiteral("http://127.0.0.1:9/accounts"),
+            .lotSize = 0.05,
+            .pollIntervalSeconds = 2,
+            .autoTradeEnabled = true,
+        });
+        QCOMPARE(trading->settings(), expected);
+        QCOMPARE(await(SettingsService().load()), expected.copyWith({.autoTradeEnabled = false}));
+        QCOMPARE(trading->refreshTimer().interval(), 2000);
+        QCOMPARE(auth.baseUrl(), expected.centralApiUrl);
+        QCOMPARE(textOf(form, QStringLiteral("pollIntervalField")), QStringLiteral("1"));
+        QVERIFY(waitUntilIdle(*trading));
+    }
+
+    // A store that cannot be written ends the save before the sign-in holder hears of it, and
+    // QML receives the error as the outcome instead of a rejection.
+    void failedStoreLeavesTheAccountServerAlone()
+    {
+        FakeBackend backend;
+        const auto trading = startedProvider(backend);
+        AuthProvider auth(std::make_shared<NoTokenStore>());
+        const QString before = auth.baseUrl();
+        QmlSettingsForm form;
+        form.setTrading(trading.get());
+        form.setAuth(&auth);
+        type(form, QStringLiteral("centralApiUrlField"), QStringLiteral("http://127.0.0.1:9/elsewhere"));
+        breakStore();
+
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, await(form.save()));
+        QCOMPARE(auth.baseUrl(), before);
+
+        QQmlEngine engine;
+        QJSEngine::setObjectOwnership(&form, QJSEngine::CppOwnership);
+        engine.globalObject().setProperty(QStringLiteral("form"), engine.newQObject(&form));
+        const QJSValue started = engine.evaluate(QStringLiteral("var outcome; form.qmlSave().then(r => outcome = r);"));
+        QVERIFY2(!started.isError(), qPrintable(started.toString()));
+        QTRY_VERIFY(engine.evaluate(QStringLiteral("outcome")).isObject());
+        QCOMPARE(engine.evaluate(QStringLiteral("outcome.ok")).toBool(), false);
+        QVERIFY(engine.evaluate(QStringLiteral("outcome.error")).toString().startsWith(
+            QStringLiteral("the preference store could not be written")));
+        QCOMPARE(auth.baseUrl(), before);
+        QVERIFY(waitUntilIdle(*trading));
+    }
+};
+
+BREVENOR_TEST_MAIN(SettingsFormModelTest)
+#include "test_settings_form_model.moc"
