@@ -131,7 +131,17 @@ private:
         settle(shell);
         save(shell, QStringLiteral("shortcuts"));
 
+        // Opened on the narrow window, as a user of one would see it, not caught mid-resize.
+        shell.press(Qt::Key_Escape);
+        if (!waitFor(QStringLiteral("sheet closed"), [&] {
+                return !shell.object(QStringLiteral("shortcutSheet"))->property("visible").toBool();
+            }))
+            return;
         shell.window()->resize(360, 640);
+        settle(shell);
+        shell.press(Qt::Key_F1);
+        if (!waitFor(QStringLiteral("narrow shortcut sheet"), [&] { return shell.isOpen(QStringLiteral("shortcutSheet")); }))
+            return;
         settle(shell);
         save(shell, QStringLiteral("shortcuts-narrow"));
         shell.window()->resize(1100, 760);

@@ -133,6 +133,8 @@ Rectangle {
                     required property string keys
 
                     objectName: "shortcutKeys"
+                    // Level with the first line of an action that wraps.
+                    Layout.alignment: Qt.AlignLeft | Qt.AlignTop
                     text: keys
                     font.weight: Font.DemiBold
                     color: sheet.theme.text
@@ -147,6 +149,7 @@ Rectangle {
 
                     objectName: "shortcutAction"
                     Layout.fillWidth: true
+                    Layout.alignment: Qt.AlignLeft | Qt.AlignTop
                     text: action
                     wrapMode: Text.Wrap
                     color: sheet.theme.onSurfaceVariant
