@@ -197,7 +197,8 @@ private Q_SLOTS:
 
         press(shell, sellKeys);
         QTRY_VERIFY(shell.isOpen(QStringLiteral("tradeConfirmDialog")));
-        QCOMPARE(shell.object(QStringLiteral("tradeConfirmDialog"))->property("title").toString(), QStringLiteral("Confirm SELL"));
+        QCOMPARE(shell.object(QStringLiteral("tradeConfirmDialog"))->property("title").toString(),
+                 QStringLiteral("Confirm SELL"));
         shell.press(Qt::Key_Escape);
         QTRY_VERIFY(!shell.object(QStringLiteral("tradeConfirmDialog")));
         dwell();
@@ -276,7 +277,8 @@ private Q_SLOTS:
         const QString waitingOn = signedIn ? QStringLiteral("disclaimerDialog") : QStringLiteral("loginScreen");
         QTRY_VERIFY(signedIn ? shell.isOpen(waitingOn) : shell.shown(waitingOn) != nullptr);
 
-        for (const Keys &keys : {Keys{Qt::Key_2, Qt::ControlModifier}, Keys{Qt::Key_5, Qt::ControlModifier}, buyKeys, sellKeys, helpKey})
+        const Keys everyKind[] = {{Qt::Key_2, Qt::ControlModifier}, {Qt::Key_5, Qt::ControlModifier}, buyKeys, sellKeys, helpKey};
+        for (const Keys &keys : everyKind)
             press(shell, keys);
         dwell();
         QVERIFY(signedIn ? shell.isOpen(waitingOn) : shell.shown(waitingOn) != nullptr);

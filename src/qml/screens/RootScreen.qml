@@ -11,7 +11,7 @@ import Brevenor
 // the hidden ones are neither painted nor reachable.
 // The keyboard shortcuts live here, so they exist only while the main screens are shown: not on
 // the login screen, not behind the disclaimer. They are window shortcuts, which an open modal
-// dialog keeps from firing, so no key opens a second dialog over one or moves the screens under it.
+// dialog keeps from firing: no key opens a second dialog over one or moves the screens under it.
 Rectangle {
     id: root
 
