@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Renders the start-up views (splash, login, registration, disclaimer) and the control kit in
-// each theme to PNG files, headless, for a person to look at. The servers are fakes on
-// loopback; the token goes to a throw-away keyring.
+// Renders the start-up views (splash, login, registration, disclaimer), the keyboard shortcut
+// sheet and the control kit in each theme to PNG files, headless, for a person to look at. The
+// servers are fakes on loopback; the token goes to a throw-away keyring.
 //
 //   brevenor_screenshots OUTPUT_DIR   (run through tests/integration/run_with_keyring.sh)
 
@@ -142,6 +142,27 @@ private:
             return;
         settle(shell);
         save(shell, QStringLiteral("root"));
+
+        shell.press(Qt::Key_F1);
+        if (!waitFor(QStringLiteral("shortcut sheet"), [&] { return shell.isOpen(QStringLiteral("shortcutSheet")); }))
+            return;
+        settle(shell);
+        save(shell, QStringLiteral("shortcuts"));
+
+        // Opened on the narrow window, as a user of one would see it, not caught mid-resize.
+        shell.press(Qt::Key_Escape);
+        if (!waitFor(QStringLiteral("sheet closed"), [&] {
+                return !shell.object(QStringLiteral("shortcutSheet"))->property("visible").toBool();
+            }))
+            return;
+        shell.window()->resize(360, 640);
+        settle(shell);
+        shell.press(Qt::Key_F1);
+        if (!waitFor(QStringLiteral("narrow shortcut sheet"), [&] { return shell.isOpen(QStringLiteral("shortcutSheet")); }))
+            return;
+        settle(shell);
+        save(shell, QStringLiteral("shortcuts-narrow"));
+        shell.window()->resize(1100, 760);
     }
 
     void kit()

@@ -182,9 +182,9 @@ void Shell::typeInto(QQuickItem *field, const QString &text) const
     }
 }
 
-void Shell::press(Qt::Key key) const
+void Shell::press(Qt::Key key, Qt::KeyboardModifiers modifiers) const
 {
-    QTest::keyClick(m_window, key);
+    QTest::keyClick(m_window, key, modifiers);
 }
 
 QImage Shell::grab() const

@@ -80,7 +80,7 @@ public:
     void clickAt(QPoint scenePoint) const;
     // Focuses the field by clicking it, then types like a user.
     void typeInto(QQuickItem *field, const QString &text) const;
-    void press(Qt::Key key) const;
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const;
 
     // The window as drawn now.
     QImage grab() const;

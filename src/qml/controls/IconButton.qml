@@ -5,7 +5,8 @@ import QtQuick.Controls.Basic
 import Brevenor
 
 // A round button that shows only an icon. Its `label` is what a screen reader says and what
-// the tooltip shows, since the icon alone may not tell a user what the button does.
+// the tooltip shows, since the icon alone may not tell a user what the button does. A button
+// with a keyboard shortcut names it (`keys`, as the platform writes it) in both.
 AbstractButton {
     id: control
 
@@ -13,6 +14,7 @@ AbstractButton {
     required property string iconName
     required property string label
     property color iconColor: control.theme.onSurfaceVariant
+    property string keys
 
     implicitWidth: 40
     implicitHeight: 40
@@ -21,6 +23,7 @@ AbstractButton {
 
     Accessible.role: Accessible.Button
     Accessible.name: control.label
+    Accessible.description: control.keys
     Keys.onReturnPressed: control.clicked()
     Keys.onEnterPressed: control.clicked()
 
@@ -41,7 +44,7 @@ AbstractButton {
     }
 
     AppToolTip {
-        text: control.label
+        text: KeyboardShortcuts.named(control.label, control.keys)
         visible: control.hovered || control.visualFocus
     }
 }

@@ -7,7 +7,9 @@ import Brevenor
 
 // The bottom bar of the main screens. Every destination shows its icon and label; the selected
 // one shows its selected icon on a brand-tinted pill. `destinations` lists
-// {label, icon, selectedIcon}; choosing one emits `activated` with its position.
+// {label, icon, selectedIcon, keys}, where `keys` is the destination's keyboard shortcut as the
+// platform writes it (its tooltip and screen readers name it); choosing one emits `activated`
+// with its position.
 Rectangle {
     id: bar
 
@@ -35,6 +37,7 @@ Rectangle {
                 required property var modelData
                 required property int index
                 readonly property bool selected: destination.index === bar.currentIndex
+                readonly property string keys: destination.modelData.keys ?? ""
 
                 objectName: "navigation_" + destination.index
                 Layout.fillWidth: true
@@ -46,11 +49,17 @@ Rectangle {
                 Accessible.role: Accessible.PageTab
                 Accessible.name: destination.modelData.label
                 Accessible.selected: destination.selected
+                Accessible.description: destination.keys
                 Keys.onReturnPressed: destination.clicked()
                 Keys.onEnterPressed: destination.clicked()
                 onClicked: bar.activated(destination.index)
 
                 background: Item {}
+
+                AppToolTip {
+                    text: KeyboardShortcuts.named(destination.modelData.label, destination.keys)
+                    visible: destination.hovered || destination.visualFocus
+                }
 
                 contentItem: Column {
                     topPadding: 12

@@ -14,6 +14,14 @@ Rectangle {
 
     readonly property ThemePalette theme: ThemeProvider.palette
     readonly property int maxActivityLines: 10
+    // Whether BUY and SELL take a click now; the root navigation's trade keys follow them.
+    readonly property bool buyEnabled: buyButton.enabled
+    readonly property bool sellEnabled: sellButton.enabled
+
+    // The trade keys' way to an order: the buttons' own, confirmation first.
+    function trade(side: string): void {
+        screen._handleManualTrade(side);
+    }
 
     // Confirms, sends and reports one manual order. The notice waits for the holder's follow-up
     // refresh, so the account and the activity already show the outcome when it comes up.
@@ -82,7 +90,7 @@ Rectangle {
 
     // F5 refreshes wherever the keyboard is on this screen, but only while it is the one shown.
     Shortcut {
-        sequence: "F5"
+        sequence: KeyboardShortcuts.refresh.sequence
         enabled: screen.visible
         onActivated: list.startRefresh()
     }
@@ -182,9 +190,20 @@ Rectangle {
         }
     }
 
-    // BUY and SELL: filled in the side's fixed colour, with a bold label.
+    // BUY and SELL: filled in the side's fixed colour, with a bold label. Each names its key.
     component TradeButton: FilledButton {
+        id: tradeButton
+
+        // The side's key, as the platform writes it.
+        required property string keys
+
         font.bold: true
+        Accessible.description: tradeButton.keys
+
+        AppToolTip {
+            text: KeyboardShortcuts.named(tradeButton.text, tradeButton.keys)
+            visible: tradeButton.hovered || tradeButton.visualFocus
+        }
     }
 
     ColumnLayout {
@@ -200,6 +219,7 @@ Rectangle {
                 iconName: "refresh"
                 label: qsTr("Refresh")
                 iconColor: screen.theme.text
+                keys: KeyboardShortcuts.refresh.nativeText
                 // Not awaited: the banner tells how the refresh went.
                 onClicked: TradingProvider.qmlRefresh()
             }
@@ -342,7 +362,10 @@ Rectangle {
                             spacing: 12
 
                             TradeButton {
+                                id: buyButton
+
                                 objectName: "buyButton"
+                                keys: KeyboardShortcuts.buy.nativeText
                                 Layout.fillWidth: true
                                 Layout.preferredWidth: 0
                                 text: qsTr("BUY")
@@ -351,7 +374,10 @@ Rectangle {
                                 onClicked: screen._handleManualTrade("BUY")
                             }
                             TradeButton {
+                                id: sellButton
+
                                 objectName: "sellButton"
+                                keys: KeyboardShortcuts.sell.nativeText
                                 Layout.fillWidth: true
                                 Layout.preferredWidth: 0
                                 text: qsTr("SELL")

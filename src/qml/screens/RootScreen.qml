@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: MIT
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import QtQml.Models
 import Brevenor
 
 // The main screens behind a bottom navigation bar. All five are built at once and stay alive,
 // so a screen keeps its scroll position, typed text and loaded data while another one is shown;
 // the hidden ones are neither painted nor reachable.
+// The keyboard shortcuts live here, so they exist only while the main screens are shown: not on
+// the login screen, not behind the disclaimer. They are window shortcuts, which an open modal
+// dialog keeps from firing: no key opens a second dialog over one or moves the screens under it.
 Rectangle {
     id: root
 
@@ -14,6 +19,13 @@ Rectangle {
 
     objectName: "rootScreen"
     color: ThemeProvider.palette.background
+
+    // A trade key on another destination goes Home first, so the question opens over the
+    // screen whose button it stands for.
+    function _tradeFromKeyboard(side: string): void {
+        root._index = 0;
+        dashboard.trade(side);
+    }
 
     // Notices float above the navigation bar rather than over it.
     Binding {
@@ -32,7 +44,9 @@ Rectangle {
             Layout.fillHeight: true
             currentIndex: root._index
 
-            DashboardScreen {}
+            DashboardScreen {
+                id: dashboard
+            }
             ChartScreen {}
             PositionsScreen {}
             HistoryScreen {}
@@ -48,13 +62,99 @@ Rectangle {
             // The font has no outlined glyphs, so an unselected destination shows the same
             // glyph as a selected one; the pill and the colours mark the selection.
             destinations: [
-                { label: qsTr("Home"), icon: "dashboard", selectedIcon: "dashboard" },
-                { label: qsTr("Chart"), icon: "show_chart", selectedIcon: "show_chart" },
-                { label: qsTr("Positions"), icon: "pending_actions", selectedIcon: "pending_actions" },
-                { label: qsTr("History"), icon: "history", selectedIcon: "history" },
-                { label: qsTr("Settings"), icon: "settings", selectedIcon: "settings" }
+                { label: qsTr("Home"), icon: "dashboard", selectedIcon: "dashboard",
+                  keys: KeyboardShortcuts.destination(0).nativeText },
+                { label: qsTr("Chart"), icon: "show_chart", selectedIcon: "show_chart",
+                  keys: KeyboardShortcuts.destination(1).nativeText },
+                { label: qsTr("Positions"), icon: "pending_actions", selectedIcon: "pending_actions",
+                  keys: KeyboardShortcuts.destination(2).nativeText },
+                { label: qsTr("History"), icon: "history", selectedIcon: "history",
+                  keys: KeyboardShortcuts.destination(3).nativeText },
+                { label: qsTr("Settings"), icon: "settings", selectedIcon: "settings",
+                  keys: KeyboardShortcuts.destination(4).nativeText }
             ]
             onActivated: (index) => root._index = index
+        }
+    }
+
+    Instantiator {
+        model: navigation.destinations.length
+
+        delegate: Shortcut {
+            required property int index
+
+            sequence: KeyboardShortcuts.destination(index).sequence
+            onActivated: root._index = index
+        }
+    }
+
+    // Only while the button of that side would take a click.
+    Shortcut {
+        sequence: KeyboardShortcuts.buy.sequence
+        enabled: dashboard.buyEnabled
+        onActivated: root._tradeFromKeyboard("BUY")
+    }
+
+    Shortcut {
+        sequence: KeyboardShortcuts.sell.sequence
+        enabled: dashboard.sellEnabled
+        onActivated: root._tradeFromKeyboard("SELL")
+    }
+
+    Shortcut {
+        sequence: KeyboardShortcuts.help.sequence
+        onActivated: shortcutSheet.open()
+    }
+
+    ShortcutSheet {
+        id: shortcutSheet
+    }
+
+    // Every key of the table with what it does, keys in one column and actions in the next.
+    component ShortcutSheet: ModalDialog {
+        id: sheet
+
+        objectName: "shortcutSheet"
+        title: qsTr("Keyboard shortcuts")
+        confirmText: qsTr("Close")
+
+        GridLayout {
+            Layout.fillWidth: true
+            // Filled column by column: the keys first, then the actions beside them.
+            flow: GridLayout.TopToBottom
+            rows: KeyboardShortcuts.sheet.count
+            columnSpacing: 24
+            rowSpacing: 10
+
+            Repeater {
+                model: KeyboardShortcuts.sheet
+
+                Label {
+                    required property string keys
+
+                    objectName: "shortcutKeys"
+                    // Level with the first line of an action that wraps.
+                    Layout.alignment: Qt.AlignLeft | Qt.AlignTop
+                    text: keys
+                    font.weight: Font.DemiBold
+                    color: sheet.theme.text
+                }
+            }
+
+            Repeater {
+                model: KeyboardShortcuts.sheet
+
+                Label {
+                    required property string action
+
+                    objectName: "shortcutAction"
+                    Layout.fillWidth: true
+                    Layout.alignment: Qt.AlignLeft | Qt.AlignTop
+                    text: action
+                    wrapMode: Text.Wrap
+                    color: sheet.theme.onSurfaceVariant
+                }
+            }
         }
     }
 }

@@ -1,0 +1,297 @@
+// SPDX-License-Identifier: MIT
+#include "backend_fixture.h"
+#include "shell_fixture.h"
+#include "support/test_main.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+
+#include <memory>
+
+using brevenor::test::FakeBackend;
+using brevenor::test::FakeHttpServer;
+using brevenor::test::FakeReply;
+using brevenor::test::Shell;
+using brevenor::test::textOf;
+
+namespace {
+
+// Long enough for a dialog opened, or an order sent, by mistake to show.
+void dwell()
+{
+    QTest::qWait(300);
+}
+
+const char *const screens[] = {"dashboardScreen", "chartScreen", "positionsScreen", "historyScreen", "settingsScreen"};
+
+// A key with its modifiers, as a user presses it.
+struct Keys
+{
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+
+constexpr Keys buyKeys{Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier};
+constexpr Keys sellKeys{Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier};
+constexpr Keys helpKey{Qt::Key_F1, Qt::NoModifier};
+
+void press(const Shell &shell, Keys keys)
+{
+    shell.press(keys.key, keys.modifiers);
+}
+
+// What a tooltip and a screen reader say of a control: its tooltip's text and its accessible
+// description.
+QString tooltipOf(const QObject *control)
+{
+    const auto children = control ? control->children() : QObjectList();
+    for (const QObject *child : children) {
+        if (child->inherits("QQuickToolTip"))
+            return child->property("text").toString();
+    }
+    return {};
+}
+
+QString descriptionOf(const QObject *control)
+{
+    const auto children = control ? control->children() : QObjectList();
+    for (const QObject *child : children) {
+        if (child->inherits("QQuickAccessibleAttached"))
+            return child->property("description").toString();
+    }
+    return {};
+}
+
+// The texts of the shown items named `name` under `item`, in the order of the visual tree.
+QStringList shownTexts(QQuickItem *item, const QString &name)
+{
+    QStringList found;
+    if (!item || !item->isVisible())
+        return found;
+    if (item->objectName() == name)
+        found << textOf(item);
+    const auto children = item->childItems();
+    for (QQuickItem *child : children)
+        found << shownTexts(child, name);
+    return found;
+}
+
+int currentDestination(const Shell &shell)
+{
+    return shell.object(QStringLiteral("destinations"))->property("currentIndex").toInt();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Keys)
+
+class KeyboardShortcutsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(brevenor::test::usesPrivateKeyring(),
+                 "run through tests/integration/run_with_keyring.sh: these tests store sign-in tokens");
+    }
+
+    void init()
+    {
+        m_backend = std::make_unique<FakeBackend>();
+        m_backend->server.route("POST", QStringLiteral("/trade"),
+                                FakeReply::json(200, R"({"success":true,"ticket":9,"price":2345.6})"));
+        brevenor::test::resetForTrading(m_accounts, m_backend->server);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/Brevenor/")));
+    }
+
+    // Each key shows its destination from another one, and the destination's button names it.
+    void destinationKeys_data()
+    {
+        QTest::addColumn<int>("destination");
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<QString>("tooltip");
+        QTest::newRow("Ctrl+1") << 0 << Qt::Key_1 << "Home (Ctrl+1)";
+        QTest::newRow("Ctrl+2") << 1 << Qt::Key_2 << "Chart (Ctrl+2)";
+        QTest::newRow("Ctrl+3") << 2 << Qt::Key_3 << "Positions (Ctrl+3)";
+        QTest::newRow("Ctrl+4") << 3 << Qt::Key_4 << "History (Ctrl+4)";
+        QTest::newRow("Ctrl+5") << 4 << Qt::Key_5 << "Settings (Ctrl+5)";
+    }
+
+    void destinationKeys()
+    {
+        QFETCH(int, destination);
+        QFETCH(Qt::Key, key);
+        QFETCH(QString, tooltip);
+        Shell shell;
+        QVERIFY(brevenor::test::enterDestination(shell, (destination + 2) % 5));
+
+        shell.press(key, Qt::ControlModifier);
+        QTRY_VERIFY(shell.shown(QLatin1String(screens[destination])));
+        QCOMPARE(currentDestination(shell), destination);
+        QCOMPARE(shell.object(QStringLiteral("navigationBar"))->property("currentIndex").toInt(), destination);
+
+        const QObject *button = shell.shown(QStringLiteral("navigation_%1").arg(destination));
+        QCOMPARE(tooltipOf(button), tooltip);
+        QCOMPARE(descriptionOf(button), QStringLiteral("Ctrl+%1").arg(destination + 1));
+    }
+
+    // From another destination a trade key goes Home and asks there. With the question open, no
+    // key opens a second dialog or moves the screens under it; only a deliberate confirmation
+    // sends the order, once.
+    void tradeKeysAskFirst_data()
+    {
+        QTest::addColumn<QString>("side");
+        QTest::addColumn<Keys>("keys");
+        QTest::newRow("BUY") << "BUY" << buyKeys;
+        QTest::newRow("SELL") << "SELL" << sellKeys;
+    }
+
+    void tradeKeysAskFirst()
+    {
+        QFETCH(QString, side);
+        QFETCH(Keys, keys);
+        Shell shell;
+        QVERIFY(brevenor::test::enterDestination(shell, 3));
+
+        press(shell, keys);
+        QTRY_VERIFY(shell.isOpen(QStringLiteral("tradeConfirmDialog")));
+        QCOMPARE(shell.object(QStringLiteral("tradeConfirmDialog"))->property("title").toString(),
+                 QStringLiteral("Confirm ") + side);
+        QVERIFY(shell.shown(QStringLiteral("dashboardScreen")));
+
+        for (const Keys &more : {buyKeys, sellKeys, helpKey, Keys{Qt::Key_3, Qt::ControlModifier}})
+            press(shell, more);
+        dwell();
+        QCOMPARE(shell.window()->findChildren<QObject *>(QStringLiteral("tradeConfirmDialog")).size(), 1);
+        QCOMPARE(shell.object(QStringLiteral("tradeConfirmDialog"))->property("title").toString(),
+                 QStringLiteral("Confirm ") + side);
+        QVERIFY(!shell.isOpen(QStringLiteral("shortcutSheet")));
+        QCOMPARE(currentDestination(shell), 0);
+        QCOMPARE(m_backend->count("POST", QStringLiteral("/trade")), 0);
+
+        shell.press(Qt::Key_Tab);
+        shell.press(Qt::Key_Enter);
+        QTRY_COMPARE(m_backend->count("POST", QStringLiteral("/trade")), 1);
+        QTRY_VERIFY(!shell.object(QStringLiteral("tradeConfirmDialog")));
+        dwell();
+        QCOMPARE(m_backend->count("POST", QStringLiteral("/trade")), 1);
+    }
+
+    // A side whose button takes no click takes no key either, and stays where it is; the other
+    // side's key still works.
+    void tradeKeysFollowTheirButtons()
+    {
+        Shell shell;
+        QVERIFY(brevenor::test::enterDestination(shell, 2));
+        QObject *buy = shell.object(QStringLiteral("buyButton"));
+        QVERIFY(buy);
+        buy->setProperty("busy", true);
+        QVERIFY(!buy->property("enabled").toBool());
+
+        press(shell, buyKeys);
+        dwell();
+        QVERIFY(!shell.object(QStringLiteral("tradeConfirmDialog")));
+        QVERIFY(shell.shown(QStringLiteral("positionsScreen")));
+
+        press(shell, sellKeys);
+        QTRY_VERIFY(shell.isOpen(QStringLiteral("tradeConfirmDialog")));
+        QCOMPARE(shell.object(QStringLiteral("tradeConfirmDialog"))->property("title").toString(),
+                 QStringLiteral("Confirm SELL"));
+        shell.press(Qt::Key_Escape);
+        QTRY_VERIFY(!shell.object(QStringLiteral("tradeConfirmDialog")));
+        dwell();
+        QCOMPARE(m_backend->count("POST", QStringLiteral("/trade")), 0);
+    }
+
+    // BUY, SELL and Refresh name their keys to the pointer and to screen readers.
+    void buttonsNameTheirKeys()
+    {
+        Shell shell;
+        QVERIFY(brevenor::test::enterDestination(shell, 0));
+        const struct
+        {
+            const char *button;
+            QString tooltip;
+            QString description;
+        } expected[] = {
+            {"buyButton", QStringLiteral("BUY (Ctrl+Shift+B)"), QStringLiteral("Ctrl+Shift+B")},
+            {"sellButton", QStringLiteral("SELL (Ctrl+Shift+S)"), QStringLiteral("Ctrl+Shift+S")},
+            {"dashboardRefresh", QStringLiteral("Refresh (F5)"), QStringLiteral("F5")},
+        };
+        for (const auto &row : expected) {
+            const QObject *button = shell.shown(QLatin1String(row.button));
+            QVERIFY2(button, row.button);
+            QCOMPARE(tooltipOf(button), row.tooltip);
+            QCOMPARE(descriptionOf(button), row.description);
+        }
+    }
+
+    // F1 lists every key with what it does, from any destination, and closes with its one button.
+    void helpListsEveryShortcut()
+    {
+        Shell shell;
+        QVERIFY(brevenor::test::enterDestination(shell, 1));
+
+        press(shell, helpKey);
+        QTRY_VERIFY(shell.isOpen(QStringLiteral("shortcutSheet")));
+        QObject *sheet = shell.object(QStringLiteral("shortcutSheet"));
+        QCOMPARE(sheet->property("title").toString(), QStringLiteral("Keyboard shortcuts"));
+        QQuickItem *content = sheet->property("contentItem").value<QQuickItem *>();
+        QCOMPARE(shownTexts(content, QStringLiteral("shortcutKeys")),
+                 (QStringList{"Ctrl+1", "Ctrl+2", "Ctrl+3", "Ctrl+4", "Ctrl+5", "Ctrl+Shift+B", "Ctrl+Shift+S", "F5", "F1"}));
+        QCOMPARE(shownTexts(content, QStringLiteral("shortcutAction")),
+                 (QStringList{"Go to Home", "Go to Chart", "Go to Positions", "Go to History", "Go to Settings",
+                              "Buy (asks for confirmation)", "Sell (asks for confirmation)", "Refresh", "This list"}));
+
+        QQuickItem *footer = sheet->property("footer").value<QQuickItem *>();
+        QCOMPARE(shownTexts(footer, QStringLiteral("dialogConfirm")), QStringList{QStringLiteral("Close")});
+        QVERIFY(shownTexts(footer, QStringLiteral("dialogCancel")).isEmpty());
+        shell.click(brevenor::test::shownIn(footer, QStringLiteral("dialogConfirm")));
+        // Gone, not just closing: while it fades out it still keeps the keys from the screens.
+        QTRY_VERIFY(!sheet->property("visible").toBool());
+        QVERIFY(shell.shown(QStringLiteral("chartScreen")));
+
+        press(shell, helpKey);
+        QTRY_VERIFY(shell.isOpen(QStringLiteral("shortcutSheet")));
+        shell.press(Qt::Key_Escape);
+        QTRY_VERIFY(!shell.isOpen(QStringLiteral("shortcutSheet")));
+    }
+
+    // Before the main screens show, no key does anything: not on the login screen, not behind
+    // the disclaimer.
+    void noKeysBeforeTheMainScreens_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::newRow("login screen") << false;
+        QTest::newRow("behind the disclaimer") << true;
+    }
+
+    void noKeysBeforeTheMainScreens()
+    {
+        QFETCH(bool, signedIn);
+        if (signedIn)
+            brevenor::test::storeToken(QStringLiteral("token-1"));
+        Shell shell;
+        const QString waitingOn = signedIn ? QStringLiteral("disclaimerDialog") : QStringLiteral("loginScreen");
+        QTRY_VERIFY(signedIn ? shell.isOpen(waitingOn) : shell.shown(waitingOn) != nullptr);
+
+        const Keys everyKind[] = {{Qt::Key_2, Qt::ControlModifier}, {Qt::Key_5, Qt::ControlModifier}, buyKeys, sellKeys, helpKey};
+        for (const Keys &keys : everyKind)
+            press(shell, keys);
+        dwell();
+        QVERIFY(signedIn ? shell.isOpen(waitingOn) : shell.shown(waitingOn) != nullptr);
+        QVERIFY(!shell.object(QStringLiteral("rootScreen")));
+        QVERIFY(!shell.object(QStringLiteral("tradeConfirmDialog")));
+        QVERIFY(!shell.isOpen(QStringLiteral("shortcutSheet")));
+        QCOMPARE(m_backend->count("POST", QStringLiteral("/trade")), 0);
+    }
+
+private:
+    FakeHttpServer m_accounts;
+    std::unique_ptr<FakeBackend> m_backend;
+};
+
+BREVENOR_TEST_MAIN(KeyboardShortcutsTest)
+#include "test_keyboard_shortcuts.moc"
