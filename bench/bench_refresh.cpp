@@ -30,11 +30,10 @@ std::string candleBody(int count)
     std::string body = "[";
     for (int i = 0; i < count; ++i) {
         const double open = 2300.0 + (i % 97) * 0.73;
-        body += (i ? "," : "") + std::string(R"({"time":)") + std::to_string(1700000000 + 60 * i)
-                + R"(,"open":)" + std::to_string(open) + R"(,"high":)" + std::to_string(open + 2.41)
-                + R"(,"low":)" + std::to_string(open - 1.87) + R"(,"close":)" + std::to_string(open + 0.52)
-                + R"(,"tick_volume":)" + std::to_string(800 + i % 300) + R"(,"volume":)" + std::to_string(1200 + i % 500)
-                + "}";
+        body += (i ? "," : "") + std::string(R"({"time":)") + std::to_string(1700000000 + 60 * i) + R"(,"open":)"
+            + std::to_string(open) + R"(,"high":)" + std::to_string(open + 2.41) + R"(,"low":)"
+            + std::to_string(open - 1.87) + R"(,"close":)" + std::to_string(open + 0.52) + R"(,"tick_volume":)"
+            + std::to_string(800 + i % 300) + R"(,"volume":)" + std::to_string(1200 + i % 500) + "}";
     }
     return body + "]";
 }
@@ -49,9 +48,9 @@ std::string itemsBody(const std::string &item, int count)
 
 struct Answers
 {
-    brevenor::http::Response account = answer(
-        R"({"login":5012,"server":"Demo-1","is_demo":true,"balance":10000.0,"equity":10012.5,"margin":12.3,)"
-        R"("margin_free":9988.2,"profit":12.5,"currency":"USD","leverage":100})");
+    brevenor::http::Response account =
+        answer(R"({"login":5012,"server":"Demo-1","is_demo":true,"balance":10000.0,"equity":10012.5,"margin":12.3,)"
+               R"("margin_free":9988.2,"profit":12.5,"currency":"USD","leverage":100})");
     brevenor::http::Response analysis = answer(
         R"({"symbol":"XAUUSD","action":"BUY","confidence":0.8,"price":2345.6,"generated_at":1700000000.5,"votes":[)"
         R"({"name":"sma","action":"BUY","detail":"SMA20 above SMA50","weight":1.0},)"
@@ -65,10 +64,10 @@ struct Answers
         R"({"ticket":41,"symbol":"XAUUSD","type":"BUY","volume":0.01,"price_open":2340.0,"price_current":2345.6,)"
         R"("sl":2310.0,"tp":2400.0,"profit":5.6,"open_time":1700000000,"magic":7,"comment":"manual"})",
         3));
-    brevenor::http::Response pendingOrders = answer(itemsBody(
-        R"({"ticket":42,"symbol":"XAUUSD","type":"buy_stop","volume":0.01,"price_open":2350.5,"sl":2320.0,)"
-        R"("tp":2410.0,"time_setup":1700000000,"magic":7,"comment":"elite"})",
-        2));
+    brevenor::http::Response pendingOrders = answer(
+        itemsBody(R"({"ticket":42,"symbol":"XAUUSD","type":"buy_stop","volume":0.01,"price_open":2350.5,"sl":2320.0,)"
+                  R"("tp":2410.0,"time_setup":1700000000,"magic":7,"comment":"elite"})",
+                  2));
 };
 
 // What the backend client's candle path does on its worker thread.
@@ -91,8 +90,12 @@ void storeRefresh(brevenor::TradingProvider &provider, const Answers &answers, c
         loaded("account", brevenor::AccountInfo::fromJson(brevenor::detail::decodeAnswer(answers.account))),
         loaded("analysis", brevenor::AnalysisResult::fromJson(brevenor::detail::decodeAnswer(answers.analysis))),
         loaded("candles", candles),
-        loaded("positions", brevenor::detail::readList<brevenor::Position>(brevenor::detail::decodeAnswer(answers.positions), "positions")),
-        loaded("pending orders", brevenor::detail::readList<brevenor::PendingOrder>(brevenor::detail::decodeAnswer(answers.pendingOrders), "pending orders")),
+        loaded("positions",
+               brevenor::detail::readList<brevenor::Position>(brevenor::detail::decodeAnswer(answers.positions),
+                                                              "positions")),
+        loaded("pending orders",
+               brevenor::detail::readList<brevenor::PendingOrder>(brevenor::detail::decodeAnswer(answers.pendingOrders),
+                                                                  "pending orders")),
     };
     benchmark::DoNotOptimize(brevenor::detail::storeResults(provider, std::move(results)));
 }

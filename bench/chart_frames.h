@@ -45,9 +45,12 @@ inline Options parseOptions(const QCoreApplication &app)
 {
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("candles"), QStringLiteral("Candles to draw."), QStringLiteral("n"), QStringLiteral("10000")});
-    parser.addOption({QStringLiteral("frames"), QStringLiteral("Measured frames."), QStringLiteral("n"), QStringLiteral("60")});
-    parser.addOption({QStringLiteral("warmup"), QStringLiteral("Frames dropped first."), QStringLiteral("n"), QStringLiteral("5")});
+    parser.addOption(
+        {QStringLiteral("candles"), QStringLiteral("Candles to draw."), QStringLiteral("n"), QStringLiteral("10000")});
+    parser.addOption(
+        {QStringLiteral("frames"), QStringLiteral("Measured frames."), QStringLiteral("n"), QStringLiteral("60")});
+    parser.addOption(
+        {QStringLiteral("warmup"), QStringLiteral("Frames dropped first."), QStringLiteral("n"), QStringLiteral("5")});
     parser.process(app);
     return {parser.value(QStringLiteral("candles")).toInt(), parser.value(QStringLiteral("frames")).toInt(),
             parser.value(QStringLiteral("warmup")).toInt()};
@@ -110,18 +113,25 @@ public:
         : m_window(window), m_chart(chart), m_options(options), m_change(std::move(change))
     {
         // frameSwapped comes from the render thread where there is one: stamp the time there.
-        connect(&window, &QQuickWindow::frameSwapped, this, [this] {
-            m_swappedAt = m_clock.nsecsElapsed();
-            if (QThread::currentThread() != thread())
-                m_threaded = true;
-            ++m_swaps;
-        }, Qt::DirectConnection);
-        connect(&window, &QQuickWindow::frameSwapped, this, [this] { m_quiet.start(); }, Qt::QueuedConnection);
-        connect(&window, &QQuickWindow::beforeRendering, this, [this] {
-            if (m_renderer.isEmpty() && QOpenGLContext::currentContext())
-                m_renderer = reinterpret_cast<const char *>(
-                    QOpenGLContext::currentContext()->functions()->glGetString(GL_RENDERER));
-        }, Qt::DirectConnection);
+        connect(
+            &window, &QQuickWindow::frameSwapped, this,
+            [this] {
+                m_swappedAt = m_clock.nsecsElapsed();
+                if (QThread::currentThread() != thread())
+                    m_threaded = true;
+                ++m_swaps;
+            },
+            Qt::DirectConnection);
+        connect(
+            &window, &QQuickWindow::frameSwapped, this, [this] { m_quiet.start(); }, Qt::QueuedConnection);
+        connect(
+            &window, &QQuickWindow::beforeRendering, this,
+            [this] {
+                if (m_renderer.isEmpty() && QOpenGLContext::currentContext())
+                    m_renderer = reinterpret_cast<const char *>(
+                        QOpenGLContext::currentContext()->functions()->glGetString(GL_RENDERER));
+            },
+            Qt::DirectConnection);
         m_quiet.setSingleShot(true);
         m_quiet.setInterval(quietMs);
         connect(&m_quiet, &QTimer::timeout, this, &FrameClock::changeDone);

@@ -14,9 +14,8 @@ int main(int argc, char *argv[])
     const chart_frames::Options options = chart_frames::parseOptions(app);
 
     // Two different lists, alternated, so that each frame really has new data to draw.
-    const brevenor::CandleSeries series[2] = {
-        brevenor::CandleSeries(chart_frames::makeCandles(options.candles, 0), 1),
-        brevenor::CandleSeries(chart_frames::makeCandles(options.candles, 1), 2)};
+    const brevenor::CandleSeries series[2] = {brevenor::CandleSeries(chart_frames::makeCandles(options.candles, 0), 1),
+                                              brevenor::CandleSeries(chart_frames::makeCandles(options.candles, 1), 2)};
 
     QQuickWindow window;
     window.resize(1280, 280);

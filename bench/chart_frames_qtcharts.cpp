@@ -103,7 +103,9 @@ int main(int argc, char *argv[])
         return 1;
     }
     view->setParentItem(window.contentItem());
-    const auto part = [&]<typename T>(const char *name) { return qobject_cast<T *>(view->property(name).value<QObject *>()); };
+    const auto part = [&]<typename T>(const char *name) {
+        return qobject_cast<T *>(view->property(name).value<QObject *>());
+    };
     auto *candles = part.operator()<QCandlestickSeries>("candles");
     auto *fast = part.operator()<QLineSeries>("fast");
     auto *slow = part.operator()<QLineSeries>("slow");

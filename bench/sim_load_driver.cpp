@@ -28,8 +28,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const char *const kPaths[] = {"/account", "/analysis/XAUUSD", "/candles/XAUUSD",
-                              "/positions?symbol=XAUUSD", "/pending-orders?symbol=XAUUSD"};
+const char *const kPaths[] = {"/account", "/analysis/XAUUSD", "/candles/XAUUSD", "/positions?symbol=XAUUSD",
+                              "/pending-orders?symbol=XAUUSD"};
 constexpr int kPathCount = 5;
 
 struct Sample
@@ -47,8 +47,10 @@ struct Target
 
 [[noreturn]] void usage(const char *why)
 {
-    std::fprintf(stderr, "sim_load_driver: %s\nusage: sim_load_driver --url http://127.0.0.1:PORT "
-                         "[--pollers N] [--seconds S] [--aligned]\n", why);
+    std::fprintf(stderr,
+                 "sim_load_driver: %s\nusage: sim_load_driver --url http://127.0.0.1:PORT "
+                 "[--pollers N] [--seconds S] [--aligned]\n",
+                 why);
     std::exit(2);
 }
 
@@ -92,7 +94,7 @@ bool get(const Target &target, const char *path)
     bool ok = false;
     if (::connect(fd, reinterpret_cast<const sockaddr *>(&target.address), sizeof target.address) == 0) {
         const std::string request = std::string("GET ") + path + " HTTP/1.1\r\nHost: " + target.hostHeader
-                                    + "\r\nConnection: close\r\nAccept: */*\r\n\r\n";
+            + "\r\nConnection: close\r\nAccept: */*\r\n\r\n";
         if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == ssize_t(request.size())) {
             std::string answer;
             char buffer[16384];
@@ -107,8 +109,8 @@ bool get(const Target &target, const char *path)
             const auto headEnd = answer.find("\r\n\r\n");
             const auto lengthAt = answer.find("Content-Length: ");
             ok = ok && answer.rfind("HTTP/1.1 200 ", 0) == 0 && headEnd != std::string::npos
-                 && lengthAt != std::string::npos
-                 && answer.size() - headEnd - 4 == size_t(std::atoll(answer.c_str() + lengthAt + 16));
+                && lengthAt != std::string::npos
+                && answer.size() - headEnd - 4 == size_t(std::atoll(answer.c_str() + lengthAt + 16));
         }
     }
     ::close(fd);
@@ -196,8 +198,8 @@ int main(int argc, char **argv)
     std::sort(all.begin(), all.end());
     std::printf("pollers %d, %d s, %s phases: %zu requests, %d errors, %d skipped ticks\n", pollers, seconds,
                 aligned ? "aligned" : "staggered", all.size(), errors, lateTicks.load());
-    std::printf("latency ms: p50 %.2f  p90 %.2f  p99 %.2f  max %.2f\n", percentile(all, 50),
-                percentile(all, 90), percentile(all, 99), all.empty() ? 0.0 : all.back());
+    std::printf("latency ms: p50 %.2f  p90 %.2f  p99 %.2f  max %.2f\n", percentile(all, 50), percentile(all, 90),
+                percentile(all, 99), all.empty() ? 0.0 : all.back());
     for (int k = 0; k < kPathCount; ++k) {
         std::sort(byPath[size_t(k)].begin(), byPath[size_t(k)].end());
         std::printf("  %-30s p50 %.2f  p99 %.2f\n", kPaths[k], percentile(byPath[size_t(k)], 50),

@@ -21,10 +21,14 @@ namespace {
 http::Response responseFrom(const std::uint8_t *data, std::size_t size)
 {
     static const int statuses[] = {200, 204, 299, 300, 401, 404, 422, 500};
-    static const char *const contentTypes[] = {"application/json", "application/json; charset=utf-8",
-                                               "text/plain", "application/json; charset=iso-8859-1",
-                                               "text/plain; charset=utf-16", "application/json; charset=bogus",
-                                               "", "text/html; charset=\"UTF-8\""};
+    static const char *const contentTypes[] = {"application/json",
+                                               "application/json; charset=utf-8",
+                                               "text/plain",
+                                               "application/json; charset=iso-8859-1",
+                                               "text/plain; charset=utf-16",
+                                               "application/json; charset=bogus",
+                                               "",
+                                               "text/html; charset=\"UTF-8\""};
     const std::uint8_t selector = size > 0 ? data[0] : 0;
     http::Response response;
     response.status = statuses[selector & 7];
@@ -50,8 +54,7 @@ void tryRead(const nlohmann::ordered_json &value)
 {
     try {
         readEach<Record>(value);
-    } catch (const TypeError &) {
-    }
+    } catch (const TypeError &) { }
 }
 
 } // namespace

@@ -24,16 +24,17 @@ HttpResponse unauthorized(const QString &detail)
 }
 
 // Runs work on a worker thread, then done(result) on the receiver's thread, if it still exists.
-template <typename Work, typename Done>
+template<typename Work, typename Done>
 void offThread(QObject *receiver, Work work, Done done)
 {
     QPointer<QObject> guard(receiver);
     QThreadPool::globalInstance()->start([guard, work = std::move(work), done = std::move(done)]() mutable {
         auto result = work();
         if (guard) {
-            QMetaObject::invokeMethod(guard.data(), [result = std::move(result), done = std::move(done)]() mutable {
-                done(std::move(result));
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                guard.data(),
+                [result = std::move(result), done = std::move(done)]() mutable { done(std::move(result)); },
+                Qt::QueuedConnection);
         }
     });
 }
@@ -84,18 +85,14 @@ AccountApi::AccountApi(AccountStore &store, int tokenTtlMinutes, QObject *parent
     m_router.add("GET", QStringLiteral("/"), [](const HttpRequest &, const QStringList &, const Reply &reply) {
         reply.send(jsonResponse(200, Json{{"service", "brevenor-sim account server"}}));
     });
-    m_router.add("POST", QStringLiteral("/api/v1/auth/register"), [this](const HttpRequest &r, const QStringList &, const Reply &reply) {
-        registerUser(r, reply);
-    });
-    m_router.add("POST", QStringLiteral("/api/v1/auth/login"), [this](const HttpRequest &r, const QStringList &, const Reply &reply) {
-        login(r, reply);
-    });
-    m_router.add("GET", QStringLiteral("/api/v1/auth/me"), [this](const HttpRequest &r, const QStringList &, const Reply &reply) {
-        me(r, reply);
-    });
-    m_router.add("POST", QStringLiteral("/api/v1/usage/ping"), [this](const HttpRequest &r, const QStringList &, const Reply &reply) {
-        ping(r, reply);
-    });
+    m_router.add("POST", QStringLiteral("/api/v1/auth/register"),
+                 [this](const HttpRequest &r, const QStringList &, const Reply &reply) { registerUser(r, reply); });
+    m_router.add("POST", QStringLiteral("/api/v1/auth/login"),
+                 [this](const HttpRequest &r, const QStringList &, const Reply &reply) { login(r, reply); });
+    m_router.add("GET", QStringLiteral("/api/v1/auth/me"),
+                 [this](const HttpRequest &r, const QStringList &, const Reply &reply) { me(r, reply); });
+    m_router.add("POST", QStringLiteral("/api/v1/usage/ping"),
+                 [this](const HttpRequest &r, const QStringList &, const Reply &reply) { ping(r, reply); });
 }
 
 void AccountApi::registerUser(const HttpRequest &request, const Reply &reply)
@@ -108,25 +105,26 @@ void AccountApi::registerUser(const HttpRequest &request, const Reply &reply)
         return;
     }
     const QString email = credentials->email;
-    offThread(this, [password = credentials->password] { return credentials::hashPassword(password); },
-              [this, email, reply](QByteArray hash) {
-                  if (hash.isEmpty()) {
-                      reply.send(errorResponse(500, QStringLiteral("Could not hash the password")));
-                      return;
-                  }
-                  qint64 id = 0;
-                  switch (m_store.createUser(email, hash, false, &id)) {
-                  case AccountStore::Created::Duplicate:
-                      reply.send(errorResponse(409, QStringLiteral("Email already registered")));
-                      return;
-                  case AccountStore::Created::Failed:
-                      reply.send(errorResponse(500, QStringLiteral("Could not store the account")));
-                      return;
-                  case AccountStore::Created::Ok:
-                      issueToken(User{id, email, hash, false}, 201, reply);
-                      return;
-                  }
-              });
+    offThread(
+        this, [password = credentials->password] { return credentials::hashPassword(password); },
+        [this, email, reply](QByteArray hash) {
+            if (hash.isEmpty()) {
+                reply.send(errorResponse(500, QStringLiteral("Could not hash the password")));
+                return;
+            }
+            qint64 id = 0;
+            switch (m_store.createUser(email, hash, false, &id)) {
+            case AccountStore::Created::Duplicate:
+                reply.send(errorResponse(409, QStringLiteral("Email already registered")));
+                return;
+            case AccountStore::Created::Failed:
+                reply.send(errorResponse(500, QStringLiteral("Could not store the account")));
+                return;
+            case AccountStore::Created::Ok:
+                issueToken(User{id, email, hash, false}, 201, reply);
+                return;
+            }
+        });
 }
 
 void AccountApi::login(const HttpRequest &request, const Reply &reply)
@@ -137,14 +135,15 @@ void AccountApi::login(const HttpRequest &request, const Reply &reply)
     const std::optional<User> user = m_store.userByEmail(credentials->email);
     // Unknown e-mails are checked against a decoy hash, so both failures take as long.
     const QByteArray hash = user ? user->passwordHash : credentials::decoyHash();
-    offThread(this, [hash, password = credentials->password] { return credentials::verifyPassword(hash, password); },
-              [this, user, reply](bool verified) {
-                  if (!verified || !user) {
-                      reply.send(unauthorized(QStringLiteral("Incorrect email or password")));
-                      return;
-                  }
-                  issueToken(*user, 200, reply);
-              });
+    offThread(
+        this, [hash, password = credentials->password] { return credentials::verifyPassword(hash, password); },
+        [this, user, reply](bool verified) {
+            if (!verified || !user) {
+                reply.send(unauthorized(QStringLiteral("Incorrect email or password")));
+                return;
+            }
+            issueToken(*user, 200, reply);
+        });
 }
 
 void AccountApi::issueToken(const User &user, int status, const Reply &reply)
@@ -180,8 +179,8 @@ void AccountApi::me(const HttpRequest &request, const Reply &reply)
     const std::optional<User> user = authenticate(request, reply);
     if (!user)
         return;
-    reply.send(jsonResponse(200, Json{{"id", user->id}, {"email", user->email.toStdString()},
-                                      {"is_admin", user->isAdmin}}));
+    reply.send(
+        jsonResponse(200, Json{{"id", user->id}, {"email", user->email.toStdString()}, {"is_admin", user->isAdmin}}));
 }
 
 void AccountApi::ping(const HttpRequest &request, const Reply &reply)

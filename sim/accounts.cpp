@@ -79,8 +79,8 @@ bool AccountStore::open(const QString &dir, QString *error)
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     QSqlQuery pragma(db);
     // Write-ahead log with full syncs: a committed account survives a crash or a kill.
-    for (const char *statement : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL",
-                                  "PRAGMA foreign_keys=ON", "PRAGMA busy_timeout=5000"}) {
+    for (const char *statement :
+         {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON", "PRAGMA busy_timeout=5000"}) {
         if (!pragma.exec(QString::fromLatin1(statement))) {
             *error = pragma.lastError().text();
             return false;
@@ -161,14 +161,13 @@ bool AccountStore::hasUsers() const
     return query.exec() && query.next();
 }
 
-AccountStore::Created AccountStore::createUser(const QString &email, const QByteArray &passwordHash,
-                                               bool isAdmin, qint64 *id)
+AccountStore::Created AccountStore::createUser(const QString &email, const QByteArray &passwordHash, bool isAdmin,
+                                               qint64 *id)
 {
     if (userByEmail(email))
         return Created::Duplicate;
     QSqlQuery query(QSqlDatabase::database(m_connection));
-    query.prepare(QStringLiteral(
-        "INSERT INTO users (email, password_hash, is_admin, created_at) VALUES (?, ?, ?, ?)"));
+    query.prepare(QStringLiteral("INSERT INTO users (email, password_hash, is_admin, created_at) VALUES (?, ?, ?, ?)"));
     query.addBindValue(email);
     query.addBindValue(QString::fromLatin1(passwordHash));
     query.addBindValue(isAdmin ? 1 : 0);
@@ -212,9 +211,9 @@ bool AccountStore::storeToken(qint64 userId, const QByteArray &digest, qint64 cr
 std::optional<User> AccountStore::userForToken(const QByteArray &digest, qint64 now) const
 {
     QSqlQuery query(QSqlDatabase::database(m_connection));
-    query.prepare(QStringLiteral(
-        "SELECT users.id, users.email, users.password_hash, users.is_admin FROM tokens "
-        "JOIN users ON users.id = tokens.user_id WHERE tokens.digest = ? AND tokens.expires_at > ?"));
+    query.prepare(
+        QStringLiteral("SELECT users.id, users.email, users.password_hash, users.is_admin FROM tokens "
+                       "JOIN users ON users.id = tokens.user_id WHERE tokens.digest = ? AND tokens.expires_at > ?"));
     query.addBindValue(QString::fromLatin1(digest));
     query.addBindValue(now);
     return readUser(query);

@@ -30,33 +30,34 @@ AdminApi::AdminApi(const char *service, FaultInjector &faults, Market *market, B
     m_router.add("GET", QStringLiteral("/__sim"), [name](const HttpRequest &, const QStringList &, const Reply &reply) {
         reply.send(jsonResponse(200, Json{{"service", name}, {"simulator", "brevenor-sim"}}));
     });
-    m_router.add("GET", QStringLiteral("/__sim/faults"), [this](const HttpRequest &, const QStringList &, const Reply &reply) {
-        reply.send(jsonResponse(200, m_faults.toJson()));
-    });
-    m_router.add("POST", QStringLiteral("/__sim/faults"), [this](const HttpRequest &r, const QStringList &, const Reply &reply) {
-        addRule(r, reply);
-    });
-    m_router.add("DELETE", QStringLiteral("/__sim/faults"), [this](const HttpRequest &, const QStringList &, const Reply &reply) {
-        reply.send(jsonResponse(200, Json{{"removed", m_faults.clearRules()}}));
-    });
-    m_router.add("DELETE", QStringLiteral("/__sim/faults/{}"), [this](const HttpRequest &, const QStringList &p, const Reply &reply) {
-        bool ok = false;
-        const int id = p[0].toInt(&ok);
-        if (ok && m_faults.removeRule(id))
-            reply.send(jsonResponse(200, Json{{"removed", 1}}));
-        else
-            reply.send(errorResponse(404, QStringLiteral("No fault rule %1").arg(p[0].left(20))));
-    });
-    m_router.add("PUT", QStringLiteral("/__sim/faults/settings"), [this](const HttpRequest &r, const QStringList &, const Reply &reply) {
-        changeSettings(r, reply);
-    });
+    m_router.add("GET", QStringLiteral("/__sim/faults"),
+                 [this](const HttpRequest &, const QStringList &, const Reply &reply) {
+                     reply.send(jsonResponse(200, m_faults.toJson()));
+                 });
+    m_router.add("POST", QStringLiteral("/__sim/faults"),
+                 [this](const HttpRequest &r, const QStringList &, const Reply &reply) { addRule(r, reply); });
+    m_router.add("DELETE", QStringLiteral("/__sim/faults"),
+                 [this](const HttpRequest &, const QStringList &, const Reply &reply) {
+                     reply.send(jsonResponse(200, Json{{"removed", m_faults.clearRules()}}));
+                 });
+    m_router.add("DELETE", QStringLiteral("/__sim/faults/{}"),
+                 [this](const HttpRequest &, const QStringList &p, const Reply &reply) {
+                     bool ok = false;
+                     const int id = p[0].toInt(&ok);
+                     if (ok && m_faults.removeRule(id))
+                         reply.send(jsonResponse(200, Json{{"removed", 1}}));
+                     else
+                         reply.send(errorResponse(404, QStringLiteral("No fault rule %1").arg(p[0].left(20))));
+                 });
+    m_router.add("PUT", QStringLiteral("/__sim/faults/settings"),
+                 [this](const HttpRequest &r, const QStringList &, const Reply &reply) { changeSettings(r, reply); });
     if (m_market && m_backend) {
-        m_router.add("GET", QStringLiteral("/__sim/market"), [this](const HttpRequest &, const QStringList &, const Reply &reply) {
-            reply.send(jsonResponse(200, marketJson()));
-        });
-        m_router.add("POST", QStringLiteral("/__sim/market"), [this](const HttpRequest &r, const QStringList &, const Reply &reply) {
-            steerMarket(r, reply);
-        });
+        m_router.add("GET", QStringLiteral("/__sim/market"),
+                     [this](const HttpRequest &, const QStringList &, const Reply &reply) {
+                         reply.send(jsonResponse(200, marketJson()));
+                     });
+        m_router.add("POST", QStringLiteral("/__sim/market"),
+                     [this](const HttpRequest &r, const QStringList &, const Reply &reply) { steerMarket(r, reply); });
     }
 }
 
@@ -82,8 +83,8 @@ void AdminApi::changeSettings(const HttpRequest &request, const Reply &reply)
     if (!body)
         return;
     const auto latency = body->find("latency_ms");
-    if (latency != body->end() && (!latency->is_number_integer() || latency->get<long long>() < 0
-                                   || latency->get<long long>() > 600000)) {
+    if (latency != body->end()
+        && (!latency->is_number_integer() || latency->get<long long>() < 0 || latency->get<long long>() > 600000)) {
         reply.send(errorResponse(400, QStringLiteral("\"latency_ms\" must be an integer from 0 to 600000")));
         return;
     }
@@ -105,8 +106,9 @@ void AdminApi::steerMarket(const HttpRequest &request, const Reply &reply)
     if (!body)
         return;
     const auto price = body->find("price");
-    if (price != body->end() && (!price->is_number() || !std::isfinite(price->get<double>())
-                                 || price->get<double>() < 1.0 || price->get<double>() > 1e6)) {
+    if (price != body->end()
+        && (!price->is_number() || !std::isfinite(price->get<double>()) || price->get<double>() < 1.0
+            || price->get<double>() > 1e6)) {
         reply.send(errorResponse(400, QStringLiteral("\"price\" must be a number from 1 to 1000000")));
         return;
     }

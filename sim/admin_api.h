@@ -24,8 +24,7 @@ class Market;
 class AdminApi
 {
 public:
-    AdminApi(const char *service, FaultInjector &faults, Market *market = nullptr,
-             BackendApi *backend = nullptr);
+    AdminApi(const char *service, FaultInjector &faults, Market *market = nullptr, BackendApi *backend = nullptr);
 
     void handle(const HttpRequest &request, const Reply &reply) const { m_router.route(request, reply); }
 

@@ -14,11 +14,17 @@ constexpr double kTrendWeight = 1.0;
 constexpr double kRsiWeight = 0.8;
 constexpr double kMacdWeight = 1.0;
 constexpr double kLevelsWeight = 1.2;
-constexpr int kSwingReach = 3;     // a swing high is the highest of 3 bars either side
-constexpr int kLevelBars = 120;    // swing levels come from the last ten hours of M5 bars
+constexpr int kSwingReach = 3; // a swing high is the highest of 3 bars either side
+constexpr int kLevelBars = 120; // swing levels come from the last ten hours of M5 bars
 
-double round2(double value) { return std::round(value * 100.0) / 100.0; }
-double round4(double value) { return std::round(value * 10000.0) / 10000.0; }
+double round2(double value)
+{
+    return std::round(value * 100.0) / 100.0;
+}
+double round4(double value)
+{
+    return std::round(value * 10000.0) / 10000.0;
+}
 
 std::string money(double value)
 {
@@ -185,16 +191,15 @@ Vote levelsVote(const std::vector<Candle> &candles, double price, double &suppor
         vote.action = "SELL";
         vote.detail = "Price " + money(price) + " is near resistance " + money(resistance);
     } else {
-        vote.detail = "Price " + money(price) + " is between support " + money(support)
-                      + " and resistance " + money(resistance);
+        vote.detail =
+            "Price " + money(price) + " is between support " + money(support) + " and resistance " + money(resistance);
     }
     return vote;
 }
 
 } // namespace
 
-Analysis analyze(const std::vector<Candle> &candles, double price, qint64 now,
-                 const std::optional<std::string> &forced)
+Analysis analyze(const std::vector<Candle> &candles, double price, qint64 now, const std::optional<std::string> &forced)
 {
     Analysis analysis;
     analysis.symbol = "XAUUSD";
@@ -218,10 +223,14 @@ Analysis analyze(const std::vector<Candle> &candles, double price, qint64 now,
                       macdVote(closes, macdLine, macdSignal, histogram),
                       levelsVote(candles, price, support, resistance)};
     analysis.indicators = Json{
-        {"sma_20", round2(fast)},           {"sma_50", round2(slow)},
-        {"rsi_14", round2(rsiValue)},       {"macd", round4(macdLine)},
-        {"macd_signal", round4(macdSignal)}, {"macd_histogram", round4(histogram)},
-        {"support", round2(support)},       {"resistance", round2(resistance)},
+        {"sma_20", round2(fast)},
+        {"sma_50", round2(slow)},
+        {"rsi_14", round2(rsiValue)},
+        {"macd", round4(macdLine)},
+        {"macd_signal", round4(macdSignal)},
+        {"macd_histogram", round4(histogram)},
+        {"support", round2(support)},
+        {"resistance", round2(resistance)},
     };
 
     std::map<std::string, double> weights{{"BUY", 0.0}, {"SELL", 0.0}, {"HOLD", 0.0}};
@@ -247,7 +256,8 @@ Analysis analyze(const std::vector<Candle> &candles, double price, qint64 now,
     if (forced) {
         analysis.action = *forced;
         analysis.confidence = 0.9;
-        analysis.votes.push_back(Vote{"override", *forced, "Signal forced through the simulator's admin endpoint", 0.0});
+        analysis.votes.push_back(
+            Vote{"override", *forced, "Signal forced through the simulator's admin endpoint", 0.0});
     }
     return analysis;
 }
@@ -256,18 +266,14 @@ Json analysisToJson(const Analysis &analysis)
 {
     Json votes = Json::array();
     for (const Vote &vote : analysis.votes) {
-        votes.push_back(Json{{"name", vote.name}, {"action", vote.action},
-                             {"detail", vote.detail}, {"weight", vote.weight}});
+        votes.push_back(
+            Json{{"name", vote.name}, {"action", vote.action}, {"detail", vote.detail}, {"weight", vote.weight}});
     }
     return Json{
-        {"symbol", analysis.symbol},
-        {"timeframe", "M5"},
-        {"action", analysis.action},
-        {"confidence", analysis.confidence},
-        {"price", analysis.price},
-        {"votes", votes},
-        {"indicators", analysis.indicators},
-        {"generated_at", analysis.generatedAt},
+        {"symbol", analysis.symbol},         {"timeframe", "M5"},
+        {"action", analysis.action},         {"confidence", analysis.confidence},
+        {"price", analysis.price},           {"votes", votes},
+        {"indicators", analysis.indicators}, {"generated_at", analysis.generatedAt},
     };
 }
 

@@ -22,11 +22,11 @@ struct Vote
 struct Analysis
 {
     std::string symbol;
-    std::string action;      // the weighted majority; ties give "HOLD"
+    std::string action; // the weighted majority; ties give "HOLD"
     double confidence = 0.0; // weight of the winning side over all weight, 0..1
     double price = 0.0;
     std::vector<Vote> votes;
-    Json indicators;         // raw values in a fixed member order
+    Json indicators; // raw values in a fixed member order
     qint64 generatedAt = 0;
 };
 

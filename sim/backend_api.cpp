@@ -19,8 +19,9 @@ constexpr int kMaxCommentLength = 31; // as MetaTrader keeps it
 
 HttpResponse unknownSymbol(const QString &symbol)
 {
-    return errorResponse(404, QStringLiteral("Symbol %1 not found; the simulator trades %2 only")
-                                  .arg(symbol.left(40), Market::symbol()));
+    return errorResponse(
+        404,
+        QStringLiteral("Symbol %1 not found; the simulator trades %2 only").arg(symbol.left(40), Market::symbol()));
 }
 
 std::optional<qint64> ticketFrom(const QString &text, const Reply &reply)
@@ -28,9 +29,8 @@ std::optional<qint64> ticketFrom(const QString &text, const Reply &reply)
     bool ok = false;
     const qint64 ticket = text.toLongLong(&ok);
     if (!ok) {
-        reply.send(validationResponse({ValidationIssue{Json::array({"path", "ticket"}),
-                                                       "value is not a valid integer",
-                                                       "type_error.integer"}}));
+        reply.send(validationResponse(
+            {ValidationIssue{Json::array({"path", "ticket"}), "value is not a valid integer", "type_error.integer"}}));
         return std::nullopt;
     }
     return ticket;
@@ -43,36 +43,38 @@ BackendApi::BackendApi(Market &market, Broker &broker) : m_market(market), m_bro
     m_router.add("GET", QStringLiteral("/"), [](const HttpRequest &, const QStringList &, const Reply &reply) {
         reply.send(jsonResponse(200, Json{{"service", "brevenor-sim trading backend"}, {"symbol", "XAUUSD"}}));
     });
-    m_router.add("GET", QStringLiteral("/account"), [this](const HttpRequest &, const QStringList &, const Reply &reply) {
-        account(reply);
-    });
-    m_router.add("GET", QStringLiteral("/analysis/{}"), [this](const HttpRequest &, const QStringList &p, const Reply &reply) {
-        analysis(p[0], reply);
-    });
-    m_router.add("GET", QStringLiteral("/candles/{}"), [this](const HttpRequest &, const QStringList &p, const Reply &reply) {
-        candles(p[0], reply);
-    });
-    m_router.add("GET", QStringLiteral("/positions"), [this](const HttpRequest &request, const QStringList &, const Reply &reply) {
-        reply.send(jsonResponse(200, m_broker.positionsJson(request.query.queryItemValue(QStringLiteral("symbol"), QUrl::FullyDecoded))));
-    });
-    m_router.add("GET", QStringLiteral("/pending-orders"), [this](const HttpRequest &request, const QStringList &, const Reply &reply) {
-        reply.send(jsonResponse(200, m_broker.pendingOrdersJson(request.query.queryItemValue(QStringLiteral("symbol"), QUrl::FullyDecoded))));
-    });
-    m_router.add("GET", QStringLiteral("/history"), [this](const HttpRequest &request, const QStringList &, const Reply &reply) {
-        history(request, reply);
-    });
-    m_router.add("POST", QStringLiteral("/trade"), [this](const HttpRequest &request, const QStringList &, const Reply &reply) {
-        trade(request, reply);
-    });
-    m_router.add("POST", QStringLiteral("/positions/{}/close"), [this](const HttpRequest &, const QStringList &p, const Reply &reply) {
-        closePosition(p[0], reply);
-    });
-    m_router.add("DELETE", QStringLiteral("/pending-orders/{}"), [this](const HttpRequest &, const QStringList &p, const Reply &reply) {
-        cancelOrder(p[0], reply);
-    });
-    m_router.add("POST", QStringLiteral("/elite/pending-order"), [this](const HttpRequest &request, const QStringList &, const Reply &reply) {
-        elitePendingOrder(request, reply);
-    });
+    m_router.add("GET", QStringLiteral("/account"),
+                 [this](const HttpRequest &, const QStringList &, const Reply &reply) { account(reply); });
+    m_router.add("GET", QStringLiteral("/analysis/{}"),
+                 [this](const HttpRequest &, const QStringList &p, const Reply &reply) { analysis(p[0], reply); });
+    m_router.add("GET", QStringLiteral("/candles/{}"),
+                 [this](const HttpRequest &, const QStringList &p, const Reply &reply) { candles(p[0], reply); });
+    m_router.add("GET", QStringLiteral("/positions"),
+                 [this](const HttpRequest &request, const QStringList &, const Reply &reply) {
+                     reply.send(jsonResponse(200,
+                                             m_broker.positionsJson(request.query.queryItemValue(
+                                                 QStringLiteral("symbol"), QUrl::FullyDecoded))));
+                 });
+    m_router.add("GET", QStringLiteral("/pending-orders"),
+                 [this](const HttpRequest &request, const QStringList &, const Reply &reply) {
+                     reply.send(jsonResponse(200,
+                                             m_broker.pendingOrdersJson(request.query.queryItemValue(
+                                                 QStringLiteral("symbol"), QUrl::FullyDecoded))));
+                 });
+    m_router.add(
+        "GET", QStringLiteral("/history"),
+        [this](const HttpRequest &request, const QStringList &, const Reply &reply) { history(request, reply); });
+    m_router.add(
+        "POST", QStringLiteral("/trade"),
+        [this](const HttpRequest &request, const QStringList &, const Reply &reply) { trade(request, reply); });
+    m_router.add("POST", QStringLiteral("/positions/{}/close"),
+                 [this](const HttpRequest &, const QStringList &p, const Reply &reply) { closePosition(p[0], reply); });
+    m_router.add("DELETE", QStringLiteral("/pending-orders/{}"),
+                 [this](const HttpRequest &, const QStringList &p, const Reply &reply) { cancelOrder(p[0], reply); });
+    m_router.add("POST", QStringLiteral("/elite/pending-order"),
+                 [this](const HttpRequest &request, const QStringList &, const Reply &reply) {
+                     elitePendingOrder(request, reply);
+                 });
 }
 
 void BackendApi::account(const Reply &reply) const
@@ -103,8 +105,12 @@ void BackendApi::candles(const QString &symbol, const Reply &reply) const
     if (m_candlesCache.revision != m_market.revision()) {
         Json list = Json::array();
         for (const Candle &candle : m_market.lastCandles(kCandleCount)) {
-            list.push_back(Json{{"time", candle.time}, {"open", candle.open}, {"high", candle.high},
-                                {"low", candle.low}, {"close", candle.close}, {"volume", candle.volume}});
+            list.push_back(Json{{"time", candle.time},
+                                {"open", candle.open},
+                                {"high", candle.high},
+                                {"low", candle.low},
+                                {"close", candle.close},
+                                {"volume", candle.volume}});
         }
         m_candlesCache = CachedBody{m_market.revision(), std::nullopt, jsonResponse(200, list)};
     }
@@ -119,8 +125,7 @@ void BackendApi::history(const HttpRequest &request, const Reply &reply) const
         hours = request.query.queryItemValue(QStringLiteral("hours")).toInt(&ok);
         if (!ok || hours < 1 || hours > 24 * 366) {
             reply.send(validationResponse({ValidationIssue{Json::array({"query", "hours"}),
-                                                           "hours must be an integer from 1 to 8784",
-                                                           "value_error"}}));
+                                                           "hours must be an integer from 1 to 8784", "value_error"}}));
             return;
         }
     }
@@ -147,17 +152,18 @@ void BackendApi::trade(const HttpRequest &request, const Reply &reply) const
         return;
     }
 
-    const TradeResult result = m_broker.openMarket(action.toStdString(), symbol, volume, slPips, tpPips,
-                                                   QString::fromStdString(comment).left(kMaxCommentLength).toStdString(),
-                                                   kManualMagic);
-    reply.send(jsonResponse(200, Json{
-        {"success", result.success},
-        {"ticket", result.ticket ? Json(*result.ticket) : Json(nullptr)},
-        {"volume", result.volume},
-        {"price", result.price ? Json(*result.price) : Json(nullptr)},
-        {"retcode", result.retcode},
-        {"message", result.message},
-    }));
+    const TradeResult result =
+        m_broker.openMarket(action.toStdString(), symbol, volume, slPips, tpPips,
+                            QString::fromStdString(comment).left(kMaxCommentLength).toStdString(), kManualMagic);
+    reply.send(jsonResponse(200,
+                            Json{
+                                {"success", result.success},
+                                {"ticket", result.ticket ? Json(*result.ticket) : Json(nullptr)},
+                                {"volume", result.volume},
+                                {"price", result.price ? Json(*result.price) : Json(nullptr)},
+                                {"retcode", result.retcode},
+                                {"message", result.message},
+                            }));
 }
 
 void BackendApi::closePosition(const QString &text, const Reply &reply) const
@@ -167,8 +173,11 @@ void BackendApi::closePosition(const QString &text, const Reply &reply) const
         return;
     const bool closed = m_broker.close(*ticket);
     const std::string id = "#" + std::to_string(*ticket);
-    reply.send(jsonResponse(200, Json{{"success", closed}, {"ticket", *ticket},
-                                      {"message", closed ? "Position " + id + " closed" : "Position " + id + " not found"}}));
+    reply.send(
+        jsonResponse(200,
+                     Json{{"success", closed},
+                          {"ticket", *ticket},
+                          {"message", closed ? "Position " + id + " closed" : "Position " + id + " not found"}}));
 }
 
 void BackendApi::cancelOrder(const QString &text, const Reply &reply) const
@@ -178,9 +187,11 @@ void BackendApi::cancelOrder(const QString &text, const Reply &reply) const
         return;
     const bool cancelled = m_broker.cancel(*ticket);
     const std::string id = "#" + std::to_string(*ticket);
-    reply.send(jsonResponse(200, Json{{"success", cancelled}, {"ticket", *ticket},
-                                      {"message", cancelled ? "Pending order " + id + " cancelled"
-                                                            : "Pending order " + id + " not found"}}));
+    reply.send(jsonResponse(
+        200,
+        Json{{"success", cancelled},
+             {"ticket", *ticket},
+             {"message", cancelled ? "Pending order " + id + " cancelled" : "Pending order " + id + " not found"}}));
 }
 
 void BackendApi::elitePendingOrder(const HttpRequest &request, const Reply &reply) const
@@ -199,8 +210,9 @@ void BackendApi::elitePendingOrder(const HttpRequest &request, const Reply &repl
         return;
     }
     if (m_broker.hasExposure()) {
-        reply.send(jsonResponse(200, Json{{"success", false},
-                                          {"message", "A position or pending order is already open; no breakout staged"}}));
+        reply.send(jsonResponse(
+            200,
+            Json{{"success", false}, {"message", "A position or pending order is already open; no breakout staged"}}));
         return;
     }
     const std::vector<Candle> bars = m_market.lastCandles(kCandleCount);
@@ -210,21 +222,22 @@ void BackendApi::elitePendingOrder(const HttpRequest &request, const Reply &repl
         reply.send(jsonResponse(200, Json{{"success", false}, {"message", plan.message}}));
         return;
     }
-    const qint64 ticket = m_broker.placeStopOrder(plan.orderType, plan.volume, plan.price, plan.sl,
-                                                  plan.tp, kEliteMagic, "elite breakout");
-    reply.send(jsonResponse(200, Json{
-        {"success", true},
-        {"order_type", plan.orderType},
-        {"ticket", ticket},
-        {"symbol", Market::symbol().toStdString()},
-        {"volume", plan.volume},
-        {"price", plan.price},
-        {"sl", plan.sl},
-        {"tp", plan.tp},
-        {"risk_reward", plan.riskReward},
-        {"confidence", verdict.confidence},
-        {"message", plan.message},
-    }));
+    const qint64 ticket = m_broker.placeStopOrder(plan.orderType, plan.volume, plan.price, plan.sl, plan.tp,
+                                                  kEliteMagic, "elite breakout");
+    reply.send(jsonResponse(200,
+                            Json{
+                                {"success", true},
+                                {"order_type", plan.orderType},
+                                {"ticket", ticket},
+                                {"symbol", Market::symbol().toStdString()},
+                                {"volume", plan.volume},
+                                {"price", plan.price},
+                                {"sl", plan.sl},
+                                {"tp", plan.tp},
+                                {"risk_reward", plan.riskReward},
+                                {"confidence", verdict.confidence},
+                                {"message", plan.message},
+                            }));
 }
 
 } // namespace sim

@@ -9,24 +9,27 @@
 namespace sim {
 namespace {
 
-constexpr std::size_t kRangeBars = 12;     // one hour of M5 bars, the forming one excluded
-constexpr double kMinDistance = 1.0;       // ten pips from the market
+constexpr std::size_t kRangeBars = 12; // one hour of M5 bars, the forming one excluded
+constexpr double kMinDistance = 1.0; // ten pips from the market
 constexpr double kMinRisk = 3.0;
 constexpr double kRewardToRisk = 2.0;
 constexpr double kRiskFraction = 0.01;
 
-double round2(double value) { return std::round(value * 100.0) / 100.0; }
+double round2(double value)
+{
+    return std::round(value * 100.0) / 100.0;
+}
 
 } // namespace
 
-BreakoutPlan planBreakout(const Analysis &analysis, const std::vector<Candle> &candles,
-                          double bid, double ask, double balance)
+BreakoutPlan planBreakout(const Analysis &analysis, const std::vector<Candle> &candles, double bid, double ask,
+                          double balance)
 {
     BreakoutPlan plan;
     const bool buy = analysis.action == "BUY";
     if ((!buy && analysis.action != "SELL") || analysis.confidence < kMinConfidence) {
         plan.message = "No high-confluence setup: analysis says " + analysis.action + " at "
-                       + std::to_string(int(std::lround(analysis.confidence * 100))) + "% confidence";
+            + std::to_string(int(std::lround(analysis.confidence * 100))) + "% confidence";
         return plan;
     }
     if (candles.size() < kRangeBars + 1) {
@@ -43,8 +46,7 @@ BreakoutPlan planBreakout(const Analysis &analysis, const std::vector<Candle> &c
     const double risk = std::max(range, kMinRisk);
 
     plan.orderType = buy ? "buy_stop" : "sell_stop";
-    plan.price = round2(buy ? std::max(high + buffer, ask + kMinDistance)
-                            : std::min(low - buffer, bid - kMinDistance));
+    plan.price = round2(buy ? std::max(high + buffer, ask + kMinDistance) : std::min(low - buffer, bid - kMinDistance));
     plan.sl = round2(buy ? plan.price - risk : plan.price + risk);
     plan.tp = round2(buy ? plan.price + kRewardToRisk * risk : plan.price - kRewardToRisk * risk);
     plan.riskReward = round2(std::abs(plan.tp - plan.price) / std::abs(plan.price - plan.sl));
@@ -52,8 +54,7 @@ BreakoutPlan planBreakout(const Analysis &analysis, const std::vector<Candle> &c
     plan.volume = std::clamp(lots, 0.01, 1.0);
     plan.ok = true;
     plan.message = "Staged " + plan.orderType + (buy ? " above" : " below") + " the last hour's range "
-                   + QString::number(low, 'f', 2).toStdString() + " to "
-                   + QString::number(high, 'f', 2).toStdString();
+        + QString::number(low, 'f', 2).toStdString() + " to " + QString::number(high, 'f', 2).toStdString();
     return plan;
 }
 

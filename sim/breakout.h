@@ -13,8 +13,8 @@ namespace sim {
 struct BreakoutPlan
 {
     bool ok = false;
-    std::string message;     // why not, when !ok (contains "No high-confluence" for no setup)
-    std::string orderType;   // "buy_stop" or "sell_stop"
+    std::string message; // why not, when !ok (contains "No high-confluence" for no setup)
+    std::string orderType; // "buy_stop" or "sell_stop"
     double price = 0, sl = 0, tp = 0, volume = 0, riskReward = 0;
 };
 
@@ -22,8 +22,8 @@ struct BreakoutPlan
 // buffer beyond the last hour's high (buy) or low (sell), at least one dollar from the
 // market; the stop is one range width (at least three dollars) behind the entry and the
 // target twice that ahead. The size risks 1 % of the balance, from 0.01 to 1 lot.
-BreakoutPlan planBreakout(const Analysis &analysis, const std::vector<Candle> &candles,
-                          double bid, double ask, double balance);
+BreakoutPlan planBreakout(const Analysis &analysis, const std::vector<Candle> &candles, double bid, double ask,
+                          double balance);
 
 inline constexpr double kMinConfidence = 0.6;
 

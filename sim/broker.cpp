@@ -10,7 +10,10 @@ namespace {
 
 constexpr std::size_t kMaxHistory = 5000;
 
-double round2(double value) { return std::round(value * 100.0) / 100.0; }
+double round2(double value)
+{
+    return std::round(value * 100.0) / 100.0;
+}
 
 bool symbolMatches(const QString &filter, const std::string &symbol)
 {
@@ -20,14 +23,13 @@ bool symbolMatches(const QString &filter, const std::string &symbol)
 } // namespace
 
 Broker::Broker(const Market &market, AccountConfig config, std::function<qint64()> clock)
-    : m_market(market), m_config(std::move(config)), m_clock(std::move(clock)),
-      m_balance(m_config.balance)
-{}
+    : m_market(market), m_config(std::move(config)), m_clock(std::move(clock)), m_balance(m_config.balance)
+{ }
 
 double Broker::floatingProfit(const Position &position) const
 {
-    const double move = position.type == "BUY" ? m_market.bid() - position.priceOpen
-                                               : position.priceOpen - m_market.ask();
+    const double move =
+        position.type == "BUY" ? m_market.bid() - position.priceOpen : position.priceOpen - m_market.ask();
     return round2(move * position.volume * kContractSize);
 }
 
@@ -46,8 +48,8 @@ double Broker::freeMargin() const
     return m_balance + profit - margin;
 }
 
-TradeResult Broker::openMarket(const std::string &side, const std::string &symbol, double volume,
-                               double slPips, double tpPips, const std::string &comment, qint64 magic)
+TradeResult Broker::openMarket(const std::string &side, const std::string &symbol, double volume, double slPips,
+                               double tpPips, const std::string &comment, qint64 magic)
 {
     TradeResult result;
     result.volume = volume;
@@ -141,8 +143,8 @@ bool Broker::cancel(qint64 ticket)
     return std::erase_if(m_orders, [ticket](const PendingOrder &order) { return order.ticket == ticket; }) > 0;
 }
 
-qint64 Broker::placeStopOrder(const std::string &type, double volume, double price, double sl,
-                              double tp, qint64 magic, const std::string &comment)
+qint64 Broker::placeStopOrder(const std::string &type, double volume, double price, double sl, double tp, qint64 magic,
+                              const std::string &comment)
 {
     PendingOrder order;
     order.ticket = m_nextTicket++;

@@ -19,7 +19,7 @@ struct Position
 {
     qint64 ticket = 0;
     std::string symbol;
-    std::string type;   // "BUY" or "SELL"
+    std::string type; // "BUY" or "SELL"
     double volume = 0, priceOpen = 0, sl = 0, tp = 0; // sl and tp are 0.0 when not set
     qint64 openTime = 0;
     qint64 magic = 0;
@@ -30,7 +30,7 @@ struct PendingOrder
 {
     qint64 ticket = 0;
     std::string symbol;
-    std::string type;   // "buy_stop" or "sell_stop"
+    std::string type; // "buy_stop" or "sell_stop"
     double volume = 0, priceOpen = 0, sl = 0, tp = 0;
     qint64 timeSetup = 0;
     qint64 magic = 0;
@@ -39,13 +39,13 @@ struct PendingOrder
 
 struct ClosedTrade
 {
-    qint64 ticket = 0;        // the closing deal
+    qint64 ticket = 0; // the closing deal
     qint64 positionId = 0;
     std::string symbol;
-    std::string type;         // direction of the position, "BUY" or "SELL"
+    std::string type; // direction of the position, "BUY" or "SELL"
     double volume = 0, priceOpen = 0, price = 0, profit = 0;
     qint64 openTime = 0, time = 0;
-    std::string reason;       // "sl", "tp" or "client"
+    std::string reason; // "sl", "tp" or "client"
     std::string comment;
 };
 
@@ -76,17 +76,17 @@ class Broker
 public:
     static constexpr double kContractSize = 100.0;
     static constexpr double kPip = 0.1;
-    static constexpr int kRetDone = 10009, kRetInvalid = 10013, kRetInvalidVolume = 10014,
-                         kRetInvalidStops = 10016, kRetNoMoney = 10019;
+    static constexpr int kRetDone = 10009, kRetInvalid = 10013, kRetInvalidVolume = 10014, kRetInvalidStops = 10016,
+                         kRetNoMoney = 10019;
 
     Broker(const Market &market, AccountConfig config, std::function<qint64()> clock);
 
-    TradeResult openMarket(const std::string &side, const std::string &symbol, double volume,
-                           double slPips, double tpPips, const std::string &comment, qint64 magic);
+    TradeResult openMarket(const std::string &side, const std::string &symbol, double volume, double slPips,
+                           double tpPips, const std::string &comment, qint64 magic);
     bool close(qint64 ticket);
     bool cancel(qint64 ticket);
-    qint64 placeStopOrder(const std::string &type, double volume, double price, double sl,
-                          double tp, qint64 magic, const std::string &comment);
+    qint64 placeStopOrder(const std::string &type, double volume, double price, double sl, double tp, qint64 magic,
+                          const std::string &comment);
     // Closes positions whose SL or TP was reached and fills stop orders that were crossed.
     void onTick();
 

@@ -5,9 +5,8 @@ namespace sim {
 namespace {
 
 const std::pair<const char *, FaultRule::Action> kActions[] = {
-    {"status", FaultRule::Action::Status}, {"delay", FaultRule::Action::Delay},
-    {"hang", FaultRule::Action::Hang},     {"close", FaultRule::Action::Close},
-    {"truncate", FaultRule::Action::Truncate},
+    {"status", FaultRule::Action::Status}, {"delay", FaultRule::Action::Delay},       {"hang", FaultRule::Action::Hang},
+    {"close", FaultRule::Action::Close},   {"truncate", FaultRule::Action::Truncate},
 };
 
 const char *actionName(FaultRule::Action action)
@@ -42,8 +41,8 @@ std::optional<FaultRule> faultRuleFromJson(const Json &json, QString *error)
         rule.method = QByteArray::fromStdString(method->get<std::string>()).toUpper();
     }
     if (const auto count = json.find("count"); count != json.end() && !count->is_null()) {
-        if (!count->is_number_integer() || count->get<long long>() == 0
-            || count->get<long long>() < -1 || count->get<long long>() > 1000000)
+        if (!count->is_number_integer() || count->get<long long>() == 0 || count->get<long long>() < -1
+            || count->get<long long>() > 1000000)
             return fail("\"count\" must be an integer from 1 to 1000000, or -1 for until removed");
         rule.remaining = count->get<int>();
     }
@@ -62,8 +61,7 @@ std::optional<FaultRule> faultRuleFromJson(const Json &json, QString *error)
     }
 
     if (const auto delay = json.find("delay_ms"); delay != json.end() && !delay->is_null()) {
-        if (!delay->is_number_integer() || delay->get<long long>() < 0
-            || delay->get<long long>() > 600000)
+        if (!delay->is_number_integer() || delay->get<long long>() < 0 || delay->get<long long>() > 600000)
             return fail("\"delay_ms\" must be an integer from 0 to 600000");
         rule.delayMs = delay->get<int>();
     }
@@ -85,8 +83,7 @@ std::optional<FaultRule> faultRuleFromJson(const Json &json, QString *error)
             rule.response.body = QByteArray::fromStdString(body->dump());
         }
     }
-    if (const auto contentType = json.find("content_type");
-        contentType != json.end() && !contentType->is_null()) {
+    if (const auto contentType = json.find("content_type"); contentType != json.end() && !contentType->is_null()) {
         if (!contentType->is_string())
             return fail("\"content_type\" must be a string");
         rule.response.contentType = QByteArray::fromStdString(contentType->get<std::string>());
@@ -114,7 +111,7 @@ Json faultRuleToJson(const FaultRule &rule)
 
 FaultInjector::FaultInjector(quint64 seed, int latencyMs, double failureRate)
     : m_latencyMs(latencyMs), m_failureRate(failureRate), m_rng(seed ^ 0x5eedfa17u)
-{}
+{ }
 
 FaultPlan FaultInjector::plan(const QByteArray &method, const QByteArray &path)
 {
@@ -132,10 +129,18 @@ FaultPlan FaultInjector::plan(const QByteArray &method, const QByteArray &path)
             plan.kind = FaultPlan::Kind::Respond;
             plan.response = rule.response;
             break;
-        case FaultRule::Action::Delay: plan.kind = FaultPlan::Kind::None; break;
-        case FaultRule::Action::Hang: plan.kind = FaultPlan::Kind::Hang; break;
-        case FaultRule::Action::Close: plan.kind = FaultPlan::Kind::Close; break;
-        case FaultRule::Action::Truncate: plan.kind = FaultPlan::Kind::Truncate; break;
+        case FaultRule::Action::Delay:
+            plan.kind = FaultPlan::Kind::None;
+            break;
+        case FaultRule::Action::Hang:
+            plan.kind = FaultPlan::Kind::Hang;
+            break;
+        case FaultRule::Action::Close:
+            plan.kind = FaultPlan::Kind::Close;
+            break;
+        case FaultRule::Action::Truncate:
+            plan.kind = FaultPlan::Kind::Truncate;
+            break;
         }
         if (rule.remaining > 0 && --rule.remaining == 0)
             m_rules.removeAt(i);

@@ -16,8 +16,8 @@ struct FaultPlan
 {
     enum class Kind { None, Respond, Hang, Close, Truncate };
     Kind kind = Kind::None;
-    int delayMs = 0;         // wait this long first (the global latency plus a rule's delay)
-    HttpResponse response;   // for Respond
+    int delayMs = 0; // wait this long first (the global latency plus a rule's delay)
+    HttpResponse response; // for Respond
 };
 
 // One scripted fault: applies to the next `remaining` requests whose path matches `pattern`

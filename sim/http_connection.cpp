@@ -9,8 +9,8 @@ namespace {
 
 constexpr int kMaxHeaderBytes = 32 * 1024;
 constexpr qsizetype kMaxBodyBytes = 1024 * 1024;
-constexpr int kIdleMs = 30'000;        // keep-alive idle time and time to send a whole request
-constexpr int kHoldMs = 10 * 60'000;   // a "never answer" fault still ends after ten minutes
+constexpr int kIdleMs = 30'000; // keep-alive idle time and time to send a whole request
+constexpr int kHoldMs = 10 * 60'000; // a "never answer" fault still ends after ten minutes
 
 bool isToken(const QByteArray &text)
 {
@@ -27,7 +27,7 @@ bool isToken(const QByteArray &text)
 
 Reply::Reply(HttpConnection *connection, quint64 serial, bool truncate)
     : m_connection(connection), m_serial(serial), m_truncate(truncate)
-{}
+{ }
 
 void Reply::send(const HttpResponse &response) const
 {
@@ -47,10 +47,12 @@ void Reply::hold() const
         m_connection->holdAnswerless(m_serial);
 }
 
-HttpConnection::HttpConnection(QTcpSocket *socket, RequestHandler onRequest, LogHandler onLog,
-                               QObject *parent)
-    : QObject(parent), m_socket(socket), m_onRequest(std::move(onRequest)),
-      m_onLog(std::move(onLog)), m_timer(new QTimer(this))
+HttpConnection::HttpConnection(QTcpSocket *socket, RequestHandler onRequest, LogHandler onLog, QObject *parent)
+    : QObject(parent),
+      m_socket(socket),
+      m_onRequest(std::move(onRequest)),
+      m_onLog(std::move(onLog)),
+      m_timer(new QTimer(this))
 {
     m_socket->setParent(this);
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -178,8 +180,7 @@ void HttpConnection::writeAnswer(quint64 serial, const HttpResponse &response, b
 {
     if (serial != m_serial || m_state != State::Answering)
         return;
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
-                      + reasonPhrase(response.status) + "\r\n";
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
     if (!response.contentType.isEmpty())
         head += "Content-Type: " + response.contentType + "\r\n";
     head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
@@ -236,8 +237,7 @@ void HttpConnection::finishExchange(int status, const QByteArray &outcome)
         return;
     m_exchangeOpen = false;
     if (m_onLog) {
-        m_onLog(ExchangeRecord{m_method, m_path, status, outcome,
-                               double(m_clock.nsecsElapsed()) / 1e6});
+        m_onLog(ExchangeRecord{m_method, m_path, status, outcome, double(m_clock.nsecsElapsed()) / 1e6});
     }
 }
 

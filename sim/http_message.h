@@ -17,8 +17,8 @@ using Json = nlohmann::ordered_json;
 struct HttpRequest
 {
     QByteArray method;
-    QByteArray path;   // the target before any "?", still percent-encoded
-    QUrlQuery query;   // never logged: it may carry secrets
+    QByteArray path; // the target before any "?", still percent-encoded
+    QUrlQuery query; // never logged: it may carry secrets
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
     QHostAddress peer;
@@ -44,7 +44,7 @@ HttpResponse errorResponse(int status, const QString &detail);
 // One entry of a 422 answer's "detail" array.
 struct ValidationIssue
 {
-    Json loc;           // e.g. ["body", "password"]
+    Json loc; // e.g. ["body", "password"]
     std::string msg;
     std::string type;
 };

@@ -20,11 +20,15 @@ bool isLoopbackPeer(const QHostAddress &peer)
     return isV4 && (v4 >> 24) == 127;
 }
 
-HttpServer::HttpServer(QString name, FaultInjector *faults, Handler application, Handler admin,
-                       bool logRequests, QObject *parent)
-    : QObject(parent), m_name(std::move(name)), m_faults(faults),
-      m_application(std::move(application)), m_admin(std::move(admin)),
-      m_logRequests(logRequests), m_server(new QTcpServer(this))
+HttpServer::HttpServer(QString name, FaultInjector *faults, Handler application, Handler admin, bool logRequests,
+                       QObject *parent)
+    : QObject(parent),
+      m_name(std::move(name)),
+      m_faults(faults),
+      m_application(std::move(application)),
+      m_admin(std::move(admin)),
+      m_logRequests(logRequests),
+      m_server(new QTcpServer(this))
 {
     m_server->setMaxPendingConnections(1024);
     connect(m_server, &QTcpServer::newConnection, this, &HttpServer::onNewConnection);
@@ -75,7 +79,8 @@ void HttpServer::dispatch(const HttpRequest &request, const Reply &reply)
 {
     if (isAdminPath(request.path)) {
         if (!isLoopbackPeer(request.peer)) {
-            reply.send(errorResponse(403, QStringLiteral("The simulator's admin endpoints answer loopback peers only")));
+            reply.send(
+                errorResponse(403, QStringLiteral("The simulator's admin endpoints answer loopback peers only")));
             return;
         }
         m_admin(request, reply);
@@ -119,9 +124,9 @@ void HttpServer::log(const ExchangeRecord &record) const
             c = '?';
     }
     const QByteArray status = record.status ? QByteArray::number(record.status) : QByteArray("-");
-    std::printf("[%s] %s %s %s %.1fms%s%s\n", qPrintable(m_name), record.method.left(16).constData(),
-                path.constData(), status.constData(), record.milliseconds,
-                record.outcome.isEmpty() ? "" : " ", record.outcome.constData());
+    std::printf("[%s] %s %s %s %.1fms%s%s\n", qPrintable(m_name), record.method.left(16).constData(), path.constData(),
+                status.constData(), record.milliseconds, record.outcome.isEmpty() ? "" : " ",
+                record.outcome.constData());
     std::fflush(stdout);
 }
 

@@ -21,8 +21,8 @@ class HttpServer : public QObject
 public:
     using Handler = HttpConnection::RequestHandler;
 
-    HttpServer(QString name, FaultInjector *faults, Handler application, Handler admin,
-               bool logRequests, QObject *parent = nullptr);
+    HttpServer(QString name, FaultInjector *faults, Handler application, Handler admin, bool logRequests,
+               QObject *parent = nullptr);
     ~HttpServer() override;
 
     // Listens on address:port (0 picks a free port). On failure gives false and the reason.

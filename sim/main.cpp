@@ -41,7 +41,8 @@ bool ensureDemoAccount(sim::AccountStore &store, const sim::Options &options)
     const std::optional<sim::User> existing = store.userByEmail(options.demoEmail);
     if (existing && !options.demoPassword) {
         printLine(QStringLiteral("demo account %1 (password printed at its first start; "
-                                 "--demo-password resets it)").arg(options.demoEmail));
+                                 "--demo-password resets it)")
+                      .arg(options.demoEmail));
         return true;
     }
     const QString password = options.demoPassword.value_or(sim::credentials::randomPassword());
@@ -84,9 +85,8 @@ int main(int argc, char *argv[])
     const quint64 seed = options.seedGiven ? options.seed : (quint64(randombytes_random()) << 20) % 1000000000;
     sim::StopSignals stopSignals;
 
-    const QString dataDir = options.dataDir.isEmpty()
-                                ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
-                                : options.dataDir;
+    const QString dataDir =
+        options.dataDir.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : options.dataDir;
     sim::AccountStore store;
     QString error;
     if (!store.open(dataDir, &error))
@@ -96,8 +96,8 @@ int main(int argc, char *argv[])
     sim::Market market(seed);
     sim::Broker broker(market,
                        sim::AccountConfig{qint64(50000000 + seed % 1000000),
-                                          options.live ? "BrevenorSim-Live" : "BrevenorSim-Demo",
-                                          options.live, 10000.0, 100},
+                                          options.live ? "BrevenorSim-Live" : "BrevenorSim-Demo", options.live, 10000.0,
+                                          100},
                        [] { return QDateTime::currentSecsSinceEpoch(); });
     QObject::connect(&market, &sim::Market::ticked, [&broker] { broker.onTick(); });
 
@@ -111,13 +111,11 @@ int main(int argc, char *argv[])
     sim::HttpServer backend(
         QStringLiteral("backend"), &backendFaults,
         [&](const sim::HttpRequest &r, const sim::Reply &reply) { backendApi.handle(r, reply); },
-        [&](const sim::HttpRequest &r, const sim::Reply &reply) { backendAdmin.handle(r, reply); },
-        !options.quiet);
+        [&](const sim::HttpRequest &r, const sim::Reply &reply) { backendAdmin.handle(r, reply); }, !options.quiet);
     sim::HttpServer account(
         QStringLiteral("account"), &accountFaults,
         [&](const sim::HttpRequest &r, const sim::Reply &reply) { accountApi.handle(r, reply); },
-        [&](const sim::HttpRequest &r, const sim::Reply &reply) { accountAdmin.handle(r, reply); },
-        !options.quiet);
+        [&](const sim::HttpRequest &r, const sim::Reply &reply) { accountAdmin.handle(r, reply); }, !options.quiet);
 
     const QHostAddress address(options.host);
     if (!backend.listen(address, options.backendPort, &error))

@@ -13,9 +13,9 @@ namespace {
 constexpr double kAnnualVol = 0.15;
 constexpr double kSecondsPerTradingYear = 252.0 * 86400.0;
 const double kVolPerSecond = kAnnualVol / std::sqrt(kSecondsPerTradingYear);
-constexpr double kTrendSpread = 3.0e-7;     // stationary spread of the drift per second
-constexpr double kTrendHalfLife = 3600.0;   // seconds
-constexpr double kVolRegimeSpread = 0.35;   // stationary spread of the log volatility factor
+constexpr double kTrendSpread = 3.0e-7; // stationary spread of the drift per second
+constexpr double kTrendHalfLife = 3600.0; // seconds
+constexpr double kVolRegimeSpread = 0.35; // stationary spread of the log volatility factor
 constexpr double kVolHalfLife = 5400.0;
 constexpr std::size_t kMaxBars = 2000;
 
@@ -38,8 +38,7 @@ qint64 nowSeconds()
 
 } // namespace
 
-Market::Market(quint64 seed, QObject *parent)
-    : QObject(parent), m_rng(seed), m_timer(new QTimer(this))
+Market::Market(quint64 seed, QObject *parent) : QObject(parent), m_rng(seed), m_timer(new QTimer(this))
 {
     m_mid = 2650.0 + std::uniform_real_distribution<double>(-150.0, 150.0)(m_rng);
     m_trend = kTrendSpread * m_normal(m_rng);

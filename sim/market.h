@@ -59,8 +59,8 @@ private:
     std::mt19937_64 m_rng;
     std::normal_distribution<double> m_normal{0.0, 1.0};
     double m_mid;
-    double m_trend = 0.0;     // drift in log price per second
-    double m_logVol = 0.0;    // log of the volatility factor
+    double m_trend = 0.0; // drift in log price per second
+    double m_logVol = 0.0; // log of the volatility factor
     quint64 m_revision = 0;
     double m_bid = 0.0;
     double m_ask = 0.0;

@@ -58,19 +58,17 @@ Options parseOptions(const QStringList &arguments)
                         "the simulator to the network."),
          QStringLiteral("address"), defaults.host},
         {QStringLiteral("backend-port"),
-         QStringLiteral("Port of the trading backend (default 8000; 0 picks a free port)."),
-         QStringLiteral("port"), QString::number(defaults.backendPort)},
+         QStringLiteral("Port of the trading backend (default 8000; 0 picks a free port)."), QStringLiteral("port"),
+         QString::number(defaults.backendPort)},
         {QStringLiteral("account-port"),
-         QStringLiteral("Port of the account server (default 8001; 0 picks a free port)."),
-         QStringLiteral("port"), QString::number(defaults.accountPort)},
+         QStringLiteral("Port of the account server (default 8001; 0 picks a free port)."), QStringLiteral("port"),
+         QString::number(defaults.accountPort)},
         {QStringLiteral("seed"),
          QStringLiteral("Seed of the price walk and of random failures, so a run can be repeated "
                         "(default: a random seed, printed at start)."),
          QStringLiteral("n")},
-        {QStringLiteral("live"),
-         QStringLiteral("Report the trading account as a live account (is_demo false).")},
-        {QStringLiteral("latency-ms"),
-         QStringLiteral("Delay every answer by this many milliseconds (default 0)."),
+        {QStringLiteral("live"), QStringLiteral("Report the trading account as a live account (is_demo false).")},
+        {QStringLiteral("latency-ms"), QStringLiteral("Delay every answer by this many milliseconds (default 0)."),
          QStringLiteral("ms"), QStringLiteral("0")},
         {QStringLiteral("failure-rate"),
          QStringLiteral("Fraction of requests, 0 to 1, answered with 503 at random (default 0)."),
@@ -83,16 +81,15 @@ Options parseOptions(const QStringList &arguments)
          QStringLiteral("Password of the demo account. Without it a random one is generated when "
                         "the account is first created. Given later, it resets the password."),
          QStringLiteral("password")},
-        {QStringLiteral("demo-email"),
-         QStringLiteral("E-mail of the demo account (default demo@brevenor.local)."),
+        {QStringLiteral("demo-email"), QStringLiteral("E-mail of the demo account (default demo@brevenor.local)."),
          QStringLiteral("email"), defaults.demoEmail},
         {QStringLiteral("tick-ms"),
          QStringLiteral("Interval of price ticks in milliseconds, 10 to 86400000 (default 1000); "
                         "each tick is one simulated second. A day-long tick holds the market still."),
          QStringLiteral("ms"), QString::number(defaults.tickMs)},
         {QStringLiteral("token-ttl-minutes"),
-         QStringLiteral("Lifetime of access tokens in minutes (default 10080, seven days)."),
-         QStringLiteral("minutes"), QString::number(defaults.tokenTtlMinutes)},
+         QStringLiteral("Lifetime of access tokens in minutes (default 10080, seven days)."), QStringLiteral("minutes"),
+         QString::number(defaults.tokenTtlMinutes)},
         {QStringLiteral("quiet"), QStringLiteral("Do not print a line per request.")},
     });
     parser.process(arguments);
@@ -130,8 +127,7 @@ Options parseOptions(const QStringList &arguments)
     if (!options.demoEmail.contains(QLatin1Char('@')))
         fail(QStringLiteral("--demo-email must be an e-mail address"));
     options.tickMs = int(integerValue(parser, QStringLiteral("tick-ms"), 10, 86400000));
-    options.tokenTtlMinutes =
-        int(integerValue(parser, QStringLiteral("token-ttl-minutes"), 1, 10 * 365 * 24 * 60));
+    options.tokenTtlMinutes = int(integerValue(parser, QStringLiteral("token-ttl-minutes"), 1, 10 * 365 * 24 * 60));
     options.quiet = parser.isSet(QStringLiteral("quiet"));
     return options;
 }

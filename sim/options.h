@@ -18,7 +18,7 @@ struct Options
     bool live = false;
     int latencyMs = 0;
     double failureRate = 0.0;
-    QString dataDir;                 // empty: the per-user data location
+    QString dataDir; // empty: the per-user data location
     std::optional<QString> demoPassword;
     QString demoEmail = QStringLiteral("demo@brevenor.local");
     int tickMs = 1000;

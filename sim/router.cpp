@@ -37,12 +37,10 @@ void Router::route(const HttpRequest &request, const Reply &reply) const
 
 std::optional<Json> parseJsonBody(const HttpRequest &request, const Reply &reply)
 {
-    Json value = Json::parse(request.body.constData(), request.body.constData() + request.body.size(),
-                             nullptr, false);
+    Json value = Json::parse(request.body.constData(), request.body.constData() + request.body.size(), nullptr, false);
     if (value.is_discarded()) {
-        reply.send(validationResponse({ValidationIssue{Json::array({"body", 0}),
-                                                       "Expecting value: the body is not valid JSON",
-                                                       "value_error.jsondecode"}}));
+        reply.send(validationResponse({ValidationIssue{
+            Json::array({"body", 0}), "Expecting value: the body is not valid JSON", "value_error.jsondecode"}}));
         return std::nullopt;
     }
     return value;

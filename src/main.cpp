@@ -47,8 +47,9 @@ int main(int argc, char *argv[])
     // The module lives in the program's resources under :/Brevenor; without this import path
     // `import Brevenor` would only resolve where a build tree happens to sit next to the program.
     engine.addImportPath(QStringLiteral("qrc:/"));
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
-                     [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    QObject::connect(
+        &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
+        Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/Brevenor/Main.qml")));
     return QGuiApplication::exec();
 }

@@ -49,7 +49,10 @@ class Probe : public QObject
 {
 public:
     Probe(int commandFd, int replyFd, QObject *parent)
-        : QObject(parent), m_commandFd(commandFd), m_replyFd(replyFd), m_notifier(commandFd, QSocketNotifier::Read, this)
+        : QObject(parent),
+          m_commandFd(commandFd),
+          m_replyFd(replyFd),
+          m_notifier(commandFd, QSocketNotifier::Read, this)
     {
         connect(&m_notifier, &QSocketNotifier::activated, this, &Probe::readCommands);
         watchWindows();
@@ -73,7 +76,8 @@ private:
                 continue;
             m_watched.append(quick);
             // Direct: a threaded render loop emits this from its render thread.
-            connect(quick, &QQuickWindow::frameSwapped, this, [this] { m_frames.fetch_add(1); }, Qt::DirectConnection);
+            connect(
+                quick, &QQuickWindow::frameSwapped, this, [this] { m_frames.fetch_add(1); }, Qt::DirectConnection);
         }
     }
 
@@ -101,9 +105,9 @@ private:
                 if (!watched || !watched->rendererInterface())
                     continue;
                 const auto api = watched->rendererInterface()->graphicsApi();
-                return api == QSGRendererInterface::Software ? "software"
-                       : QSGRendererInterface::isApiRhiBased(api) ? "rhi"
-                                                                   : "other";
+                return api == QSGRendererInterface::Software   ? "software"
+                    : QSGRendererInterface::isApiRhiBased(api) ? "rhi"
+                                                               : "other";
             }
             return "absent";
         }

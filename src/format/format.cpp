@@ -21,8 +21,8 @@ struct Digits
 Digits shortestDigits(double magnitude)
 {
     std::array<char, 64> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
-                                      std::chars_format::scientific);
+    const auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude, std::chars_format::scientific);
     const std::string text(buffer.data(), result.ptr);
     const auto e = text.find('e');
     Digits out;
@@ -62,7 +62,7 @@ std::string realText(double value, bool wholeSuffix)
             text += ".0";
     } else {
         text = d.digits.substr(0, static_cast<std::size_t>(d.exponent + 1)) + "."
-               + d.digits.substr(static_cast<std::size_t>(d.exponent + 1));
+            + d.digits.substr(static_cast<std::size_t>(d.exponent + 1));
     }
     return sign + text;
 }
@@ -125,8 +125,8 @@ void appendTextForm(const nlohmann::ordered_json &value, QString &out)
 std::string toFixed(double value, int precision)
 {
     std::array<char, 400> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                      std::chars_format::fixed, precision);
+    const auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, precision);
     return std::string(buffer.data(), result.ptr);
 }
 

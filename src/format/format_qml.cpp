@@ -40,7 +40,7 @@ QString QmlFormat::localDateTime(double secondsSinceEpoch)
     // Years 1..9999 keep the four-digit form; beyond them QDateTime either fails or writes a
     // form that looks like a different date.
     constexpr double earliest = -62135596800.0; // 0001-01-01T00:00:00Z
-    constexpr double latest = 253402300799.0;   // 9999-12-31T23:59:59Z
+    constexpr double latest = 253402300799.0; // 9999-12-31T23:59:59Z
     if (!std::isfinite(secondsSinceEpoch) || secondsSinceEpoch < earliest + 86400.0
         || secondsSinceEpoch > latest - 86400.0)
         return QStringLiteral("—");

@@ -87,17 +87,15 @@ QPolygonF thinToColumns(const QPolygonF &line, double columnWidth)
 
 } // namespace chart
 
-CandlestickChart::CandlestickChart(QQuickItem *parent)
-    : QQuickPaintedItem(parent)
-{}
+CandlestickChart::CandlestickChart(QQuickItem *parent) : QQuickPaintedItem(parent)
+{ }
 
 void CandlestickChart::setCandles(const CandleSeries &candles)
 {
     // Identity, not equality: the holder makes a new list for every fetched answer and hands out
     // shared copies of it otherwise. Holding our copy keeps the old block alive, so a new list
     // can never reuse its address.
-    if (candles.candles().constData() == m_candles.candles().constData()
-        && candles.count() == m_candles.count())
+    if (candles.candles().constData() == m_candles.candles().constData() && candles.count() == m_candles.count())
         return;
     m_candles = candles;
     const QList<double> values = closes();
@@ -150,7 +148,8 @@ QString CandlestickChart::accessibleDescription() const
     const QList<Candle> &candles = m_candles.candles();
     if (candles.isEmpty())
         return QStringLiteral("No candles");
-    const QString count = candles.size() == 1 ? QStringLiteral("1 candle") : QStringLiteral("%1 candles").arg(candles.size());
+    const QString count =
+        candles.size() == 1 ? QStringLiteral("1 candle") : QStringLiteral("%1 candles").arg(candles.size());
     return QStringLiteral("%1, last close %2").arg(count, format::fixed2(candles.back().close));
 }
 
@@ -206,7 +205,8 @@ void CandlestickChart::paint(QPainter *painter)
         const QBrush &brush = candle.close >= candle.open ? bullish : bearish;
         const double x = chart::slotCentre(i, slot);
         const double yHigh = scale.yFor(candle.high);
-        painter->fillRect(QRectF(x - chart::wickWidth / 2, yHigh, chart::wickWidth, scale.yFor(candle.low) - yHigh), brush);
+        painter->fillRect(QRectF(x - chart::wickWidth / 2, yHigh, chart::wickWidth, scale.yFor(candle.low) - yHigh),
+                          brush);
         painter->fillRect(chart::bodyRect(x, scale.yFor(candle.open), scale.yFor(candle.close), body), brush);
     }
 
@@ -214,8 +214,8 @@ void CandlestickChart::paint(QPainter *painter)
     // raster engine strokes one long smoothed path many times slower, since every segment of it
     // is rasterised over the whole path's extent. A single start point draws nothing.
     painter->setRenderHint(QPainter::Antialiasing);
-    for (const auto &[average, colour] : {std::pair{&m_smaFast, chart::fastAverageColor},
-                                          std::pair{&m_smaSlow, chart::slowAverageColor}}) {
+    for (const auto &[average, colour] :
+         {std::pair{&m_smaFast, chart::fastAverageColor}, std::pair{&m_smaSlow, chart::slowAverageColor}}) {
         const QPolygonF line = chart::thinToColumns(chart::averageLine(*average, slot, scale), pixel);
         QList<QLineF> segments;
         segments.reserve(line.size());

@@ -47,8 +47,14 @@ struct PriceScale
 PriceScale priceScale(const QList<Candle> &candles, double height);
 
 // Every candle gets an equal slot of the width and is centred in it.
-inline double slotWidth(double width, qsizetype count) { return width / double(count); }
-inline double slotCentre(qsizetype index, double slot) { return double(index) * slot + slot / 2; }
+inline double slotWidth(double width, qsizetype count)
+{
+    return width / double(count);
+}
+inline double slotCentre(qsizetype index, double slot)
+{
+    return double(index) * slot + slot / 2;
+}
 
 // 60 % of the slot, but never thinner than 1 pixel nor wider than 20.
 double bodyWidth(double slot);

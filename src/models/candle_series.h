@@ -22,9 +22,7 @@ class CandleSeries
 
 public:
     CandleSeries() = default;
-    CandleSeries(QList<Candle> candles, quint64 revision)
-        : m_candles(std::move(candles)), m_revision(revision)
-    {}
+    CandleSeries(QList<Candle> candles, quint64 revision) : m_candles(std::move(candles)), m_revision(revision) { }
 
     const QList<Candle> &candles() const { return m_candles; }
     int count() const { return static_cast<int>(m_candles.size()); }

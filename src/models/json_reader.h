@@ -31,7 +31,10 @@ inline const Json *find(const Json &object, const char *member)
     return it == object.end() ? nullptr : &*it;
 }
 
-inline bool isAbsent(const Json *value) { return value == nullptr || value->is_null(); }
+inline bool isAbsent(const Json *value)
+{
+    return value == nullptr || value->is_null();
+}
 
 inline double requireNumber(const Json &object, const char *member)
 {

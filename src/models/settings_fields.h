@@ -92,16 +92,17 @@ inline constexpr std::array settingsFields{
         // An emptied backend URL is stored as it is; the trading screens then show the failed
         // requests.
         .emptyKeepsCurrent = false,
-        .form = SettingsFormText{
-            .objectName = "backendUrlField",
-            .section = QT_TRANSLATE_NOOP("SettingsScreen", "Backend connection"),
-            .label = QT_TRANSLATE_NOOP("SettingsScreen", "Backend URL"),
-            .hintsDefault = true,
-            .note = QT_TRANSLATE_NOOP("SettingsScreen",
-                                      "This is the address of the FastAPI bridge server running on the Windows PC "
-                                      "with your MT5 terminal. Use its LAN IP if your phone and PC are on the same "
-                                      "Wi-Fi network."),
-        },
+        .form =
+            SettingsFormText{
+                .objectName = "backendUrlField",
+                .section = QT_TRANSLATE_NOOP("SettingsScreen", "Backend connection"),
+                .label = QT_TRANSLATE_NOOP("SettingsScreen", "Backend URL"),
+                .hintsDefault = true,
+                .note = QT_TRANSLATE_NOOP("SettingsScreen",
+                                          "This is the address of the FastAPI bridge server running on the Windows PC "
+                                          "with your MT5 terminal. Use its LAN IP if your phone and PC are on the same "
+                                          "Wi-Fi network."),
+            },
     },
     SettingsField{
         // The account server that the bundled simulator serves.
@@ -110,75 +111,82 @@ inline constexpr std::array settingsFields{
         .key = "central_api_url",
         // An emptied address would leave nothing to talk to: the current one stays.
         .emptyKeepsCurrent = true,
-        .form = SettingsFormText{
-            .objectName = "centralApiUrlField",
-            .section = QT_TRANSLATE_NOOP("SettingsScreen", "Account server"),
-            .label = QT_TRANSLATE_NOOP("SettingsScreen", "Central API URL"),
-            .hintsDefault = true,
-            .note = QT_TRANSLATE_NOOP("SettingsScreen",
-                                      "This is the address of the account server that keeps your login. It is "
-                                      "deployed separately and is not the same as the backend URL above."),
-        },
+        .form =
+            SettingsFormText{
+                .objectName = "centralApiUrlField",
+                .section = QT_TRANSLATE_NOOP("SettingsScreen", "Account server"),
+                .label = QT_TRANSLATE_NOOP("SettingsScreen", "Central API URL"),
+                .hintsDefault = true,
+                .note = QT_TRANSLATE_NOOP("SettingsScreen",
+                                          "This is the address of the account server that keeps your login. It is "
+                                          "deployed separately and is not the same as the backend URL above."),
+            },
     },
     SettingsField{
         .slot = SettingsSlot<QString>{&AppSettings::symbol, &AppSettingsChanges::symbol, u"XAUUSD"},
         .key = "symbol",
         // An emptied symbol would leave nothing to trade: the current one stays.
         .emptyKeepsCurrent = true,
-        .form = SettingsFormText{
-            .objectName = "symbolField",
-            .section = QT_TRANSLATE_NOOP("SettingsScreen", "Market"),
-            .label = QT_TRANSLATE_NOOP("SettingsScreen", "Symbol"),
-            .hintsDefault = true,
-        },
+        .form =
+            SettingsFormText{
+                .objectName = "symbolField",
+                .section = QT_TRANSLATE_NOOP("SettingsScreen", "Market"),
+                .label = QT_TRANSLATE_NOOP("SettingsScreen", "Symbol"),
+                .hintsDefault = true,
+            },
     },
     SettingsField{
         .slot = SettingsSlot<double>{&AppSettings::lotSize, &AppSettingsChanges::lotSize, 0.01},
         .key = "lot_size",
-        .form = SettingsFormText{
-            .objectName = "lotSizeField",
-            .section = QT_TRANSLATE_NOOP("SettingsScreen", "Risk per trade"),
-            .label = QT_TRANSLATE_NOOP("SettingsScreen", "Lot size"),
-        },
+        .form =
+            SettingsFormText{
+                .objectName = "lotSizeField",
+                .section = QT_TRANSLATE_NOOP("SettingsScreen", "Risk per trade"),
+                .label = QT_TRANSLATE_NOOP("SettingsScreen", "Lot size"),
+            },
     },
     SettingsField{
         .slot = SettingsSlot<double>{&AppSettings::slPips, &AppSettingsChanges::slPips, 300.0},
         .key = "sl_pips",
-        .form = SettingsFormText{
-            .objectName = "slPipsField",
-            .section = QT_TRANSLATE_NOOP("SettingsScreen", "Risk per trade"),
-            .label = QT_TRANSLATE_NOOP("SettingsScreen", "Stop loss (pips)"),
-        },
+        .form =
+            SettingsFormText{
+                .objectName = "slPipsField",
+                .section = QT_TRANSLATE_NOOP("SettingsScreen", "Risk per trade"),
+                .label = QT_TRANSLATE_NOOP("SettingsScreen", "Stop loss (pips)"),
+            },
     },
     SettingsField{
         .slot = SettingsSlot<double>{&AppSettings::tpPips, &AppSettingsChanges::tpPips, 600.0},
         .key = "tp_pips",
-        .form = SettingsFormText{
-            .objectName = "tpPipsField",
-            .section = QT_TRANSLATE_NOOP("SettingsScreen", "Risk per trade"),
-            .label = QT_TRANSLATE_NOOP("SettingsScreen", "Take profit (pips)"),
-        },
+        .form =
+            SettingsFormText{
+                .objectName = "tpPipsField",
+                .section = QT_TRANSLATE_NOOP("SettingsScreen", "Risk per trade"),
+                .label = QT_TRANSLATE_NOOP("SettingsScreen", "Take profit (pips)"),
+            },
     },
     SettingsField{
         .slot = SettingsSlot<int>{&AppSettings::pollIntervalSeconds, &AppSettingsChanges::pollIntervalSeconds, 5},
         .key = "poll_interval_seconds",
         .bounds = SettingsBounds{2, 300},
-        .form = SettingsFormText{
-            .objectName = "pollIntervalField",
-            .section = QT_TRANSLATE_NOOP("SettingsScreen", "Polling & automation"),
-            .label = QT_TRANSLATE_NOOP("SettingsScreen", "Refresh interval (seconds)"),
-        },
+        .form =
+            SettingsFormText{
+                .objectName = "pollIntervalField",
+                .section = QT_TRANSLATE_NOOP("SettingsScreen", "Polling & automation"),
+                .label = QT_TRANSLATE_NOOP("SettingsScreen", "Refresh interval (seconds)"),
+            },
     },
     SettingsField{
-        .slot = SettingsSlot<int>{&AppSettings::autoTradeCooldownMinutes,
-                                  &AppSettingsChanges::autoTradeCooldownMinutes, 15},
+        .slot = SettingsSlot<int>{&AppSettings::autoTradeCooldownMinutes, &AppSettingsChanges::autoTradeCooldownMinutes,
+                                  15},
         .key = "auto_trade_cooldown_minutes",
         .bounds = SettingsBounds{1, 1440},
-        .form = SettingsFormText{
-            .objectName = "cooldownField",
-            .section = QT_TRANSLATE_NOOP("SettingsScreen", "Polling & automation"),
-            .label = QT_TRANSLATE_NOOP("SettingsScreen", "Auto-trade cooldown (minutes)"),
-        },
+        .form =
+            SettingsFormText{
+                .objectName = "cooldownField",
+                .section = QT_TRANSLATE_NOOP("SettingsScreen", "Polling & automation"),
+                .label = QT_TRANSLATE_NOOP("SettingsScreen", "Auto-trade cooldown (minutes)"),
+            },
     },
     SettingsField{
         // Off after every start, whatever it was before: it is never stored, so it always loads
@@ -197,15 +205,16 @@ constexpr bool holds(const SettingsField &field)
 
 constexpr bool hasText(const SettingsField &field)
 {
-    return std::visit([](const auto &slot) { return settingHasText<typename std::remove_cvref_t<decltype(slot)>::Type>; },
-                      field.slot);
+    return std::visit(
+        [](const auto &slot) { return settingHasText<typename std::remove_cvref_t<decltype(slot)>::Type>; },
+        field.slot);
 }
 
 // The rules above that a row cannot break without the code that reads it going wrong.
 constexpr bool wellFormed(const SettingsField &field)
 {
     return (hasText(field) || (!field.key && !field.form)) && (!field.emptyKeepsCurrent || holds<QString>(field))
-           && field.bounds.has_value() == (holds<int>(field) && field.form.has_value());
+        && field.bounds.has_value() == (holds<int>(field) && field.form.has_value());
 }
 
 } // namespace detail

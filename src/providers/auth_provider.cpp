@@ -32,7 +32,7 @@ AuthProvider::AuthProvider(std::shared_ptr<TokenStore> storage, std::shared_ptr<
       m_timers(std::move(timers)),
       m_baseUrl(AppSettings::defaults.centralApiUrl),
       m_api(m_baseUrl)
-{}
+{ }
 
 AuthProvider::~AuthProvider()
 {
@@ -302,7 +302,8 @@ QCoro::Task<> AuthProvider::logout()
         co_await storage->clearToken();
     } catch (const std::exception &error) {
         storeFailure = std::current_exception();
-        storeFailureText = QStringLiteral("Could not remove the sign-in token from the system keyring: ") + errorText(error);
+        storeFailureText =
+            QStringLiteral("Could not remove the sign-in token from the system keyring: ") + errorText(error);
     }
     if (guard) {
         m_token.reset();

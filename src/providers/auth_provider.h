@@ -2,8 +2,8 @@
 #pragma once
 
 #include "models/auth.h"
-#include "services/keyring_token_store.h"
 #include "services/central_api_service.h"
+#include "services/keyring_token_store.h"
 #include "services/timer_source.h"
 
 #include <QObject>
@@ -163,7 +163,7 @@ public:
     explicit QmlAuthProvider(std::shared_ptr<TokenStore> storage,
                              std::shared_ptr<TimerSource> timers = TimerSource::system(), QObject *parent = nullptr)
         : AuthProvider(std::move(storage), std::move(timers), parent)
-    {}
+    { }
 
     // The first lookup makes the holder and starts its init.
     static QmlAuthProvider *create(QQmlEngine *, QJSEngine *);

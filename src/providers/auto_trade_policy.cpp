@@ -24,8 +24,8 @@ std::optional<QString> AutoTradePolicy::noteAnswer(const EliteOrderAnswer &answe
     if (answer.staged) {
         m_lastAutoTradeAt = m_clock->now();
         return QStringLiteral("Elite ") + answer.orderType + QStringLiteral(" pending order #") + answer.ticket
-               + QStringLiteral(" at ") + answer.price + QStringLiteral(" \u00B7 ") + answer.riskReward
-               + QStringLiteral("R target");
+            + QStringLiteral(" at ") + answer.price + QStringLiteral(" \u00B7 ") + answer.riskReward
+            + QStringLiteral("R target");
     }
     if (answer.message && answer.message->contains(QLatin1String("No high-confluence")))
         return std::nullopt;

@@ -21,7 +21,7 @@ class AutoTradePolicy
 public:
     static constexpr qint64 throttleMs = 60'000;
 
-    explicit AutoTradePolicy(std::shared_ptr<const Clock> clock) : m_clock(std::move(clock)) {}
+    explicit AutoTradePolicy(std::shared_ptr<const Clock> clock) : m_clock(std::move(clock)) { }
 
     // Auto-trade is on, nothing is open, the cool-down since the last staged order is over and a
     // minute has passed since the last request. Exactly the cool-down, or a minute, is enough.

@@ -9,15 +9,13 @@ KeyboardShortcut::KeyboardShortcut(QString sequence, QString action)
     : m_sequence(std::move(sequence)),
       m_nativeText(QKeySequence(m_sequence, QKeySequence::PortableText).toString(QKeySequence::NativeText)),
       m_action(std::move(action))
-{}
+{ }
 
 KeyboardShortcuts::KeyboardShortcuts(QObject *parent)
     : QObject(parent),
       m_destinations{
-          {QStringLiteral("Ctrl+1"), tr("Go to Home")},
-          {QStringLiteral("Ctrl+2"), tr("Go to Chart")},
-          {QStringLiteral("Ctrl+3"), tr("Go to Positions")},
-          {QStringLiteral("Ctrl+4"), tr("Go to History")},
+          {QStringLiteral("Ctrl+1"), tr("Go to Home")},      {QStringLiteral("Ctrl+2"), tr("Go to Chart")},
+          {QStringLiteral("Ctrl+3"), tr("Go to Positions")}, {QStringLiteral("Ctrl+4"), tr("Go to History")},
           {QStringLiteral("Ctrl+5"), tr("Go to Settings")},
       },
       m_buy(QStringLiteral("Ctrl+Shift+B"), tr("Buy (asks for confirmation)")),

@@ -132,10 +132,8 @@ int roleOf(qsizetype position)
 } // namespace
 
 KeyedListModel::KeyedListModel(QList<QByteArray> roleNames, QObject *parent)
-    : QAbstractListModel(parent)
-    , m_roleNames(std::move(roleNames))
-{
-}
+    : QAbstractListModel(parent), m_roleNames(std::move(roleNames))
+{ }
 
 int KeyedListModel::rowCount(const QModelIndex &parent) const
 {

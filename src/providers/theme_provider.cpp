@@ -16,8 +16,7 @@
 namespace brevenor {
 
 ThemeProvider::ThemeProvider(QObject *parent)
-    : QObject(parent)
-    , m_palette(new ThemePalette(buildAppTheme(AppThemeMode::golden), this))
+    : QObject(parent), m_palette(new ThemePalette(buildAppTheme(AppThemeMode::golden), this))
 {
     _load();
 }

@@ -7,8 +7,8 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-#include <qcoro/qcorotask.h>
 #include <qcoro/qcoroqmltask.h>
+#include <qcoro/qcorotask.h>
 
 class QJSEngine;
 class QQmlEngine;

@@ -63,10 +63,11 @@ QList<TradingEvent> between(const TradingSnapshot &before, const TradingSnapshot
     const QList<qint64> closed = sorted(before.positionTickets - after.positionTickets - closedHere);
     if (!closed.isEmpty()) {
         const bool one = closed.size() == 1;
-        events.append({TradingEventKind::positionClosed,
-                       one ? QStringLiteral("Position closed") : QStringLiteral("Positions closed"),
-                       one ? QStringLiteral("Position %1 closed by stop loss or take profit.").arg(ticketList(closed))
-                           : QStringLiteral("Positions %1 closed by stop loss or take profit.").arg(ticketList(closed))});
+        events.append(
+            {TradingEventKind::positionClosed,
+             one ? QStringLiteral("Position closed") : QStringLiteral("Positions closed"),
+             one ? QStringLiteral("Position %1 closed by stop loss or take profit.").arg(ticketList(closed))
+                 : QStringLiteral("Positions %1 closed by stop loss or take profit.").arg(ticketList(closed))});
     }
 
     if (before.reach == BackendReach::reached && after.reach == BackendReach::lost)

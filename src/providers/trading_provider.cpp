@@ -34,7 +34,9 @@ const QString separator = QStringLiteral(" \u00B7 ");
 } // namespace
 
 TradingProvider::TradingProvider(std::shared_ptr<const Clock> clock, QObject *parent)
-    : QObject(parent), m_clock(std::move(clock)), m_autoTrade(m_clock),
+    : QObject(parent),
+      m_clock(std::move(clock)),
+      m_autoTrade(m_clock),
       m_voteModel(new KeyedListModel(trading::voteRoles(), this)),
       m_indicatorModel(new KeyedListModel(trading::indicatorRoles(), this)),
       m_positionModel(new KeyedListModel(trading::positionRoles(), this)),
@@ -234,7 +236,8 @@ void TradingProvider::announce()
     if (m_linesLogged != shown.linesLogged) {
         // Only the lines logged since the last announcement are new; the log keeps at most
         // maxActivityLines of them, and so does the model.
-        const auto fresh = qsizetype(std::min<quint64>(m_linesLogged - shown.linesLogged, quint64(m_activityLog.size())));
+        const auto fresh =
+            qsizetype(std::min<quint64>(m_linesLogged - shown.linesLogged, quint64(m_activityLog.size())));
         for (qsizetype i = fresh - 1; i >= 0; --i)
             m_activityModel->prepend(KeyedRow{QVariant::fromValue(m_linesLogged - quint64(i)), {m_activityLog.at(i)}},
                                      maxActivityLines);
@@ -286,9 +289,11 @@ QCoro::Task<> TradingProvider::refresh()
         const QString symbol = m_settings.symbol;
         // Every request is on its way before the first answer is awaited.
         auto account = _load<AccountInfo>(QStringLiteral("account"), [api] { return api.account(); });
-        auto analysis = _load<AnalysisResult>(QStringLiteral("analysis"), [api, symbol] { return api.analysis(symbol); });
+        auto analysis =
+            _load<AnalysisResult>(QStringLiteral("analysis"), [api, symbol] { return api.analysis(symbol); });
         auto candles = _load<QList<Candle>>(QStringLiteral("candles"), [api, symbol] { return api.candles(symbol); });
-        auto positions = _load<QList<Position>>(QStringLiteral("positions"), [api, symbol] { return api.positions(symbol); });
+        auto positions =
+            _load<QList<Position>>(QStringLiteral("positions"), [api, symbol] { return api.positions(symbol); });
         auto pendingOrders = _load<QList<PendingOrder>>(QStringLiteral("pending orders"),
                                                         [api, symbol] { return api.pendingOrders(symbol); });
         RefreshResults results;
@@ -563,7 +568,8 @@ QCoro::QmlTask TradingProvider::qmlRefresh()
 
 QCoro::QmlTask TradingProvider::qmlPlaceManualTrade(const QString &action)
 {
-    return qml::outcomeOf(placeManualTrade(action), [](const TradeResponse &response) { return trading::toQml(response); });
+    return qml::outcomeOf(placeManualTrade(action),
+                          [](const TradeResponse &response) { return trading::toQml(response); });
 }
 
 QCoro::QmlTask TradingProvider::qmlClosePosition(qint64 ticket)

@@ -60,7 +60,8 @@ class TradingProvider : public QObject
     QML_ELEMENT
     QML_SINGLETON
 
-    Q_PROPERTY(brevenor::connection::ConnectionStatus connectionStatus READ connectionStatus NOTIFY connectionStatusChanged)
+    Q_PROPERTY(
+        brevenor::connection::ConnectionStatus connectionStatus READ connectionStatus NOTIFY connectionStatusChanged)
     // The status text, which hasStatusMessage tells from none at all.
     Q_PROPERTY(QString statusMessage READ statusMessageText NOTIFY connectionStatusChanged)
     Q_PROPERTY(bool hasStatusMessage READ hasStatusMessage NOTIFY connectionStatusChanged)
@@ -217,7 +218,8 @@ private:
     QCoro::Task<> _maybeAutoTrade();
     // Close and cancel share their handling: a refusal is logged and refreshed, an ApiException
     // becomes the status text and false, anything else reaches the caller.
-    QCoro::Task<bool> _settleTicketAction(QCoro::Task<bool> request, QString doneText, QString failedText, qint64 ticket);
+    QCoro::Task<bool> _settleTicketAction(QCoro::Task<bool> request, QString doneText, QString failedText,
+                                          qint64 ticket);
     template<typename T>
     static QCoro::Task<FetchResult<T>> _load(QString label, std::function<QCoro::Task<T>()> fetch);
 

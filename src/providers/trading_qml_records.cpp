@@ -68,8 +68,9 @@ QList<KeyedRow> rowsOf(const QList<PendingOrder> &orders)
 QList<KeyedRow> rowsOf(const QList<HistoryTrade> &trades)
 {
     return rowsFrom(trades, [](const HistoryTrade &t) {
-        return KeyedRow{t.ticket,
-                        {t.symbol, signalActionText(t.type), t.volume, t.price, t.profit, QVariant::fromValue(qint64(t.time))}};
+        return KeyedRow{
+            t.ticket,
+            {t.symbol, signalActionText(t.type), t.volume, t.price, t.profit, QVariant::fromValue(qint64(t.time))}};
     });
 }
 

@@ -30,7 +30,7 @@ class QmlAccountInfo
 
 public:
     QmlAccountInfo() = default;
-    explicit QmlAccountInfo(AccountInfo info) : m_info(std::move(info)) {}
+    explicit QmlAccountInfo(AccountInfo info) : m_info(std::move(info)) { }
 
     double login() const { return double(m_info.login); }
     bool isDemo() const { return m_info.isDemo; }
@@ -57,9 +57,11 @@ class QmlAnalysisResult
 public:
     QmlAnalysisResult() = default;
     explicit QmlAnalysisResult(const AnalysisResult &result)
-        : m_symbol(result.symbol), m_action(signalActionText(result.action)), m_confidence(result.confidence),
+        : m_symbol(result.symbol),
+          m_action(signalActionText(result.action)),
+          m_confidence(result.confidence),
           m_price(result.price)
-    {}
+    { }
 
     QString symbol() const { return m_symbol; }
     QString action() const { return m_action; }

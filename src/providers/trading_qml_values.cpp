@@ -15,7 +15,8 @@ QVariantMap toQml(const TradeResponse &response)
 {
     return {
         {QStringLiteral("success"), response.success},
-        {QStringLiteral("ticket"), response.ticket ? QVariant::fromValue(static_cast<qint64>(*response.ticket)) : nullValue()},
+        {QStringLiteral("ticket"),
+         response.ticket ? QVariant::fromValue(static_cast<qint64>(*response.ticket)) : nullValue()},
         {QStringLiteral("price"), response.price ? QVariant(*response.price) : nullValue()},
         {QStringLiteral("message"), response.message},
     };

@@ -15,7 +15,7 @@ class ApiException : public std::exception
 public:
     explicit ApiException(QString detail, std::optional<int> statusCode = std::nullopt)
         : m_detail(std::move(detail)), m_statusCode(statusCode), m_what(m_detail.toStdString())
-    {}
+    { }
 
     const QString &detail() const noexcept { return m_detail; }
     std::optional<int> statusCode() const noexcept { return m_statusCode; }

@@ -43,7 +43,7 @@ HttpClient::Reader<QList<Record>> listOf(const char *what)
 
 ApiService::ApiService(QString baseUrl, std::chrono::milliseconds timeout)
     : m_client(QStringLiteral("backend"), std::move(baseUrl), timeout)
-{}
+{ }
 
 QCoro::Task<AccountInfo> ApiService::account() const
 {
@@ -64,8 +64,9 @@ QCoro::Task<QList<Candle>> ApiService::candles(QString symbol) const
 
 QCoro::Task<QList<Position>> ApiService::positions(QString symbol) const
 {
-    return m_client.send<QList<Position>>(_get(QStringLiteral("/positions"), HttpCall::Query{{QStringLiteral("symbol"), symbol}}),
-                                          listOf<Position>("positions"));
+    return m_client.send<QList<Position>>(
+        _get(QStringLiteral("/positions"), HttpCall::Query{{QStringLiteral("symbol"), symbol}}),
+        listOf<Position>("positions"));
 }
 
 QCoro::Task<QList<PendingOrder>> ApiService::pendingOrders(QString symbol) const

@@ -25,7 +25,8 @@ http::Headers _headers(const std::optional<QString> &token)
     return headers;
 }
 
-HttpCall accountServerCall(QByteArray method, QString path, const std::optional<QString> &token, const std::optional<Json> &body)
+HttpCall accountServerCall(QByteArray method, QString path, const std::optional<QString> &token,
+                           const std::optional<Json> &body)
 {
     HttpCall call;
     call.method = std::move(method);
@@ -64,7 +65,7 @@ QCoro::Task<> pingOf(HttpClient client, QString token)
 
 CentralApiService::CentralApiService(QString baseUrl, std::chrono::milliseconds timeout)
     : m_client(QStringLiteral("account server"), std::move(baseUrl), timeout)
-{}
+{ }
 
 QCoro::Task<QString> CentralApiService::login(QString email, QString password) const
 {

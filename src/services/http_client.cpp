@@ -9,7 +9,7 @@ namespace brevenor {
 
 HttpClient::HttpClient(QString peer, QString baseUrl, std::chrono::milliseconds timeout)
     : m_peer(std::move(peer)), m_baseUrl(std::move(baseUrl)), m_timeout(timeout)
-{}
+{ }
 
 QUrl HttpClient::url(const QString &path, const std::optional<HttpCall::Query> &query) const
 {
@@ -67,7 +67,8 @@ void OnWorkerThread::await_suspend(std::coroutine_handle<> awaiting)
         } catch (...) {
             m_error = std::current_exception();
         }
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [awaiting] { awaiting.resume(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [awaiting] { awaiting.resume(); }, Qt::QueuedConnection);
     });
 }
 

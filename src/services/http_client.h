@@ -88,7 +88,7 @@ QCoro::Task<http::Response> exchangeOf(HttpClient client, HttpCall call);
 class OnWorkerThread
 {
 public:
-    explicit OnWorkerThread(std::function<void()> job) : m_job(std::move(job)) {}
+    explicit OnWorkerThread(std::function<void()> job) : m_job(std::move(job)) { }
 
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> awaiting);

@@ -32,8 +32,8 @@ std::unique_ptr<JobType, JobDeleter> makeJob()
 QCoro::Task<> run(QKeychain::Job *job)
 {
     const auto ended = std::make_shared<bool>(false);
-    const QMetaObject::Connection watch
-        = QObject::connect(job, &QKeychain::Job::finished, job, [ended] { *ended = true; });
+    const QMetaObject::Connection watch =
+        QObject::connect(job, &QKeychain::Job::finished, job, [ended] { *ended = true; });
     job->start();
     if (!*ended)
         co_await qCoro(job, &QKeychain::Job::finished);
@@ -42,8 +42,8 @@ QCoro::Task<> run(QKeychain::Job *job)
 
 CredentialStoreError failure(const QKeychain::Job &job)
 {
-    const QString reason = job.errorString().isEmpty() ? QStringLiteral("error %1").arg(int(job.error()))
-                                                       : job.errorString();
+    const QString reason =
+        job.errorString().isEmpty() ? QStringLiteral("error %1").arg(int(job.error())) : job.errorString();
     return CredentialStoreError(reason.toStdString());
 }
 

@@ -11,10 +11,10 @@ namespace brevenor {
 
 // Colours of trading meaning. They never follow the theme, so a buy looks the same in every mode.
 namespace tradingColors {
-inline constexpr QRgb green = 0xFF22A66A;     // buy, a profit of zero or more
-inline constexpr QRgb red = 0xFFD9534F;       // sell, a loss, errors
-inline constexpr QRgb amber = 0xFFE2A63B;     // hold, a backend that is connecting or partly reachable
-inline constexpr QRgb blue = 0xFF3B82F6;      // a demo account
+inline constexpr QRgb green = 0xFF22A66A; // buy, a profit of zero or more
+inline constexpr QRgb red = 0xFFD9534F; // sell, a loss, errors
+inline constexpr QRgb amber = 0xFFE2A63B; // hold, a backend that is connecting or partly reachable
+inline constexpr QRgb blue = 0xFF3B82F6; // a demo account
 inline constexpr QRgb mutedGrey = 0xFF737780; // secondary text
 } // namespace tradingColors
 
@@ -59,12 +59,12 @@ struct AppTheme
 
     QRgb brand = 0;
     QRgb secondary = 0;
-    QRgb background = 0;    // screens and title bars
-    QRgb surface = 0;       // cards and the navigation bar
-    QRgb inputFill = 0;     // text fields
-    QRgb text = 0;          // body and display text, title-bar text and icons
-    QRgb muted = 0;         // unselected navigation labels, switch thumb when off
-    QRgb outline = 0;       // card and field borders, dividers, switch track when off
+    QRgb background = 0; // screens and title bars
+    QRgb surface = 0; // cards and the navigation bar
+    QRgb inputFill = 0; // text fields
+    QRgb text = 0; // body and display text, title-bar text and icons
+    QRgb muted = 0; // unselected navigation labels, switch thumb when off
+    QRgb outline = 0; // card and field borders, dividers, switch track when off
     QRgb error = 0;
     QRgb onFilledButton = 0;
     double navIndicatorOpacity = 0; // of the brand colour behind the selected destination

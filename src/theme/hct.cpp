@@ -16,8 +16,7 @@ using Mat3 = std::array<Vec3, 3>;
 
 constexpr Vec3 multiply(const Mat3 &m, const Vec3 &v)
 {
-    return {m[0][0] * v[0] + m[0][1] * v[1] + m[0][2] * v[2],
-            m[1][0] * v[0] + m[1][1] * v[1] + m[1][2] * v[2],
+    return {m[0][0] * v[0] + m[0][1] * v[1] + m[0][2] * v[2], m[1][0] * v[0] + m[1][1] * v[1] + m[1][2] * v[2],
             m[2][0] * v[0] + m[2][1] * v[1] + m[2][2] * v[2]};
 }
 
@@ -27,26 +26,22 @@ constexpr Mat3 inverse(const Mat3 &m)
     const double c01 = m[1][2] * m[2][0] - m[1][0] * m[2][2];
     const double c02 = m[1][0] * m[2][1] - m[1][1] * m[2][0];
     const double det = m[0][0] * c00 + m[0][1] * c01 + m[0][2] * c02;
-    return {{{c00 / det, (m[0][2] * m[2][1] - m[0][1] * m[2][2]) / det,
-              (m[0][1] * m[1][2] - m[0][2] * m[1][1]) / det},
-             {c01 / det, (m[0][0] * m[2][2] - m[0][2] * m[2][0]) / det,
-              (m[0][2] * m[1][0] - m[0][0] * m[1][2]) / det},
-             {c02 / det, (m[0][1] * m[2][0] - m[0][0] * m[2][1]) / det,
-              (m[0][0] * m[1][1] - m[0][1] * m[1][0]) / det}}};
+    return {
+        {{c00 / det, (m[0][2] * m[2][1] - m[0][1] * m[2][2]) / det, (m[0][1] * m[1][2] - m[0][2] * m[1][1]) / det},
+         {c01 / det, (m[0][0] * m[2][2] - m[0][2] * m[2][0]) / det, (m[0][2] * m[1][0] - m[0][0] * m[1][2]) / det},
+         {c02 / det, (m[0][1] * m[2][0] - m[0][0] * m[2][1]) / det, (m[0][0] * m[1][1] - m[0][1] * m[1][0]) / det}}};
 }
 
 // Linear sRGB to CIE XYZ for the sRGB primaries, scaled so that white lands exactly on the D65
 // white point below and the luminance row is the Rec. 709 one.
-constexpr Mat3 kSrgbToXyz{{{0.41233895, 0.35762064, 0.18051042},
-                           {0.2126, 0.7152, 0.0722},
-                           {0.01932141, 0.11916382, 0.95034478}}};
+constexpr Mat3 kSrgbToXyz{
+    {{0.41233895, 0.35762064, 0.18051042}, {0.2126, 0.7152, 0.0722}, {0.01932141, 0.11916382, 0.95034478}}};
 constexpr Mat3 kXyzToSrgb = inverse(kSrgbToXyz);
 constexpr Vec3 kWhitePointD65{95.047, 100.0, 108.883};
 
 // CAM16's cone-response matrix (Li et al., 2017).
-constexpr Mat3 kXyzToCam16Rgb{{{0.401288, 0.650173, -0.051461},
-                               {-0.250268, 1.204414, 0.045854},
-                               {-0.002079, 0.048952, 0.953127}}};
+constexpr Mat3 kXyzToCam16Rgb{
+    {{0.401288, 0.650173, -0.051461}, {-0.250268, 1.204414, 0.045854}, {-0.002079, 0.048952, 0.953127}}};
 constexpr Mat3 kCam16RgbToXyz = inverse(kXyzToCam16Rgb);
 
 // CIE L* constants: 216/24389 is where the cube-root branch starts, 24389/27 the linear slope.
@@ -56,16 +51,15 @@ constexpr double kKappa = 24389.0 / 27.0;
 double linearized(int component)
 {
     const double normalized = component / 255.0;
-    const double linear =
-        normalized <= 0.04045 ? normalized / 12.92 : std::pow((normalized + 0.055) / 1.055, 2.4);
+    const double linear = normalized <= 0.04045 ? normalized / 12.92 : std::pow((normalized + 0.055) / 1.055, 2.4);
     return linear * 100.0;
 }
 
 int delinearized(double linear)
 {
     const double normalized = linear / 100.0;
-    const double encoded = normalized <= 0.0031308 ? normalized * 12.92
-                                                   : 1.055 * std::pow(normalized, 1.0 / 2.4) - 0.055;
+    const double encoded =
+        normalized <= 0.0031308 ? normalized * 12.92 : 1.055 * std::pow(normalized, 1.0 / 2.4) - 0.055;
     return std::clamp(static_cast<int>(std::round(encoded * 255.0)), 0, 255);
 }
 
@@ -109,8 +103,7 @@ private:
         vc.c = 0.69;
         vc.nc = f;
         const Vec3 rgbW = multiply(kXyzToCam16Rgb, kWhitePointD65);
-        const double d = std::clamp(
-            f * (1.0 - (1.0 / 3.6) * std::exp((-adaptingLuminance - 42.0) / 92.0)), 0.0, 1.0);
+        const double d = std::clamp(f * (1.0 - (1.0 / 3.6) * std::exp((-adaptingLuminance - 42.0) / 92.0)), 0.0, 1.0);
         for (int i = 0; i < 3; ++i)
             vc.rgbD[i] = d * (100.0 / rgbW[i]) + 1.0 - d;
 
@@ -201,13 +194,11 @@ Vec3 linearRgbFromCam16(double j, double chroma, double hueRadians)
 
     // Colourfulness t fixes the ratio of the opponent magnitude to the sum of the responses;
     // solving that for the magnitude gives gamma in closed form.
-    const double gamma =
-        (p2 + 0.305) * t / (p1 + t * (671.0 * hCos + 6588.0 * hSin) / 1403.0);
+    const double gamma = (p2 + 0.305) * t / (p1 + t * (671.0 * hCos + 6588.0 * hSin) / 1403.0);
     const double a = gamma * hCos;
     const double b = gamma * hSin;
 
-    const Vec3 rgbA{(460.0 * p2 + 451.0 * a + 288.0 * b) / 1403.0,
-                    (460.0 * p2 - 891.0 * a - 261.0 * b) / 1403.0,
+    const Vec3 rgbA{(460.0 * p2 + 451.0 * a + 288.0 * b) / 1403.0, (460.0 * p2 - 891.0 * a - 261.0 * b) / 1403.0,
                     (460.0 * p2 - 220.0 * a - 6300.0 * b) / 1403.0};
     Vec3 rgb{};
     for (int i = 0; i < 3; ++i)
@@ -217,16 +208,14 @@ Vec3 linearRgbFromCam16(double j, double chroma, double hueRadians)
 
 double luminance(const Vec3 &linearRgb)
 {
-    return kSrgbToXyz[1][0] * linearRgb[0] + kSrgbToXyz[1][1] * linearRgb[1]
-        + kSrgbToXyz[1][2] * linearRgb[2];
+    return kSrgbToXyz[1][0] * linearRgb[0] + kSrgbToXyz[1][1] * linearRgb[1] + kSrgbToXyz[1][2] * linearRgb[2];
 }
 
 bool inGamut(const Vec3 &linearRgb)
 {
     // Slack for the last bits of the luminance solve; the final rounding to 8 bits absorbs it.
     constexpr double slack = 1e-8;
-    return std::ranges::all_of(linearRgb,
-                               [](double v) { return v >= -slack && v <= 100.0 + slack; });
+    return std::ranges::all_of(linearRgb, [](double v) { return v >= -slack && v <= 100.0 + slack; });
 }
 
 struct Solution
@@ -249,8 +238,7 @@ std::optional<Solution> solveForLuminance(double chroma, double hueRadians, doub
         if (std::abs(error) <= tolerance)
             return Solution{rgb, j};
         const double dj = 1e-7 * std::max(j, 1.0);
-        const double slope =
-            (luminance(linearRgbFromCam16(j + dj, chroma, hueRadians)) - luminance(rgb)) / dj;
+        const double slope = (luminance(linearRgbFromCam16(j + dj, chroma, hueRadians)) - luminance(rgb)) / dj;
         if (!(slope > 0.0) || !std::isfinite(slope))
             return std::nullopt;
         const double next = j - error / slope;
@@ -273,11 +261,9 @@ QRgb solveToArgb(double hue, double chroma, double tone)
     const double hueDegrees = std::fmod(std::fmod(hue, 360.0) + 360.0, 360.0);
     const double hueRadians = hueDegrees * std::numbers::pi / 180.0;
     const double y = yFromLstar(tone);
-    const double greyJ =
-        cam16FromXyz({kWhitePointD65[0] * y / 100.0, y, kWhitePointD65[2] * y / 100.0}).j;
+    const double greyJ = cam16FromXyz({kWhitePointD65[0] * y / 100.0, y, kWhitePointD65[2] * y / 100.0}).j;
 
-    if (const auto solution = solveForLuminance(chroma, hueRadians, y, greyJ);
-        solution && inGamut(solution->linearRgb))
+    if (const auto solution = solveForLuminance(chroma, hueRadians, y, greyJ); solution && inGamut(solution->linearRgb))
         return argbFromLinearRgb(solution->linearRgb);
 
     // Out of reach: the answer is the most chromatic in-gamut colour of this hue and luminance.
@@ -328,8 +314,7 @@ double lstarFromY(double y)
     return normalized <= kEpsilon ? normalized * kKappa : 116.0 * std::cbrt(normalized) - 16.0;
 }
 
-Hct::Hct(QRgb argb)
-    : m_argb(argb)
+Hct::Hct(QRgb argb) : m_argb(argb)
 {
     const Vec3 linear{linearized(qRed(argb)), linearized(qGreen(argb)), linearized(qBlue(argb))};
     const Vec3 xyz = multiply(kSrgbToXyz, linear);

@@ -58,9 +58,7 @@ ColorScheme tonalSpotScheme(QRgb seed, bool isDark)
     // Errors read as red whatever the seed.
     const TonalPalette errorPalette(25.0, 84.0);
 
-    const auto neutral = [&](Tones tones) {
-        return neutralPalette.tone(isDark ? tones.dark : tones.light);
-    };
+    const auto neutral = [&](Tones tones) { return neutralPalette.tone(isDark ? tones.dark : tones.light); };
     const auto neutralVariant = [&](Tones tones) {
         return neutralVariantPalette.tone(isDark ? tones.dark : tones.light);
     };

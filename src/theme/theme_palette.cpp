@@ -11,8 +11,7 @@ namespace {
 
 QRgb withOpacity(QRgb colour, double opacity)
 {
-    return qRgba(qRed(colour), qGreen(colour), qBlue(colour),
-                 static_cast<int>(std::lround(qAlpha(colour) * opacity)));
+    return qRgba(qRed(colour), qGreen(colour), qBlue(colour), static_cast<int>(std::lround(qAlpha(colour) * opacity)));
 }
 
 int mixChannel(int from, int to, double progress)
@@ -22,22 +21,20 @@ int mixChannel(int from, int to, double progress)
 
 QRgb mix(QRgb from, QRgb to, double progress)
 {
-    return qRgba(mixChannel(qRed(from), qRed(to), progress),
-                 mixChannel(qGreen(from), qGreen(to), progress),
-                 mixChannel(qBlue(from), qBlue(to), progress),
-                 mixChannel(qAlpha(from), qAlpha(to), progress));
+    return qRgba(mixChannel(qRed(from), qRed(to), progress), mixChannel(qGreen(from), qGreen(to), progress),
+                 mixChannel(qBlue(from), qBlue(to), progress), mixChannel(qAlpha(from), qAlpha(to), progress));
 }
 
 } // namespace
 
 ThemePalette::ThemePalette(const AppTheme &initial, QObject *parent)
-    : QObject(parent)
-    , m_metrics(initial.metrics)
-    , m_isDark(initial.isDark)
-    , m_from(coloursOf(initial))
-    , m_to(m_from)
-    , m_shown(m_from)
-    , m_blend(new QVariantAnimation(this))
+    : QObject(parent),
+      m_metrics(initial.metrics),
+      m_isDark(initial.isDark),
+      m_from(coloursOf(initial)),
+      m_to(m_from),
+      m_shown(m_from),
+      m_blend(new QVariantAnimation(this))
 {
     m_blend->setStartValue(0.0);
     m_blend->setEndValue(1.0);

@@ -5,11 +5,8 @@
 
 namespace brevenor {
 
-TonalPalette::TonalPalette(double hue, double chroma)
-    : m_hue(hue)
-    , m_chroma(chroma)
-{
-}
+TonalPalette::TonalPalette(double hue, double chroma) : m_hue(hue), m_chroma(chroma)
+{ }
 
 QRgb TonalPalette::tone(double tone) const
 {

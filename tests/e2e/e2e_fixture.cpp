@@ -4,11 +4,11 @@
 #include "providers/desktop_notifications.h"
 #include "services/preference_store.h"
 
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QPointer>
 #include <QTest>
 
 namespace brevenor::test {
@@ -113,10 +113,12 @@ bool SimSession::registerAndEnter(const QString &email, const QString &password)
     }
     m_shell->click(create);
     // The login screen stays on show, with fields of the same names, until the page change ends.
-    if (!QTest::qWaitFor([&] {
-            return m_shell->shown(QStringLiteral("registerScreen"))
-                   && !m_shell->object(QStringLiteral("pages"))->property("busy").toBool();
-        }, 5000)) {
+    if (!QTest::qWaitFor(
+            [&] {
+                return m_shell->shown(QStringLiteral("registerScreen"))
+                    && !m_shell->object(QStringLiteral("pages"))->property("busy").toBool();
+            },
+            5000)) {
         qWarning("the registration screen did not show");
         return false;
     }
@@ -143,7 +145,8 @@ QStringList SimSession::notices() const
 
 int SimSession::addFault(const Json &rule)
 {
-    return call("POST", m_sim.backendUrl() + QStringLiteral("/__sim/faults"), QByteArray::fromStdString(rule.dump())).status;
+    return call("POST", m_sim.backendUrl() + QStringLiteral("/__sim/faults"), QByteArray::fromStdString(rule.dump()))
+        .status;
 }
 
 int SimSession::clearFaults()

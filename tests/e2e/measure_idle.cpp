@@ -30,7 +30,7 @@ double cpuSeconds()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 } // namespace
@@ -48,7 +48,8 @@ int main(int argc, char *argv[])
 
     // One simulated tick a day: prices, candles and the signal stay as they are.
     SimSession session({QStringLiteral("--tick-ms"), QStringLiteral("86400000"), QStringLiteral("--quiet")}, 5);
-    if (!session.isReady() || !session.registerAndEnter(QStringLiteral("idle@example.com"), QStringLiteral("a long passphrase"))
+    if (!session.isReady()
+        || !session.registerAndEnter(QStringLiteral("idle@example.com"), QStringLiteral("a long passphrase"))
         || !session.waitShown(QStringLiteral("accountCard")) || !session.waitShown(QStringLiteral("signalCard"))) {
         std::fprintf(stderr, "idle probe: the dashboard did not come up\n");
         return 1;
@@ -75,7 +76,8 @@ int main(int argc, char *argv[])
     const double cpu = cpuSeconds() - cpuBefore;
 
     std::printf("span %.1f s, refreshes %d, status %s, frames %d (%.1f per minute), cpu %.3f s (%.3f%% of a core)\n",
-                elapsed, refreshes, QMetaEnum::fromType<brevenor::ConnectionStatus>().valueToKey(int(trading->connectionStatus())), frames,
+                elapsed, refreshes,
+                QMetaEnum::fromType<brevenor::ConnectionStatus>().valueToKey(int(trading->connectionStatus())), frames,
                 frames * 60.0 / elapsed, cpu, 100.0 * cpu / elapsed);
     return 0;
 }

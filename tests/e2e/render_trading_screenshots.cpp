@@ -28,7 +28,7 @@ namespace {
 class Renderer
 {
 public:
-    Renderer(SimSession &session, QString outputDir) : m_session(session), m_outputDir(std::move(outputDir)) {}
+    Renderer(SimSession &session, QString outputDir) : m_session(session), m_outputDir(std::move(outputDir)) { }
 
     bool failed() const { return m_failed; }
 
@@ -47,7 +47,8 @@ public:
         m_session.clickShown(QStringLiteral("closeButton_") + ticket);
         if (!m_session.confirmDialog(QStringLiteral("closePositionDialog")))
             return fail(QStringLiteral("the close dialog did not answer"));
-        if (!QTest::qWaitFor([&] { return m_session.shell().shown(QStringLiteral("positionsEmpty")) != nullptr; }, 15000))
+        if (!QTest::qWaitFor([&] { return m_session.shell().shown(QStringLiteral("positionsEmpty")) != nullptr; },
+                             15000))
             return fail(QStringLiteral("the closed position stayed"));
 
         // A staged breakout order: auto-trade on while the signal is forced, then off again.
@@ -58,7 +59,8 @@ public:
             return fail(QStringLiteral("the auto-trade dialog did not answer"));
         m_session.navigateTo(2);
         if (!QTest::qWaitFor([&] { return hasShownPrefix(QStringLiteral("pendingOrderTile_")); }, 20000))
-            return fail(QStringLiteral("no pending order was staged; activity: ") + activity().join(QStringLiteral(" | ")));
+            return fail(QStringLiteral("no pending order was staged; activity: ")
+                        + activity().join(QStringLiteral(" | ")));
         m_session.navigateTo(0);
         m_session.clickShown(QStringLiteral("autoTradeSwitch"));
 
@@ -110,8 +112,9 @@ private:
         if (!QTest::qWaitFor(marked, 20000)) {
             fail(QStringLiteral("no figure was marked old"));
         } else {
-            for (const auto &[index, view] : {std::pair{0, QStringLiteral("dashboard-stale")}, std::pair{1, QStringLiteral("chart-stale")},
-                                              std::pair{2, QStringLiteral("positions-stale")}}) {
+            for (const auto &[index, view] :
+                 {std::pair{0, QStringLiteral("dashboard-stale")}, std::pair{1, QStringLiteral("chart-stale")},
+                  std::pair{2, QStringLiteral("positions-stale")}}) {
                 m_session.navigateTo(index);
                 scrollToTop(m_session.shell().window()->contentItem());
                 settle();
@@ -125,13 +128,18 @@ private:
     void dialogs(const QString &mode)
     {
         m_session.navigateTo(0);
-        dialog(QStringLiteral("sellButton"), QStringLiteral("tradeConfirmDialog"), QStringLiteral("dialog-trade-sell"), mode);
-        dialog(QStringLiteral("buyButton"), QStringLiteral("tradeConfirmDialog"), QStringLiteral("dialog-trade-buy"), mode);
-        dialog(QStringLiteral("autoTradeSwitch"), QStringLiteral("autoTradeConfirmDialog"), QStringLiteral("dialog-auto-trade"), mode);
+        dialog(QStringLiteral("sellButton"), QStringLiteral("tradeConfirmDialog"), QStringLiteral("dialog-trade-sell"),
+               mode);
+        dialog(QStringLiteral("buyButton"), QStringLiteral("tradeConfirmDialog"), QStringLiteral("dialog-trade-buy"),
+               mode);
+        dialog(QStringLiteral("autoTradeSwitch"), QStringLiteral("autoTradeConfirmDialog"),
+               QStringLiteral("dialog-auto-trade"), mode);
         m_session.navigateTo(2);
-        dialog(QStringLiteral("closeButton_") + m_openTicket, QStringLiteral("closePositionDialog"), QStringLiteral("dialog-close"), mode);
+        dialog(QStringLiteral("closeButton_") + m_openTicket, QStringLiteral("closePositionDialog"),
+               QStringLiteral("dialog-close"), mode);
         if (QQuickItem *cancel = firstShownWithPrefix(QStringLiteral("cancelButton_")))
-            dialog(cancel->objectName(), QStringLiteral("cancelOrderDialog"), QStringLiteral("dialog-cancel-order"), mode);
+            dialog(cancel->objectName(), QStringLiteral("cancelOrderDialog"), QStringLiteral("dialog-cancel-order"),
+                   mode);
         m_session.navigateTo(4);
         dialog(QStringLiteral("logoutButton"), QStringLiteral("logoutDialog"), QStringLiteral("dialog-logout"), mode);
     }

@@ -41,14 +41,18 @@ private Q_SLOTS:
         QVERIFY(session.waitShown(QStringLiteral("signalCard")));
 
         // One resource fails: limited data, naming the failed load.
-        QCOMPARE(session.addFault(Json{{"path", "/candles/*"}, {"count", -1}, {"status", 500},
-                                       {"body", {{"detail", "candle feed down"}}}}),
-                 201);
-        QTRY_VERIFY_WITH_TIMEOUT(bannerText(session).startsWith(QStringLiteral("Connected with limited data · ")), 15000);
+        QCOMPARE(
+            session.addFault(Json{
+                {"path", "/candles/*"}, {"count", -1}, {"status", 500}, {"body", {{"detail", "candle feed down"}}}}),
+            201);
+        QTRY_VERIFY_WITH_TIMEOUT(bannerText(session).startsWith(QStringLiteral("Connected with limited data · ")),
+                                 15000);
         QVERIFY2(bannerText(session).contains(QStringLiteral("candle feed down")), qPrintable(bannerText(session)));
 
         // Everything fails: the error row, with the last account and signal still shown.
-        QCOMPARE(session.addFault(Json{{"path", "*"}, {"count", -1}, {"status", 503}, {"body", {{"detail", "maintenance"}}}}), 201);
+        QCOMPARE(session.addFault(
+                     Json{{"path", "*"}, {"count", -1}, {"status", 503}, {"body", {{"detail", "maintenance"}}}}),
+                 201);
         QTRY_VERIFY_WITH_TIMEOUT(bannerText(session).contains(QStringLiteral("maintenance"))
                                      && !bannerText(session).startsWith(QStringLiteral("Connected")),
                                  15000);

@@ -89,7 +89,8 @@ private Q_SLOTS:
         QCOMPARE(service.calls().at(2).body, "Position #" + number + " closed by stop loss or take profit.");
 
         // The backend goes down for every request, then comes back.
-        QCOMPARE(session.addFault(Json{{"path", "*"}, {"count", -1}, {"status", 503}, {"body", {{"detail", "maintenance"}}}}),
+        QCOMPARE(session.addFault(
+                     Json{{"path", "*"}, {"count", -1}, {"status", 503}, {"body", {{"detail", "maintenance"}}}}),
                  201);
         QTRY_COMPARE_WITH_TIMEOUT(service.calls().size(), 4, 15000);
         QCOMPARE(service.calls().at(3).summary, "Backend unreachable");
@@ -100,8 +101,9 @@ private Q_SLOTS:
 
         // Two more refreshes with nothing new tell nothing more.
         QTest::qWait(4500);
-        QCOMPARE(summaries(service), (QStringList{"Auto-trade staged an order", "Pending order filled", "Position closed",
-                                                  "Backend unreachable", "Backend reachable again"}));
+        QCOMPARE(summaries(service),
+                 (QStringList{"Auto-trade staged an order", "Pending order filled", "Position closed",
+                              "Backend unreachable", "Backend reachable again"}));
         for (const auto &call : service.calls()) {
             QCOMPARE(call.appName, "Brevenor");
             QCOMPARE(call.hints.value("desktop-entry").toString(), "io.brevenor.Brevenor");

@@ -50,7 +50,8 @@ private Q_SLOTS:
         QVERIFY(session.waitShown(QStringLiteral("positionTile_") + ticket));
         QVERIFY(session.clickShown(QStringLiteral("closeButton_") + ticket));
         QVERIFY(session.confirmDialog(QStringLiteral("closePositionDialog")));
-        QTRY_COMPARE_WITH_TIMEOUT(session.notices().constLast(), QStringLiteral("Position #%1 closed").arg(ticket), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(session.notices().constLast(), QStringLiteral("Position #%1 closed").arg(ticket),
+                                  15000);
         QTRY_VERIFY_WITH_TIMEOUT(!session.shell().shown(QStringLiteral("positionTile_") + ticket), 15000);
         QVERIFY(session.waitShown(QStringLiteral("positionsEmpty")));
 

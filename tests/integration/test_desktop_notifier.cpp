@@ -36,7 +36,8 @@ private Q_SLOTS:
         QVERIFY(service.isRegistered());
         DesktopNotifier notifier;
 
-        notifier.notify(QStringLiteral("Position closed"), QStringLiteral("Position #41 closed by stop loss or take profit."));
+        notifier.notify(QStringLiteral("Position closed"),
+                        QStringLiteral("Position #41 closed by stop loss or take profit."));
 
         QTRY_COMPARE(service.calls().size(), 1);
         const brevenor::test::NotifyCall &call = service.calls().constFirst();

@@ -30,9 +30,9 @@ using Token = std::optional<QString>;
 Token secretServiceEntry()
 {
     QProcess lookup;
-    lookup.start(QStringLiteral("secret-tool"), {QStringLiteral("lookup"), QStringLiteral("user"),
-                                                 QString::fromLatin1(KeyringTokenStore::entryName), QStringLiteral("server"),
-                                                 QString::fromLatin1(KeyringTokenStore::serviceName)});
+    lookup.start(QStringLiteral("secret-tool"),
+                 {QStringLiteral("lookup"), QStringLiteral("user"), QString::fromLatin1(KeyringTokenStore::entryName),
+                  QStringLiteral("server"), QString::fromLatin1(KeyringTokenStore::serviceName)});
     if (!lookup.waitForFinished(10000) || lookup.exitStatus() != QProcess::NormalExit)
         qFatal("secret-tool (libsecret-tools) did not run: %s", qPrintable(lookup.errorString()));
     if (lookup.exitCode() != 0)
@@ -122,7 +122,8 @@ private Q_SLOTS:
 
         // The token is in the keyring and in no file: not the preference store, not the keyring's
         // own file (encrypted), nothing else under the test's HOME and user folders.
-        const QStringList files = filesUnder(QDir::homePath()) + filesUnder(brevenor::test::isolateUserDirectories().path());
+        const QStringList files =
+            filesUnder(QDir::homePath()) + filesUnder(brevenor::test::isolateUserDirectories().path());
         QVERIFY2(files.contains(brevenor::openPreferenceStore()->fileName()),
                  "the preference store was not written, so the search proves nothing");
         QVERIFY2(std::any_of(files.cbegin(), files.cend(), [](const QString &f) { return f.endsWith(".keyring"); }),

@@ -24,8 +24,9 @@ QByteArray analysis(const QByteArray &indicators)
 
 QByteArray position(qint64 ticket, const QByteArray &type, double volume, double profit)
 {
-    return QStringLiteral(R"({"ticket":%1,"symbol":"XAUUSD","type":"%2","volume":%3,"price_open":2340.0,)"
-                          R"("price_current":2345.6,"sl":2310.0,"tp":2400.0,"profit":%4,"open_time":1700000000,"magic":7})")
+    return QStringLiteral(
+               R"({"ticket":%1,"symbol":"XAUUSD","type":"%2","volume":%3,"price_open":2340.0,)"
+               R"("price_current":2345.6,"sl":2310.0,"tp":2400.0,"profit":%4,"open_time":1700000000,"magic":7})")
         .arg(ticket)
         .arg(QString::fromLatin1(type))
         .arg(volume, 0, 'g', QLocale::FloatingPointShortest)
@@ -44,7 +45,8 @@ QByteArray pendingOrder(qint64 ticket, const QByteArray &type)
 
 QByteArray historyTrade(const QByteArray &type, double volume, double price, double profit, qint64 time)
 {
-    return QStringLiteral(R"({"ticket":900,"symbol":"XAUUSD","type":"%1","volume":%2,"price":%3,"profit":%4,"time":%5})")
+    return QStringLiteral(
+               R"({"ticket":900,"symbol":"XAUUSD","type":"%1","volume":%2,"price":%3,"profit":%4,"time":%5})")
         .arg(QString::fromLatin1(type))
         .arg(volume, 0, 'g', QLocale::FloatingPointShortest)
         .arg(price, 0, 'g', QLocale::FloatingPointShortest)
@@ -108,7 +110,8 @@ bool enterDestination(const Shell &shell, int index)
     if (!QTest::qWaitFor([&] { return shell.shown(QStringLiteral("rootScreen")) != nullptr; }))
         return stalled("the root navigation did not show");
     shell.click(shell.shown(QStringLiteral("navigation_%1").arg(index)));
-    static const char *const screens[] = {"dashboardScreen", "chartScreen", "positionsScreen", "historyScreen", "settingsScreen"};
+    static const char *const screens[] = {"dashboardScreen", "chartScreen", "positionsScreen", "historyScreen",
+                                          "settingsScreen"};
     if (!QTest::qWaitFor([&] { return shell.shown(QLatin1String(screens[index])) != nullptr; }))
         return stalled("the destination did not show");
     return true;

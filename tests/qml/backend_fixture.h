@@ -30,9 +30,8 @@ inline const QByteArray account =
     R"("margin_free":10000.0,"profit":12.5,"currency":"USD","leverage":100})";
 // An analysis whose indicator map is `indicators` (a JSON object text).
 QByteArray analysis(const QByteArray &indicators = "{}");
-inline const QByteArray candles =
-    R"([{"time":1,"open":1.0,"high":2.0,"low":0.5,"close":1.5,"volume":10},)"
-    R"({"time":2,"open":1.5,"high":2.5,"low":1.0,"close":2.0,"volume":12}])";
+inline const QByteArray candles = R"([{"time":1,"open":1.0,"high":2.0,"low":0.5,"close":1.5,"volume":10},)"
+                                  R"({"time":2,"open":1.5,"high":2.5,"low":1.0,"close":2.0,"volume":12}])";
 inline const QByteArray noItems = "[]";
 // One position as the backend lists it.
 QByteArray position(qint64 ticket, const QByteArray &type, double volume, double profit);

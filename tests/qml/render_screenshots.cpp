@@ -29,7 +29,7 @@ namespace {
 class Renderer
 {
 public:
-    explicit Renderer(QString outputDir) : m_outputDir(std::move(outputDir)) {}
+    explicit Renderer(QString outputDir) : m_outputDir(std::move(outputDir)) { }
 
     bool failed() const { return m_failed; }
 
@@ -70,7 +70,8 @@ private:
         brevenor::test::resetStores(failing.baseUrl(), m_backend.baseUrl(), m_mode);
         brevenor::test::storeToken(QStringLiteral("token-1"));
         Shell shell;
-        if (!waitFor(QStringLiteral("splash retry"), [&] { return shell.shown(QStringLiteral("startupRetry")) != nullptr; }))
+        if (!waitFor(QStringLiteral("splash retry"),
+                     [&] { return shell.shown(QStringLiteral("startupRetry")) != nullptr; }))
             return;
         settle(shell);
         save(shell, QStringLiteral("splash-retry"));
@@ -107,7 +108,8 @@ private:
 
         shell.click(shell.shown(QStringLiteral("createAccountButton")));
         if (!waitFor(QStringLiteral("registration"), [&] {
-                return shell.shown(QStringLiteral("registerScreen")) && !shell.object(QStringLiteral("pages"))->property("busy").toBool();
+                return shell.shown(QStringLiteral("registerScreen"))
+                    && !shell.object(QStringLiteral("pages"))->property("busy").toBool();
             }))
             return;
         settle(shell);
@@ -151,14 +153,14 @@ private:
 
         // Opened on the narrow window, as a user of one would see it, not caught mid-resize.
         shell.press(Qt::Key_Escape);
-        if (!waitFor(QStringLiteral("sheet closed"), [&] {
-                return !shell.object(QStringLiteral("shortcutSheet"))->property("visible").toBool();
-            }))
+        if (!waitFor(QStringLiteral("sheet closed"),
+                     [&] { return !shell.object(QStringLiteral("shortcutSheet"))->property("visible").toBool(); }))
             return;
         shell.window()->resize(360, 640);
         settle(shell);
         shell.press(Qt::Key_F1);
-        if (!waitFor(QStringLiteral("narrow shortcut sheet"), [&] { return shell.isOpen(QStringLiteral("shortcutSheet")); }))
+        if (!waitFor(QStringLiteral("narrow shortcut sheet"),
+                     [&] { return shell.isOpen(QStringLiteral("shortcutSheet")); }))
             return;
         settle(shell);
         save(shell, QStringLiteral("shortcuts-narrow"));
@@ -174,8 +176,8 @@ private:
             engine.setInitialProperties({{QStringLiteral("withDialog"), withDialog}});
             engine.load(QUrl::fromLocalFile(QStringLiteral(BREVENOR_KIT_GALLERY)));
             auto *window = engine.rootObjects().isEmpty()
-                               ? nullptr
-                               : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+                ? nullptr
+                : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
             if (!window) {
                 fail(QStringLiteral("the control gallery did not load"));
                 return;

@@ -10,9 +10,9 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
 #include <QtTest/qtestkeyboard.h>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
 
@@ -48,7 +48,8 @@ void serveAccounts(FakeHttpServer &server, std::chrono::milliseconds delay)
     server.setHandler([delay](const RecordedRequest &request) {
         FakeReply reply = FakeReply::json(404, R"({"detail":"Not Found"})");
         if (request.method == "POST"
-            && (request.path == QLatin1String("/api/v1/auth/login") || request.path == QLatin1String("/api/v1/auth/register")))
+            && (request.path == QLatin1String("/api/v1/auth/login")
+                || request.path == QLatin1String("/api/v1/auth/register")))
             reply = FakeReply::json(200, R"({"access_token":"token-1","token_type":"bearer"})");
         else if (request.method == "GET" && request.path == QLatin1String("/api/v1/auth/me"))
             reply = FakeReply::json(200, QByteArray(R"({"id":7,"email":")") + userEmail + R"("})");
@@ -59,8 +60,7 @@ void serveAccounts(FakeHttpServer &server, std::chrono::milliseconds delay)
     });
 }
 
-HeadlessTool::HeadlessTool(int &argc, char **argv)
-    : m_app(prepare(argc), argv)
+HeadlessTool::HeadlessTool(int &argc, char **argv) : m_app(prepare(argc), argv)
 {
     installNetworkGuard();
 }

@@ -44,7 +44,8 @@ private Q_SLOTS:
     {
         Shell shell;
         QVERIFY(brevenor::test::enterDestination(shell, chartDestination));
-        QTRY_VERIFY(brevenor::test::tradingProvider(shell)->connectionStatus() == brevenor::ConnectionStatus::connected);
+        QTRY_VERIFY(brevenor::test::tradingProvider(shell)->connectionStatus()
+                    == brevenor::ConnectionStatus::connected);
         QCOMPARE(textOf(shell.shown(QStringLiteral("chartEmptyMessage"))),
                  QStringLiteral("No candle data yet. Check that the selected symbol is enabled in MT5 Market Watch."));
         QVERIFY(!shell.shown(QStringLiteral("candlestickChart")));
@@ -52,27 +53,31 @@ private Q_SLOTS:
 
     void aCandleErrorIsNamedInTheMessage()
     {
-        m_backend->server.route("GET", QStringLiteral("/candles/XAUUSD"), FakeReply::json(500, R"({"detail":"MT5 not ready"})"));
+        m_backend->server.route("GET", QStringLiteral("/candles/XAUUSD"),
+                                FakeReply::json(500, R"({"detail":"MT5 not ready"})"));
         Shell shell;
         QVERIFY(brevenor::test::enterDestination(shell, chartDestination));
         QTRY_VERIFY(brevenor::test::tradingProvider(shell)->connectionStatus() == brevenor::ConnectionStatus::degraded);
         const QString error = brevenor::test::tradingProvider(shell)->candlesError();
         QVERIFY(error.contains(QLatin1String("MT5 not ready")));
-        QCOMPARE(textOf(shell.shown(QStringLiteral("chartEmptyMessage"))), QStringLiteral("Candle history could not load: ") + error);
+        QCOMPARE(textOf(shell.shown(QStringLiteral("chartEmptyMessage"))),
+                 QStringLiteral("Candle history could not load: ") + error);
     }
 
     // The chart takes the message's place as soon as candles arrive, and gives it back when a
     // later fetch brings none.
     void candlesReplaceTheMessage()
     {
-        m_backend->server.route("GET", QStringLiteral("/candles/XAUUSD"), FakeReply::json(200, brevenor::test::body::candles));
+        m_backend->server.route("GET", QStringLiteral("/candles/XAUUSD"),
+                                FakeReply::json(200, brevenor::test::body::candles));
         Shell shell;
         QVERIFY(brevenor::test::enterDestination(shell, chartDestination));
         QTRY_VERIFY(shell.shown(QStringLiteral("candlestickChart")));
         QVERIFY(!shell.shown(QStringLiteral("chartEmptyMessage")));
         QCOMPARE(shell.shown(QStringLiteral("candlestickChart"))->height(), 280.0);
 
-        m_backend->server.route("GET", QStringLiteral("/candles/XAUUSD"), FakeReply::json(200, brevenor::test::body::noItems));
+        m_backend->server.route("GET", QStringLiteral("/candles/XAUUSD"),
+                                FakeReply::json(200, brevenor::test::body::noItems));
         brevenor::test::refresh(shell);
         QTRY_VERIFY(shell.shown(QStringLiteral("chartEmptyMessage")));
         QVERIFY(!shell.shown(QStringLiteral("candlestickChart")));
@@ -106,7 +111,8 @@ private Q_SLOTS:
         QVERIFY(card);
         QStringList shown;
         for (int i = 0; QQuickItem *row = shownIn(card, QStringLiteral("indicatorRow_%1").arg(i)); ++i)
-            shown << textOf(shownIn(row, QStringLiteral("indicatorName"))) + u'=' + textOf(shownIn(row, QStringLiteral("indicatorValue")));
+            shown << textOf(shownIn(row, QStringLiteral("indicatorName"))) + u'='
+                    + textOf(shownIn(row, QStringLiteral("indicatorValue")));
         QCOMPARE(shown, rows);
     }
 

@@ -115,10 +115,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("symbol");
         QTest::addColumn<QString>("title");
-        QTest::newRow("gold") << "XAUUSD" << "XAUUSD · Gold";
-        QTest::newRow("silver, stored in lower case") << "xagusd" << "xagusd · Silver";
-        QTest::newRow("gold by name") << "GOLD.m" << "GOLD.m · Gold";
-        QTest::newRow("anything else") << "EURUSD" << "EURUSD · EURUSD";
+        QTest::newRow("gold") << "XAUUSD"
+                              << "XAUUSD · Gold";
+        QTest::newRow("silver, stored in lower case") << "xagusd"
+                                                      << "xagusd · Silver";
+        QTest::newRow("gold by name") << "GOLD.m"
+                                      << "GOLD.m · Gold";
+        QTest::newRow("anything else") << "EURUSD"
+                                       << "EURUSD · EURUSD";
     }
 
     void titleNamesTheMarket()
@@ -171,7 +175,8 @@ private Q_SLOTS:
         QVERIFY(!shell.shown(QStringLiteral("accountSpinner")));
         QVERIFY(!turning->property("running").toBool());
         QVERIFY(shell.shown(QStringLiteral("signalCard")));
-        QCOMPARE(textOf(shell.shown(QStringLiteral("statusBanner"))), QStringLiteral("DEMO MODE — no real money at risk"));
+        QCOMPARE(textOf(shell.shown(QStringLiteral("statusBanner"))),
+                 QStringLiteral("DEMO MODE — no real money at risk"));
     }
 
     // Every fetch fails before any account came: the banner alone tells it, with no spinner.
@@ -244,9 +249,11 @@ private Q_SLOTS:
         QSignalSpy notices(notifier(shell), SIGNAL(posted(QString)));
         QVERIFY(notices.isValid());
 
-        shell.click(shell.shown(side == QLatin1String("BUY") ? QStringLiteral("buyButton") : QStringLiteral("sellButton")));
+        shell.click(
+            shell.shown(side == QLatin1String("BUY") ? QStringLiteral("buyButton") : QStringLiteral("sellButton")));
         QTRY_VERIFY(shell.isOpen(QStringLiteral("tradeConfirmDialog")));
-        QCOMPARE(textOf(shell.object(QStringLiteral("tradeConfirmDialog")), "title"), QStringLiteral("Confirm ") + side);
+        QCOMPARE(textOf(shell.object(QStringLiteral("tradeConfirmDialog")), "title"),
+                 QStringLiteral("Confirm ") + side);
         const int accountFetches = count("GET", QStringLiteral("/account"));
         shell.click(qobject_cast<QQuickItem *>(shell.object(QStringLiteral("dialogConfirm"))));
 
@@ -254,7 +261,8 @@ private Q_SLOTS:
         QCOMPARE(notices.at(0).at(0).toString(), notice);
         QCOMPARE(count("POST", QStringLiteral("/trade")), 1);
         if (status == 200)
-            QVERIFY2(count("GET", QStringLiteral("/account")) > accountFetches, "the notice came before the follow-up refresh");
+            QVERIFY2(count("GET", QStringLiteral("/account")) > accountFetches,
+                     "the notice came before the follow-up refresh");
         QTRY_VERIFY(!shell.object(QStringLiteral("tradeConfirmDialog")));
         dwell();
         QCOMPARE(notices.size(), 1);
@@ -383,8 +391,9 @@ private Q_SLOTS:
     // next, not even in the frames before its own figures arrive.
     void signOutEndsTheSession()
     {
-        m_backend->route("GET", QStringLiteral("/positions"),
-                         FakeReply::json(200, brevenor::test::body::list({brevenor::test::body::position(41, "BUY", 0.01, 5.6)})));
+        m_backend->route(
+            "GET", QStringLiteral("/positions"),
+            FakeReply::json(200, brevenor::test::body::list({brevenor::test::body::position(41, "BUY", 0.01, 5.6)})));
         Shell shell;
         openDashboard(shell);
         TradingProvider *provider = trading(shell);
@@ -409,7 +418,8 @@ private Q_SLOTS:
         m_backend->route("GET", QStringLiteral("/positions"), FakeReply::json(200, body::noItems));
         QStringList leaked;
         int frames = 0;
-        const QStringList oldSession{QStringLiteral("10000.00"), QStringLiteral("Auto-trade ENABLED"), QStringLiteral("#41")};
+        const QStringList oldSession{QStringLiteral("10000.00"), QStringLiteral("Auto-trade ENABLED"),
+                                     QStringLiteral("#41")};
         const auto connection = connect(shell.window(), &QQuickWindow::frameSwapped, this, [&] {
             ++frames;
             for (const QString &text : oldSession)
@@ -434,11 +444,12 @@ private Q_SLOTS:
         TradingProvider *provider = trading(shell);
         QTRY_VERIFY(!provider->isRefreshing() && shell.shown(QStringLiteral("accountCard")));
         QQmlComponent probeComponent(&shell.engine());
-        probeComponent.setData("import QtQml\nimport Brevenor\nQtObject {\n"
-                               "    property var evaluations: []\n"
-                               "    readonly property real balance: { evaluations.push(1); return TradingProvider.account.balance; }\n"
-                               "}",
-                               QUrl());
+        probeComponent.setData(
+            "import QtQml\nimport Brevenor\nQtObject {\n"
+            "    property var evaluations: []\n"
+            "    readonly property real balance: { evaluations.push(1); return TradingProvider.account.balance; }\n"
+            "}",
+            QUrl());
         const std::unique_ptr<QObject> probe(probeComponent.create());
         QVERIFY2(probe, qPrintable(probeComponent.errorString()));
         const auto evaluations = [&probe] { return probe->property("evaluations").toList().size(); };
@@ -447,8 +458,9 @@ private Q_SLOTS:
         QSignalSpy bars(provider, &TradingProvider::candlesChanged);
         QSignalSpy account(provider, &TradingProvider::accountChanged);
 
-        m_backend->route("GET", QStringLiteral("/candles/XAUUSD"),
-                         FakeReply::json(200, R"([{"time":2,"open":1.5,"high":3.0,"low":1.0,"close":2.5,"volume":4}])"));
+        m_backend->route(
+            "GET", QStringLiteral("/candles/XAUUSD"),
+            FakeReply::json(200, R"([{"time":2,"open":1.5,"high":3.0,"low":1.0,"close":2.5,"volume":4}])"));
         await(provider->refresh());
         QCOMPARE(bars.size(), 1);
         QCOMPARE(account.size(), 0);
@@ -499,7 +511,8 @@ private Q_SLOTS:
         QQuickItem *sell = shell.shown(QStringLiteral("sellButton"));
         QTRY_COMPARE(buy->width(), sell->width());
         QVERIFY(buy->width() > 100);
-        for (const char *name : {"statusBanner", "accountCard", "signalCard", "activityLog", "buyButton", "sellButton"}) {
+        for (const char *name :
+             {"statusBanner", "accountCard", "signalCard", "activityLog", "buyButton", "sellButton"}) {
             QQuickItem *item = shell.shown(QString::fromLatin1(name));
             const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
             QVERIFY2(box.left() >= 0 && box.right() <= 360.5, name);
@@ -509,7 +522,10 @@ private Q_SLOTS:
         auto *track = autoSwitch->property("indicator").value<QQuickItem *>();
         QVERIFY(track);
         QVERIFY2(track->x() >= 0 && track->x() + track->width() <= autoSwitch->width() + 0.5,
-                 qPrintable(QStringLiteral("track %1+%2 in a switch %3 wide").arg(track->x()).arg(track->width()).arg(autoSwitch->width())));
+                 qPrintable(QStringLiteral("track %1+%2 in a switch %3 wide")
+                                .arg(track->x())
+                                .arg(track->width())
+                                .arg(autoSwitch->width())));
     }
 
 private:
@@ -535,7 +551,8 @@ private:
         if (!QTest::qWaitFor([&] { return shell.isOpen(QStringLiteral("disclaimerDialog")); }, 10000))
             return nullptr;
         shell.click(qobject_cast<QQuickItem *>(shell.object(QStringLiteral("dialogConfirm"))));
-        const bool home = QTest::qWaitFor([&] { return shell.shown(QStringLiteral("dashboardScreen")) != nullptr; }, 10000);
+        const bool home =
+            QTest::qWaitFor([&] { return shell.shown(QStringLiteral("dashboardScreen")) != nullptr; }, 10000);
         return home ? shell.shown(QStringLiteral("dashboardScreen")) : nullptr;
     }
 
@@ -548,7 +565,8 @@ private:
     QObject *notifier(Shell &shell)
     {
         QQmlComponent reach(&shell.engine());
-        reach.setData("import QtQml\nimport Brevenor\nQtObject { readonly property QtObject notices: Notices }", QUrl());
+        reach.setData("import QtQml\nimport Brevenor\nQtObject { readonly property QtObject notices: Notices }",
+                      QUrl());
         m_reach.reset(reach.create());
         return m_reach ? qvariant_cast<QObject *>(m_reach->property("notices")) : nullptr;
     }

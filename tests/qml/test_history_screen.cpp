@@ -10,8 +10,6 @@
 #include <ctime>
 #include <memory>
 
-using brevenor::test::body::historyTrade;
-using brevenor::test::body::list;
 using brevenor::test::colorOf;
 using brevenor::test::FakeBackend;
 using brevenor::test::FakeHttpServer;
@@ -19,6 +17,8 @@ using brevenor::test::FakeReply;
 using brevenor::test::Shell;
 using brevenor::test::shownIn;
 using brevenor::test::textOf;
+using brevenor::test::body::historyTrade;
+using brevenor::test::body::list;
 
 namespace {
 
@@ -74,7 +74,8 @@ private Q_SLOTS:
         QVERIFY(brevenor::test::enterDestination(shell, historyDestination));
         QTRY_COMPARE(m_backend->count("GET", QStringLiteral("/history")), 1);
         dwell();
-        QCOMPARE(textOf(shell.shown(QStringLiteral("historyEmpty"))), QStringLiteral("No closed trades in this window"));
+        QCOMPARE(textOf(shell.shown(QStringLiteral("historyEmpty"))),
+                 QStringLiteral("No closed trades in this window"));
         QVERIFY(!shell.shown(QStringLiteral("historyList")));
     }
 
@@ -152,7 +153,8 @@ private Q_SLOTS:
         // The failure's only trace is the status text.
         QTRY_VERIFY(provider->property("statusMessage") != statusBefore);
         QVERIFY(shell.shown(QStringLiteral("historyTile_2")));
-        QCOMPARE(textOf(shownIn(shell.shown(QStringLiteral("historyTile_0")), QStringLiteral("tradeProfit"))), QStringLiteral("+0.00"));
+        QCOMPARE(textOf(shownIn(shell.shown(QStringLiteral("historyTile_0")), QStringLiteral("tradeProfit"))),
+                 QStringLiteral("+0.00"));
         QVERIFY(!shell.shown(QStringLiteral("historyEmpty")));
     }
 

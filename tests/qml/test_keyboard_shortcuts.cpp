@@ -240,7 +240,8 @@ private Q_SLOTS:
         QCOMPARE(sheet->property("title").toString(), QStringLiteral("Keyboard shortcuts"));
         QQuickItem *content = sheet->property("contentItem").value<QQuickItem *>();
         QCOMPARE(shownTexts(content, QStringLiteral("shortcutKeys")),
-                 (QStringList{"Ctrl+1", "Ctrl+2", "Ctrl+3", "Ctrl+4", "Ctrl+5", "Ctrl+Shift+B", "Ctrl+Shift+S", "F5", "F1"}));
+                 (QStringList{"Ctrl+1", "Ctrl+2", "Ctrl+3", "Ctrl+4", "Ctrl+5", "Ctrl+Shift+B", "Ctrl+Shift+S", "F5",
+                              "F1"}));
         QCOMPARE(shownTexts(content, QStringLiteral("shortcutAction")),
                  (QStringList{"Go to Home", "Go to Chart", "Go to Positions", "Go to History", "Go to Settings",
                               "Buy (asks for confirmation)", "Sell (asks for confirmation)", "Refresh", "This list"}));
@@ -277,7 +278,8 @@ private Q_SLOTS:
         const QString waitingOn = signedIn ? QStringLiteral("disclaimerDialog") : QStringLiteral("loginScreen");
         QTRY_VERIFY(signedIn ? shell.isOpen(waitingOn) : shell.shown(waitingOn) != nullptr);
 
-        const Keys everyKind[] = {{Qt::Key_2, Qt::ControlModifier}, {Qt::Key_5, Qt::ControlModifier}, buyKeys, sellKeys, helpKey};
+        const Keys everyKind[] = {
+            {Qt::Key_2, Qt::ControlModifier}, {Qt::Key_5, Qt::ControlModifier}, buyKeys, sellKeys, helpKey};
         for (const Keys &keys : everyKind)
             press(shell, keys);
         dwell();

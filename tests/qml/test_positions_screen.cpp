@@ -12,9 +12,6 @@
 
 #include <memory>
 
-using brevenor::test::body::list;
-using brevenor::test::body::pendingOrder;
-using brevenor::test::body::position;
 using brevenor::test::colorOf;
 using brevenor::test::FakeBackend;
 using brevenor::test::FakeHttpServer;
@@ -22,6 +19,9 @@ using brevenor::test::FakeReply;
 using brevenor::test::Shell;
 using brevenor::test::shownIn;
 using brevenor::test::textOf;
+using brevenor::test::body::list;
+using brevenor::test::body::pendingOrder;
+using brevenor::test::body::position;
 
 namespace {
 
@@ -58,7 +58,8 @@ private Q_SLOTS:
         Shell shell;
         QVERIFY(brevenor::test::enterDestination(shell, positionsDestination));
         QTRY_VERIFY(shell.shown(QStringLiteral("positionsEmpty")));
-        QCOMPARE(textOf(shell.shown(QStringLiteral("positionsEmpty"))), QStringLiteral("No open positions or pending orders"));
+        QCOMPARE(textOf(shell.shown(QStringLiteral("positionsEmpty"))),
+                 QStringLiteral("No open positions or pending orders"));
         QVERIFY(!shell.shown(QStringLiteral("pendingOrdersSection")));
         QVERIFY(!shell.shown(QStringLiteral("positionsSection")));
     }
@@ -78,7 +79,8 @@ private Q_SLOTS:
     void tilesShowTypesVolumesAndProfits()
     {
         route("/positions", list({position(7, "HOLD", 0.5, -3.456), position(3, "BUY", 1.0, 0.0)}));
-        route("/pending-orders", list({pendingOrder(12, "buy_limit"), pendingOrder(11, "BUY_STOP"), pendingOrder(10, "SELL_LIMIT")}));
+        route("/pending-orders",
+              list({pendingOrder(12, "buy_limit"), pendingOrder(11, "BUY_STOP"), pendingOrder(10, "SELL_LIMIT")}));
         Shell shell;
         QVERIFY(brevenor::test::enterDestination(shell, positionsDestination));
         QTRY_VERIFY(shell.shown(QStringLiteral("positionTile_3")));
@@ -117,7 +119,8 @@ private Q_SLOTS:
 
         // The backend's order, not a sorted one: ticket 12 comes before 11 and 10.
         QQuickItem *const first = shell.shown(QStringLiteral("pendingOrderTile_12"));
-        QTRY_VERIFY(first->mapToScene({0, 0}).y() < shell.shown(QStringLiteral("pendingOrderTile_10"))->mapToScene({0, 0}).y());
+        QTRY_VERIFY(first->mapToScene({0, 0}).y()
+                    < shell.shown(QStringLiteral("pendingOrderTile_10"))->mapToScene({0, 0}).y());
     }
 
     // A refresh that moves a position's figures changes them in place: the tile, with the
@@ -171,7 +174,8 @@ private Q_SLOTS:
         QTest::addColumn<FakeReply>("answer");
         QTest::addColumn<QString>("notice");
         QTest::newRow("closed") << FakeReply::json(200, R"({"success":true})") << QStringLiteral("Position #41 closed");
-        QTest::newRow("refused") << FakeReply::json(200, R"({"success":false})") << QStringLiteral("Failed to close position #41");
+        QTest::newRow("refused") << FakeReply::json(200, R"({"success":false})")
+                                 << QStringLiteral("Failed to close position #41");
         QTest::newRow("backend failed") << FakeReply::json(500, R"({"detail":"MT5 offline"})")
                                         << QStringLiteral("Failed to close position #41");
     }
@@ -200,7 +204,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<QString>("notice");
         QTest::newRow("canceled") << QByteArray(R"({"success":true})") << QStringLiteral("Pending order #42 canceled");
-        QTest::newRow("refused") << QByteArray(R"({"success":false})") << QStringLiteral("Could not cancel pending order");
+        QTest::newRow("refused") << QByteArray(R"({"success":false})")
+                                 << QStringLiteral("Could not cancel pending order");
     }
 
     void cancelReportsTheOutcome()
@@ -264,10 +269,10 @@ private Q_SLOTS:
         QTest::newRow("Return on close") << QStringLiteral("closeButton_41") << QStringLiteral("closePositionDialog")
                                          << int(Qt::Key_Return);
         QTest::newRow("Keep order") << QStringLiteral("cancelButton_42") << QStringLiteral("cancelOrderDialog") << 0;
-        QTest::newRow("Escape on cancel") << QStringLiteral("cancelButton_42") << QStringLiteral("cancelOrderDialog")
-                                          << int(Qt::Key_Escape);
-        QTest::newRow("Return on cancel") << QStringLiteral("cancelButton_42") << QStringLiteral("cancelOrderDialog")
-                                          << int(Qt::Key_Return);
+        QTest::newRow("Escape on cancel")
+            << QStringLiteral("cancelButton_42") << QStringLiteral("cancelOrderDialog") << int(Qt::Key_Escape);
+        QTest::newRow("Return on cancel")
+            << QStringLiteral("cancelButton_42") << QStringLiteral("cancelOrderDialog") << int(Qt::Key_Return);
     }
 
     void declinedDialogsSendNothing()

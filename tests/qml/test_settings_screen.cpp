@@ -31,8 +31,8 @@ namespace {
 
 // The fields in reading order, which is also the Tab order.
 const QStringList fieldNames{
-    QStringLiteral("backendUrlField"), QStringLiteral("centralApiUrlField"), QStringLiteral("symbolField"),
-    QStringLiteral("lotSizeField"),    QStringLiteral("slPipsField"),        QStringLiteral("tpPipsField"),
+    QStringLiteral("backendUrlField"),   QStringLiteral("centralApiUrlField"), QStringLiteral("symbolField"),
+    QStringLiteral("lotSizeField"),      QStringLiteral("slPipsField"),        QStringLiteral("tpPipsField"),
     QStringLiteral("pollIntervalField"), QStringLiteral("cooldownField"),
 };
 
@@ -90,7 +90,7 @@ bool insideWindow(const Shell &shell, const QQuickItem *item)
 {
     const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
     return rect.left() >= 0 && rect.top() >= 0 && rect.right() <= shell.window()->width()
-           && rect.bottom() <= shell.window()->height();
+        && rect.bottom() <= shell.window()->height();
 }
 
 } // namespace
@@ -136,9 +136,9 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
 
-        const QStringList expected{m_backend.baseUrl(), m_accounts.baseUrl(), QStringLiteral("XAGUSD"),
+        const QStringList expected{m_backend.baseUrl(),    m_accounts.baseUrl(),    QStringLiteral("XAGUSD"),
                                    QStringLiteral("0.07"), QStringLiteral("250.5"), QStringLiteral("480.0"),
-                                   QStringLiteral("7"), QStringLiteral("33")};
+                                   QStringLiteral("7"),    QStringLiteral("33")};
         QStringList shown;
         for (const QString &name : fieldNames)
             shown << textOf(shell.shown(name));
@@ -239,7 +239,8 @@ private Q_SLOTS:
         auto *auth = qobject_cast<AuthProvider *>(shell.authProvider());
 
         openLogoutDialog(shell);
-        QCOMPARE(shell.object(QStringLiteral("logoutDialog"))->property("title").toString(), QStringLiteral("Log out?"));
+        QCOMPARE(shell.object(QStringLiteral("logoutDialog"))->property("title").toString(),
+                 QStringLiteral("Log out?"));
         QCOMPARE(shell.object(QStringLiteral("logoutDialog"))->property("text").toString(),
                  QStringLiteral("You can log back in any time with your email and password."));
         QCOMPARE(textOf(shell.shown(QStringLiteral("dialogCancel"))), QStringLiteral("Cancel"));
@@ -331,10 +332,7 @@ private:
         return item;
     }
 
-    static void clickRevealed(const Shell &shell, const QString &name)
-    {
-        shell.click(revealed(shell, name));
-    }
+    static void clickRevealed(const Shell &shell, const QString &name) { shell.click(revealed(shell, name)); }
 
     // Empties a field and types into it like a user.
     static void retype(const Shell &shell, const QString &name, const QString &text)

@@ -79,7 +79,8 @@ private Q_SLOTS:
         QVERIFY(!button->property("busy").toBool());
         QVERIFY(button->isEnabled());
         QCOMPARE(button->property("text").toString(), QStringLiteral("Sign in"));
-        QCOMPARE(shell.shown(QStringLiteral("passwordField"))->property("text").toString(), QStringLiteral(" pass word "));
+        QCOMPARE(shell.shown(QStringLiteral("passwordField"))->property("text").toString(),
+                 QStringLiteral(" pass word "));
         QCOMPARE(m_accounts.requests().size(), 1);
         const QJsonObject sent = bodyOf(m_accounts.requests().constFirst());
         QCOMPARE(sent.value(QStringLiteral("email")).toString(), QStringLiteral("ann@example.com"));
@@ -116,8 +117,9 @@ private Q_SLOTS:
             shell.press(Qt::Key_Tab);
             visited << shell.window()->activeFocusItem()->objectName();
         }
-        QCOMPARE(visited, (QStringList{QStringLiteral("passwordField"), QStringLiteral("eyeButton"),
-                                       QStringLiteral("signInButton"), QStringLiteral("createAccountButton")}));
+        QCOMPARE(visited,
+                 (QStringList{QStringLiteral("passwordField"), QStringLiteral("eyeButton"),
+                              QStringLiteral("signInButton"), QStringLiteral("createAccountButton")}));
     }
 
     void registrationChecksThePasswordFirst_data()
@@ -127,14 +129,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("error");
         const QString tooShort = QStringLiteral("Password must be at least 8 characters");
         const QString mismatch = QStringLiteral("Passwords do not match");
-        QTest::newRow("7 characters, confirmed") << "1234567" << "1234567" << tooShort;
-        QTest::newRow("too short and different: length first") << "1234567" << "7654321" << tooShort;
-        QTest::newRow("long enough, different") << "12345678" << "12345679" << mismatch;
-        QTest::newRow("differs only by a trailing space") << "12345678" << "12345678 " << mismatch;
+        QTest::newRow("7 characters, confirmed") << "1234567"
+                                                 << "1234567" << tooShort;
+        QTest::newRow("too short and different: length first") << "1234567"
+                                                               << "7654321" << tooShort;
+        QTest::newRow("long enough, different") << "12345678"
+                                                << "12345679" << mismatch;
+        QTest::newRow("differs only by a trailing space") << "12345678"
+                                                          << "12345678 " << mismatch;
         // Four characters that are eight UTF-16 code units long.
         QTest::newRow("8 code units, different")
-            << QString::fromUtf8("\xF0\x9F\x94\x92\xF0\x9F\x94\x92\xF0\x9F\x94\x92\xF0\x9F\x94\x92") << "x"
-            << mismatch;
+            << QString::fromUtf8("\xF0\x9F\x94\x92\xF0\x9F\x94\x92\xF0\x9F\x94\x92\xF0\x9F\x94\x92") << "x" << mismatch;
     }
 
     void registrationChecksThePasswordFirst()

@@ -164,15 +164,20 @@ private Q_SLOTS:
     void unreachableAccountServerOffersAWayOffTheSplash()
     {
         brevenor::test::storeToken(QStringLiteral("token-1"));
-        m_accounts.setHandler([](const brevenor::test::RecordedRequest &) { return brevenor::test::FakeReply::json(503, "{}"); });
+        m_accounts.setHandler(
+            [](const brevenor::test::RecordedRequest &) { return brevenor::test::FakeReply::json(503, "{}"); });
         Shell shell;
         QVERIFY(shell.shown(QStringLiteral("splash")));
         QVERIFY(!shell.shown(QStringLiteral("startupRetry")));
 
         QTRY_VERIFY(shell.shown(QStringLiteral("startupRetry")));
-        const QString expected = QStringLiteral("Can't reach the account server at %1. Trying again in ").arg(m_accounts.baseUrl());
-        const auto retryText = [&shell] { return shell.object(QStringLiteral("startupRetryText"))->property("text").toString(); };
-        QVERIFY2(retryText().startsWith(expected) && retryText().endsWith(QLatin1String(" s")), qPrintable(retryText()));
+        const QString expected =
+            QStringLiteral("Can't reach the account server at %1. Trying again in ").arg(m_accounts.baseUrl());
+        const auto retryText = [&shell] {
+            return shell.object(QStringLiteral("startupRetryText"))->property("text").toString();
+        };
+        QVERIFY2(retryText().startsWith(expected) && retryText().endsWith(QLatin1String(" s")),
+                 qPrintable(retryText()));
 
         const qsizetype asked = m_accounts.requests().size();
         shell.click(shell.shown(QStringLiteral("startupTryNowButton")));

@@ -27,9 +27,8 @@ bool SimProcess::start(const QString &dataDir, const QStringList &extra)
     // The simulator ends with the test binary, even when the test is killed.
     m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_process.start(QStringLiteral(BREVENOR_SIM_PATH),
-                    QStringList{QStringLiteral("--backend-port"), QStringLiteral("0"),
-                                QStringLiteral("--account-port"), QStringLiteral("0"),
-                                QStringLiteral("--data-dir"), dataDir}
+                    QStringList{QStringLiteral("--backend-port"), QStringLiteral("0"), QStringLiteral("--account-port"),
+                                QStringLiteral("0"), QStringLiteral("--data-dir"), dataDir}
                         + extra);
     if (!m_process.waitForStarted(10000))
         return false;
@@ -58,7 +57,7 @@ bool SimProcess::stop()
     const bool finished = m_process.waitForFinished(10000);
     m_output += m_process.readAllStandardOutput();
     return finished && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0
-           && m_output.contains("stopped");
+        && m_output.contains("stopped");
 }
 
 QString SimProcess::output()
@@ -67,8 +66,7 @@ QString SimProcess::output()
     return QString::fromUtf8(m_output);
 }
 
-http::Response call(const QByteArray &method, const QString &url, const QByteArray &body,
-                    const QByteArray &token)
+http::Response call(const QByteArray &method, const QString &url, const QByteArray &body, const QByteArray &token)
 {
     http::Request request;
     request.method = method;

@@ -29,14 +29,16 @@ private Q_SLOTS:
 
     void registerGivesABearerToken()
     {
-        const auto response = call("POST", url("/api/v1/auth/register"), credentialsBody(" Ann@Example.com ", "long enough"));
+        const auto response =
+            call("POST", url("/api/v1/auth/register"), credentialsBody(" Ann@Example.com ", "long enough"));
         QCOMPARE(response.status, 201);
         const Json json = bodyJson(response);
         QVERIFY(json["access_token"].is_string());
         QVERIFY(json["access_token"].get<std::string>().size() >= 22); // >= 128 bits in base64
         QVERIFY(json["token_type"] == Json("bearer"));
 
-        const Json me = bodyJson(call("GET", url("/api/v1/auth/me"), {}, QByteArray::fromStdString(json["access_token"])));
+        const Json me =
+            bodyJson(call("GET", url("/api/v1/auth/me"), {}, QByteArray::fromStdString(json["access_token"])));
         QVERIFY(me["id"].is_number_integer());
         QVERIFY(me["email"] == Json("ann@example.com"));
         QVERIFY(me["is_admin"] == Json(false));
@@ -44,29 +46,35 @@ private Q_SLOTS:
 
     void registerRejectsShortPasswordAndDuplicate()
     {
-        const auto shortPassword = call("POST", url("/api/v1/auth/register"), credentialsBody("bob@example.com", "1234567"));
+        const auto shortPassword =
+            call("POST", url("/api/v1/auth/register"), credentialsBody("bob@example.com", "1234567"));
         QCOMPARE(shortPassword.status, 422);
         const Json detail = bodyJson(shortPassword)["detail"];
         QVERIFY(detail.is_array() && detail.size() == 1 && detail[0].is_object());
         QVERIFY(detail[0]["loc"] == Json::array({"body", "password"}));
         QVERIFY(detail[0]["msg"].is_string());
 
-        QCOMPARE(call("POST", url("/api/v1/auth/register"), credentialsBody("not-an-email", "long enough")).status, 422);
+        QCOMPARE(call("POST", url("/api/v1/auth/register"), credentialsBody("not-an-email", "long enough")).status,
+                 422);
         QCOMPARE(call("POST", url("/api/v1/auth/register"), "{").status, 422);
 
-        const auto duplicate = call("POST", url("/api/v1/auth/register"), credentialsBody("DEMO@brevenor.local", "whatever123"));
+        const auto duplicate =
+            call("POST", url("/api/v1/auth/register"), credentialsBody("DEMO@brevenor.local", "whatever123"));
         QCOMPARE(duplicate.status, 409);
         QVERIFY(bodyJson(duplicate)["detail"].is_string());
     }
 
     void loginChecksThePassword()
     {
-        const auto wrong = call("POST", url("/api/v1/auth/login"), credentialsBody("demo@brevenor.local", "demo-pass-124"));
+        const auto wrong =
+            call("POST", url("/api/v1/auth/login"), credentialsBody("demo@brevenor.local", "demo-pass-124"));
         QCOMPARE(wrong.status, 401);
         QVERIFY(bodyJson(wrong)["detail"] == Json("Incorrect email or password"));
-        QCOMPARE(call("POST", url("/api/v1/auth/login"), credentialsBody("nobody@example.com", "demo-pass-123")).status, 401);
+        QCOMPARE(call("POST", url("/api/v1/auth/login"), credentialsBody("nobody@example.com", "demo-pass-123")).status,
+                 401);
 
-        const auto right = call("POST", url("/api/v1/auth/login"), credentialsBody("demo@brevenor.local", "demo-pass-123"));
+        const auto right =
+            call("POST", url("/api/v1/auth/login"), credentialsBody("demo@brevenor.local", "demo-pass-123"));
         QCOMPARE(right.status, 200);
         QVERIFY(bodyJson(right)["access_token"].is_string());
     }
@@ -88,7 +96,8 @@ private Q_SLOTS:
 
     void accountsAndTokensSurviveARestart()
     {
-        QCOMPARE(call("POST", url("/api/v1/auth/register"), credentialsBody("carl@example.com", "persist-me")).status, 201);
+        QCOMPARE(call("POST", url("/api/v1/auth/register"), credentialsBody("carl@example.com", "persist-me")).status,
+                 201);
         const QByteArray token = login("carl@example.com", "persist-me");
         QVERIFY(m_sim.stop());
 
@@ -106,7 +115,8 @@ private Q_SLOTS:
         SimProcess verbose;
         QVERIFY(verbose.start(data.path(), {QStringLiteral("--demo-password"), QStringLiteral("sekrit-demo-pw")}));
         const QString base = verbose.accountUrl();
-        const Json answer = bodyJson(call("POST", base + "/api/v1/auth/login", credentialsBody("demo@brevenor.local", "sekrit-demo-pw")));
+        const Json answer = bodyJson(
+            call("POST", base + "/api/v1/auth/login", credentialsBody("demo@brevenor.local", "sekrit-demo-pw")));
         const QString token = QString::fromStdString(answer["access_token"].get<std::string>());
         call("GET", base + "/api/v1/auth/me", {}, token.toUtf8());
         QVERIFY(verbose.stop());
@@ -124,7 +134,8 @@ private:
     QByteArray login(const char *email, const char *password)
     {
         const Json json = bodyJson(call("POST", url("/api/v1/auth/login"), credentialsBody(email, password)));
-        return json.contains("access_token") ? QByteArray::fromStdString(json["access_token"].get<std::string>()) : QByteArray();
+        return json.contains("access_token") ? QByteArray::fromStdString(json["access_token"].get<std::string>())
+                                             : QByteArray();
     }
 
     QTemporaryDir m_data;

@@ -17,8 +17,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_data.isValid());
-        QVERIFY(m_sim.start(m_data.path(), {QStringLiteral("--seed"), QStringLiteral("11"),
-                                            QStringLiteral("--tick-ms"), QStringLiteral("50")}));
+        QVERIFY(m_sim.start(
+            m_data.path(),
+            {QStringLiteral("--seed"), QStringLiteral("11"), QStringLiteral("--tick-ms"), QStringLiteral("50")}));
         m_api = std::make_unique<ApiService>(m_sim.backendUrl() + QLatin1Char('/'));
     }
 
@@ -37,8 +38,9 @@ private Q_SLOTS:
         QStringList names;
         for (auto it = analysis.indicators.begin(); it != analysis.indicators.end(); ++it)
             names << QString::fromStdString(it.key());
-        QCOMPARE(names, QStringList({"sma_20", "sma_50", "rsi_14", "macd", "macd_signal", "macd_histogram",
-                                     "support", "resistance"}));
+        QCOMPARE(names,
+                 QStringList(
+                     {"sma_20", "sma_50", "rsi_14", "macd", "macd_signal", "macd_histogram", "support", "resistance"}));
 
         const QList<Candle> candles = finish(m_api->candles(QStringLiteral("XAUUSD")));
         QCOMPARE(candles.size(), 300);
@@ -63,9 +65,9 @@ private Q_SLOTS:
 
     void tradeCloseAndHistory()
     {
-        const TradeResponse trade = finish(m_api->placeTrade(QStringLiteral("BUY"), QStringLiteral("manual"),
-                                                            QStringLiteral("manual"), QStringLiteral("XAUUSD"),
-                                                            300.0, 600.0, 0.01));
+        const TradeResponse trade =
+            finish(m_api->placeTrade(QStringLiteral("BUY"), QStringLiteral("manual"), QStringLiteral("manual"),
+                                     QStringLiteral("XAUUSD"), 300.0, 600.0, 0.01));
         QVERIFY(trade.success);
         QVERIFY(trade.ticket && trade.price);
 
@@ -87,9 +89,9 @@ private Q_SLOTS:
         const AccountInfo account = finish(m_api->account());
         QCOMPARE(account.balance, std::round((10000.0 + history[0].profit) * 100) / 100);
 
-        const TradeResponse rejected = finish(m_api->placeTrade(QStringLiteral("SELL"), QStringLiteral("manual"),
-                                                               QStringLiteral("manual"), QStringLiteral("XAUUSD"),
-                                                               300.0, 600.0, 0.015));
+        const TradeResponse rejected =
+            finish(m_api->placeTrade(QStringLiteral("SELL"), QStringLiteral("manual"), QStringLiteral("manual"),
+                                     QStringLiteral("XAUUSD"), 300.0, 600.0, 0.015));
         QVERIFY(!rejected.success);
         QVERIFY(!rejected.ticket);
         QVERIFY(!rejected.message.isEmpty());
@@ -100,7 +102,8 @@ private Q_SLOTS:
         steer(R"({"signal": "HOLD"})");
         const Json none = finish(m_api->createElitePendingOrder(QStringLiteral("XAUUSD")));
         QVERIFY(none["success"] == Json(false));
-        QVERIFY(QString::fromStdString(none["message"].get<std::string>()).contains(QStringLiteral("No high-confluence")));
+        QVERIFY(
+            QString::fromStdString(none["message"].get<std::string>()).contains(QStringLiteral("No high-confluence")));
 
         steer(R"({"signal": "BUY"})");
         const Json staged = finish(m_api->createElitePendingOrder(QStringLiteral("XAUUSD")));

@@ -22,8 +22,7 @@ int fiveGetsThatSucceed(const ApiService &api)
         try {
             finish(std::move(task));
             ++ok;
-        } catch (const ApiException &) {
-        }
+        } catch (const ApiException &) { }
     };
     attempt(api.account());
     attempt(api.analysis(QStringLiteral("XAUUSD")));
@@ -140,10 +139,7 @@ private:
         return call(method, m_sim.backendUrl() + QLatin1String(path),
                     body.is_null() ? QByteArray() : QByteArray::fromStdString(body.dump()));
     }
-    void addRule(const Json &rule)
-    {
-        QCOMPARE(admin("POST", "/__sim/faults", rule).status, 201);
-    }
+    void addRule(const Json &rule) { QCOMPARE(admin("POST", "/__sim/faults", rule).status, 201); }
 
     QTemporaryDir m_data;
     SimProcess m_sim;

@@ -22,7 +22,7 @@ using RawHeaders = QList<QPair<QByteArray, QByteArray>>;
 struct RecordedRequest
 {
     QByteArray method;
-    QString path;  // without the query, as sent (still percent-encoded)
+    QString path; // without the query, as sent (still percent-encoded)
     QString query; // the raw query text, empty when none
     bool hasQuery = false;
     RawHeaders headers;
@@ -39,8 +39,8 @@ struct FakeReply
     RawHeaders headers;
     QByteArray body;
     std::chrono::milliseconds delay{0};
-    bool neverAnswer = false;      // accept, read, and stay silent
-    bool closeMidBody = false;     // announce the full length, send half, close
+    bool neverAnswer = false; // accept, read, and stay silent
+    bool closeMidBody = false; // announce the full length, send half, close
     std::chrono::milliseconds trickleInterval{0}; // one body byte per interval
 
     static FakeReply json(int status, QByteArray body);

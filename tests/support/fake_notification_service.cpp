@@ -16,7 +16,7 @@ FakeNotificationService::FakeNotificationService()
     : m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName))
 {
     m_registered = m_bus.isConnected() && m_bus.registerObject(objectPath, this, QDBusConnection::ExportAllSlots)
-                   && m_bus.registerService(serviceName);
+        && m_bus.registerService(serviceName);
 }
 
 FakeNotificationService::~FakeNotificationService()

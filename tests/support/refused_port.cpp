@@ -11,8 +11,7 @@
 
 namespace brevenor::test {
 
-RefusedPort::RefusedPort()
-    : m_socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+RefusedPort::RefusedPort() : m_socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
 {
     if (m_socket < 0)
         qFatal("refused port: socket: %s", std::strerror(errno));

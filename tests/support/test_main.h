@@ -4,8 +4,8 @@
 #include "support/network_guard.h"
 
 #include <QDir>
-#include <QFile>
 #include <QEventLoop>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
@@ -69,15 +69,15 @@ T await(QCoro::Task<T> task)
 } // namespace brevenor::test
 
 // The entry of every test binary: isolated user folders, the network guard, then the test class.
-#define BREVENOR_TEST_MAIN(TestClass)                                                                   \
-    int main(int argc, char *argv[])                                                                    \
-    {                                                                                                   \
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                             \
-            qputenv("QT_QPA_PLATFORM", "offscreen");                                                    \
-        brevenor::test::isolateUserDirectories();                                                       \
-        QGuiApplication app(argc, argv);                                                                \
-        brevenor::test::installNetworkGuard();                                                          \
-        TestClass test;                                                                                 \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                      \
-        return QTest::qExec(&test, argc, argv);                                                         \
+#define BREVENOR_TEST_MAIN(TestClass)                                                                                  \
+    int main(int argc, char *argv[])                                                                                   \
+    {                                                                                                                  \
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                                            \
+            qputenv("QT_QPA_PLATFORM", "offscreen");                                                                   \
+        brevenor::test::isolateUserDirectories();                                                                      \
+        QGuiApplication app(argc, argv);                                                                               \
+        brevenor::test::installNetworkGuard();                                                                         \
+        TestClass test;                                                                                                \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&test, argc, argv);                                                                        \
     }

@@ -7,10 +7,10 @@
 
 using namespace brevenor;
 using namespace std::chrono_literals;
+using brevenor::test::await;
 using brevenor::test::FakeHttpServer;
 using brevenor::test::FakeReply;
 using brevenor::test::RefusedPort;
-using brevenor::test::await;
 using Json = nlohmann::ordered_json;
 
 namespace {
@@ -45,10 +45,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("base");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("no slash") << "http://127.0.0.1:8000" << "http://127.0.0.1:8000/account";
-        QTest::newRow("one slash dropped") << "http://127.0.0.1:8000/" << "http://127.0.0.1:8000/account";
-        QTest::newRow("second slash kept") << "http://127.0.0.1:8000//" << "http://127.0.0.1:8000//account";
-        QTest::newRow("base path kept") << "http://127.0.0.1:8000/api/" << "http://127.0.0.1:8000/api/account";
+        QTest::newRow("no slash") << "http://127.0.0.1:8000"
+                                  << "http://127.0.0.1:8000/account";
+        QTest::newRow("one slash dropped") << "http://127.0.0.1:8000/"
+                                           << "http://127.0.0.1:8000/account";
+        QTest::newRow("second slash kept") << "http://127.0.0.1:8000//"
+                                           << "http://127.0.0.1:8000//account";
+        QTest::newRow("base path kept") << "http://127.0.0.1:8000/api/"
+                                        << "http://127.0.0.1:8000/api/account";
     }
     void uriJoinsBaseAndPath()
     {
@@ -62,7 +66,8 @@ private Q_SLOTS:
         const ApiService api(QStringLiteral("http://127.0.0.1:1"));
         QCOMPARE(api.client().url(QStringLiteral("/positions"), HttpCall::Query{{"symbol", "XAU USD&x=1"}}).toEncoded(),
                  QByteArray("http://127.0.0.1:1/positions?symbol=XAU+USD%26x%3D1"));
-        QCOMPARE(api.client().url(QStringLiteral("/candles/XAU USD")).toEncoded(), QByteArray("http://127.0.0.1:1/candles/XAU%20USD"));
+        QCOMPARE(api.client().url(QStringLiteral("/candles/XAU USD")).toEncoded(),
+                 QByteArray("http://127.0.0.1:1/candles/XAU%20USD"));
         QVERIFY(!api.client().url(QStringLiteral("/account")).hasQuery());
         QCOMPARE(api.timeout(), 12000ms);
     }
@@ -75,23 +80,35 @@ private Q_SLOTS:
         QTest::addColumn<QString>("detail");
         QTest::newRow("199") << 199 << QByteArray("{}") << QByteArray("application/json") << "{}";
         QTest::newRow("300") << 300 << QByteArray("moved") << QByteArray("text/plain") << "moved";
-        QTest::newRow("404 string detail") << 404 << QByteArray(R"({"detail": "Symbol not found"})") << QByteArray("application/json") << "Symbol not found";
-        QTest::newRow("422 list detail") << 422 << QByteArray(R"({"detail": [{"loc": ["body", "volume"], "msg": "must be > 0"}]})")
-                                         << QByteArray("application/json") << "[{loc: [body, volume], msg: must be > 0}]";
-        QTest::newRow("number detail") << 400 << QByteArray(R"({"detail": 2.0})") << QByteArray("application/json") << "2.0";
-        QTest::newRow("500 null detail") << 500 << QByteArray(R"({"detail": null})") << QByteArray("application/json") << R"({"detail": null})";
-        QTest::newRow("500 no detail") << 500 << QByteArray(R"({"error": "x"})") << QByteArray("application/json") << R"({"error": "x"})";
-        QTest::newRow("500 array body") << 500 << QByteArray(R"(["detail"])") << QByteArray("application/json") << R"(["detail"])";
-        QTest::newRow("500 plain text") << 500 << QByteArray("Internal Server Error") << QByteArray("text/plain") << "Internal Server Error";
+        QTest::newRow("404 string detail") << 404 << QByteArray(R"({"detail": "Symbol not found"})")
+                                           << QByteArray("application/json") << "Symbol not found";
+        QTest::newRow("422 list detail") << 422
+                                         << QByteArray(
+                                                R"({"detail": [{"loc": ["body", "volume"], "msg": "must be > 0"}]})")
+                                         << QByteArray("application/json")
+                                         << "[{loc: [body, volume], msg: must be > 0}]";
+        QTest::newRow("number detail") << 400 << QByteArray(R"({"detail": 2.0})") << QByteArray("application/json")
+                                       << "2.0";
+        QTest::newRow("500 null detail") << 500 << QByteArray(R"({"detail": null})") << QByteArray("application/json")
+                                         << R"({"detail": null})";
+        QTest::newRow("500 no detail") << 500 << QByteArray(R"({"error": "x"})") << QByteArray("application/json")
+                                       << R"({"error": "x"})";
+        QTest::newRow("500 array body") << 500 << QByteArray(R"(["detail"])") << QByteArray("application/json")
+                                        << R"(["detail"])";
+        QTest::newRow("500 plain text") << 500 << QByteArray("Internal Server Error") << QByteArray("text/plain")
+                                        << "Internal Server Error";
         QTest::newRow("502 empty") << 502 << QByteArray() << QByteArray() << "";
-        QTest::newRow("latin-1 without charset") << 500 << QByteArray("caf\xe9") << QByteArray("text/plain") << QStringLiteral("caf\u00e9");
-        QTest::newRow("utf-8 charset") << 500 << QByteArray("caf\xc3\xa9") << QByteArray("text/plain; charset=UTF-8") << QStringLiteral("caf\u00e9");
+        QTest::newRow("latin-1 without charset")
+            << 500 << QByteArray("caf\xe9") << QByteArray("text/plain") << QStringLiteral("caf\u00e9");
+        QTest::newRow("utf-8 charset") << 500 << QByteArray("caf\xc3\xa9") << QByteArray("text/plain; charset=UTF-8")
+                                       << QStringLiteral("caf\u00e9");
         QTest::newRow("json defaults to utf-8") << 500 << QByteArray("{\"detail\": \"caf\\u00e9 \xe2\x82\xac\"}")
                                                 << QByteArray("application/json") << QStringLiteral("caf\u00e9 \u20ac");
-        QTest::newRow("unknown charset is latin-1") << 500 << QByteArray("caf\xc3\xa9") << QByteArray("text/plain; charset=x-klingon")
-                                                    << QStringLiteral("caf\u00c3\u00a9");
-        QTest::newRow("utf-16 charset") << 500 << QByteArray("c\0a\0f\0\xe9\0", 8) << QByteArray("text/plain; charset=utf-16le")
-                                        << QStringLiteral("caf\u00e9");
+        QTest::newRow("unknown charset is latin-1")
+            << 500 << QByteArray("caf\xc3\xa9") << QByteArray("text/plain; charset=x-klingon")
+            << QStringLiteral("caf\u00c3\u00a9");
+        QTest::newRow("utf-16 charset") << 500 << QByteArray("c\0a\0f\0\xe9\0", 8)
+                                        << QByteArray("text/plain; charset=utf-16le") << QStringLiteral("caf\u00e9");
     }
     void decodeErrorDetails()
     {
@@ -124,16 +141,22 @@ private Q_SLOTS:
     void endpointsSendTheExactRequests()
     {
         FakeHttpServer server;
-        server.route("GET", "/account", FakeReply::json(200, R"({"login": 1, "balance": 1, "equity": 1, "margin": 0, "margin_free": 1, "profit": 0})"));
-        server.route("GET", "/analysis/XAUUSD", FakeReply::json(200, R"({"action": "HOLD", "confidence": 0.5, "price": 1})"));
-        server.route("GET", "/candles/XAUUSD", FakeReply::json(200, R"([{"time": 1, "open": 1, "high": 1, "low": 1, "close": 1}])"));
+        server.route(
+            "GET", "/account",
+            FakeReply::json(200,
+                            R"({"login": 1, "balance": 1, "equity": 1, "margin": 0, "margin_free": 1, "profit": 0})"));
+        server.route("GET", "/analysis/XAUUSD",
+                     FakeReply::json(200, R"({"action": "HOLD", "confidence": 0.5, "price": 1})"));
+        server.route("GET", "/candles/XAUUSD",
+                     FakeReply::json(200, R"([{"time": 1, "open": 1, "high": 1, "low": 1, "close": 1}])"));
         server.route("GET", "/positions", FakeReply::json(200, "[]"));
         server.route("GET", "/pending-orders", FakeReply::json(200, "[]"));
         server.route("GET", "/history", FakeReply::json(200, "[]"));
         server.route("POST", "/trade", FakeReply::json(200, R"({"success": true, "ticket": 123, "price": 2345.6})"));
         server.route("POST", "/positions/123/close", FakeReply::json(200, R"({"success": true})"));
         server.route("DELETE", "/pending-orders/7", FakeReply::json(200, R"({"success": false})"));
-        server.route("POST", "/elite/pending-order", FakeReply::json(200, R"({"success": false, "message": "No high-confluence setup"})"));
+        server.route("POST", "/elite/pending-order",
+                     FakeReply::json(200, R"({"success": false, "message": "No high-confluence setup"})"));
         const ApiService api(server.baseUrl() + QLatin1Char('/'));
 
         QCOMPARE(await(api.account()).login, 1);
@@ -142,8 +165,9 @@ private Q_SLOTS:
         QVERIFY(await(api.positions(QStringLiteral("XAUUSD"))).isEmpty());
         QVERIFY(await(api.pendingOrders(QStringLiteral("XAUUSD"))).isEmpty());
         QVERIFY(await(api.history()).isEmpty());
-        const TradeResponse trade = await(api.placeTrade(QStringLiteral("BUY"), QStringLiteral("manual"), QStringLiteral("manual"),
-                                                         QStringLiteral("XAUUSD"), 300.0, 600.0, 0.01));
+        const TradeResponse trade =
+            await(api.placeTrade(QStringLiteral("BUY"), QStringLiteral("manual"), QStringLiteral("manual"),
+                                 QStringLiteral("XAUUSD"), 300.0, 600.0, 0.01));
         QCOMPARE(trade.ticket, std::optional<std::int64_t>(123));
         QVERIFY(await(api.closePosition(123)));
         QVERIFY(!await(api.cancelPendingOrder(7)));
@@ -159,7 +183,10 @@ private Q_SLOTS:
             QVERIFY(!requests[i].hasHeader("Content-Type"));
             QCOMPARE(requests[i].header("Connection").toLower(), QByteArray("close"));
         }
-        QCOMPARE(requests[6].body, QByteArray(R"({"action":"BUY","source":"manual","comment":"manual","symbol":"XAUUSD","volume":0.01,"sl_pips":300.0,"tp_pips":600.0})"));
+        QCOMPARE(
+            requests[6].body,
+            QByteArray(
+                R"({"action":"BUY","source":"manual","comment":"manual","symbol":"XAUUSD","volume":0.01,"sl_pips":300.0,"tp_pips":600.0})"));
         QCOMPARE(requests[6].header("Content-Type"), QByteArray("application/json; charset=utf-8"));
         QCOMPARE(requests[7].body, QByteArray("{}"));
         QCOMPARE(requests[8].method, QByteArray("DELETE"));
@@ -200,7 +227,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<FakeReply>("reply");
         const auto refusal = [](int status, QByteArray header = {}, QByteArray value = {}) {
-            FakeReply reply = FakeReply::json(status, QStringLiteral(R"({"detail": "refused with %1"})").arg(status).toUtf8());
+            FakeReply reply =
+                FakeReply::json(status, QStringLiteral(R"({"detail": "refused with %1"})").arg(status).toUtf8());
             if (!header.isEmpty())
                 reply.headers.append({header, value});
             return reply;
@@ -244,7 +272,10 @@ private Q_SLOTS:
         login.headers.append(qMakePair(QByteArray("Set-Cookie"), QByteArray("session=abc; Path=/")));
         accountServer.setHandler([login](const auto &) { return login; });
         FakeHttpServer backend;
-        backend.route("GET", "/account", FakeReply::json(200, R"({"login": 1, "balance": 1, "equity": 1, "margin": 0, "margin_free": 1, "profit": 0})"));
+        backend.route(
+            "GET", "/account",
+            FakeReply::json(200,
+                            R"({"login": 1, "balance": 1, "equity": 1, "margin": 0, "margin_free": 1, "profit": 0})"));
 
         const CentralApiService central(accountServer.baseUrl());
         QCOMPARE(await(central.login(QStringLiteral("a@b.c"), QStringLiteral("pw"))), QStringLiteral("tok"));
@@ -293,7 +324,8 @@ private Q_SLOTS:
         const QString base = refused.url() + QLatin1Char('/');
         const ApiService api(base);
         const QString get = apiErrorOf(api.account());
-        QVERIFY2(get.startsWith(QStringLiteral("Could not reach backend at ") + base + QStringLiteral(" (")), qPrintable(get));
+        QVERIFY2(get.startsWith(QStringLiteral("Could not reach backend at ") + base + QStringLiteral(" (")),
+                 qPrintable(get));
         QVERIFY(get.endsWith(QLatin1Char(')')));
         QVERIFY(apiErrorOf(api.closePosition(1)).startsWith(QStringLiteral("Could not reach backend at ") + base));
         const QString bad = apiErrorOf(ApiService(QStringLiteral("not a url")).account());
@@ -319,14 +351,16 @@ private Q_SLOTS:
         server.setHandler([reply](const auto &) { return reply; });
         const ApiService api(server.baseUrl(), 400ms);
         QVERIFY(apiErrorOf(api.account()).startsWith(QStringLiteral("Could not reach backend at ")));
-        QVERIFY(apiErrorOf(api.placeTrade("BUY", "manual", "manual", "XAUUSD", 1, 2, 0.01)).startsWith(QStringLiteral("Could not reach backend at ")));
+        QVERIFY(apiErrorOf(api.placeTrade("BUY", "manual", "manual", "XAUUSD", 1, 2, 0.01))
+                    .startsWith(QStringLiteral("Could not reach backend at ")));
         QVERIFY_THROWS_EXCEPTION(ConnectionError, await(api.cancelPendingOrder(1)));
     }
 
     // Qt unpacks a compressed answer; the announced length counted the packed bytes.
     void aCompressedAnswerReadsWhole()
     {
-        const QByteArray body = R"({"login": 1, "balance": 1, "equity": 1, "margin": 0, "margin_free": 1, "profit": 0})";
+        const QByteArray body =
+            R"({"login": 1, "balance": 1, "equity": 1, "margin": 0, "margin_free": 1, "profit": 0})";
         FakeReply packed = FakeReply::json(200, qCompress(body).mid(4)); // a zlib stream, without Qt's size prefix
         packed.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("deflate")));
         FakeHttpServer server;
@@ -338,7 +372,8 @@ private Q_SLOTS:
     void aConnectionClosedMidBodyIsUnreachable_data()
     {
         QTest::addColumn<FakeReply>("reply");
-        const QByteArray body = R"({"login": 1, "balance": 1, "equity": 1, "margin": 0, "margin_free": 1, "profit": 0, "detail": "x"})";
+        const QByteArray body =
+            R"({"login": 1, "balance": 1, "equity": 1, "margin": 0, "margin_free": 1, "profit": 0, "detail": "x"})";
         FakeReply challenge = FakeReply::json(401, body);
         challenge.headers.append(qMakePair(QByteArray("WWW-Authenticate"), QByteArray(R"(Basic realm="x")")));
         QTest::newRow("200") << FakeReply::json(200, body);

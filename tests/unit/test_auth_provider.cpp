@@ -140,8 +140,11 @@ private:
     class Handle final : public Timer
     {
     public:
-        Handle(FakeTimers *owner, int id) : m_owner(owner), m_id(id) {}
-        ~Handle() override { std::erase_if(m_owner->m_entries, [this](const Entry &e) { return e.id == m_id; }); }
+        Handle(FakeTimers *owner, int id) : m_owner(owner), m_id(id) { }
+        ~Handle() override
+        {
+            std::erase_if(m_owner->m_entries, [this](const Entry &e) { return e.id == m_id; });
+        }
 
     private:
         FakeTimers *m_owner;
@@ -285,7 +288,8 @@ private Q_SLOTS:
             h.timers->advance(wait - 1ms);
             QCOMPARE(asked, before);
             h.timers->advance(1ms);
-            QTRY_VERIFY((asked == before + 1 && h.timers->running() > 0) || h.provider->status() != AuthStatus::unknown);
+            QTRY_VERIFY((asked == before + 1 && h.timers->running() > 0)
+                        || h.provider->status() != AuthStatus::unknown);
         }
 
         if (failuresBeforeAnswer > 4) {
@@ -377,8 +381,7 @@ private Q_SLOTS:
         QCOMPARE(h.provider->email(), QStringLiteral("ada@example.com"));
         QCOMPARE(h.store->token, std::optional<QString>(token));
         // Sign-in, the user, then at once a usage ping and the user again.
-        QTRY_COMPARE(h.requestLines(),
-                     (QStringList{registering ? registerLine : loginLine, meLine, pingLine, meLine}));
+        QTRY_COMPARE(h.requestLines(), (QStringList{registering ? registerLine : loginLine, meLine, pingLine, meLine}));
         QCOMPARE(h.server.requests()[1].header("Authorization"), "Bearer " + token.toUtf8());
 
         // Then one ping and one user request every 300 seconds, from a single timer.
@@ -406,20 +409,19 @@ private Q_SLOTS:
         QTest::newRow("wrong credentials")
             << FakeReply::json(401, R"({"detail": "Invalid credentials"})") << userReply() << ""
             << "Invalid credentials" << true << none << QStringList{loginLine};
-        QTest::newRow("email taken") << FakeReply::json(400, R"({"detail": "Email already registered"})")
-                                     << userReply() << "" << "Email already registered" << true << none
-                                     << QStringList{loginLine};
+        QTest::newRow("email taken") << FakeReply::json(400, R"({"detail": "Email already registered"})") << userReply()
+                                     << ""
+                                     << "Email already registered" << true << none << QStringList{loginLine};
         QTest::newRow("keyring cannot save")
             << tokenReply("tok-login") << userReply() << "Access denied by user"
             << "Could not store the sign-in token in the system keyring: Access denied by user" << false << none
             << QStringList{loginLine};
         QTest::newRow("token kept when the user cannot be fetched")
-            << tokenReply("tok-login") << FakeReply::json(500, "boom") << "" << "" << true
-            << std::optional<QString>(QStringLiteral("tok-login")) << QStringList{loginLine, meLine};
+            << tokenReply("tok-login") << FakeReply::json(500, "boom") << ""
+            << "" << true << std::optional<QString>(QStringLiteral("tok-login")) << QStringList{loginLine, meLine};
         QTest::newRow("unusable sign-in answer")
-            << FakeReply::json(204, "") << userReply() << "" << "sign-in answer: expected an object, got null" << false
-            << none
-            << QStringList{loginLine};
+            << FakeReply::json(204, "") << userReply() << ""
+            << "sign-in answer: expected an object, got null" << false << none << QStringList{loginLine};
     }
     void signInFailures()
     {
@@ -583,9 +585,9 @@ private Q_SLOTS:
         QVERIFY(h.server.requests().isEmpty());
         // The login screen warns that the token was left behind, until a sign-in succeeds.
         QCOMPARE(h.provider->signOutError(),
-                 clearFailure.isEmpty() ? QString()
-                                        : QStringLiteral("Could not remove the sign-in token from the system keyring: ")
-                                              + clearFailure);
+                 clearFailure.isEmpty()
+                     ? QString()
+                     : QStringLiteral("Could not remove the sign-in token from the system keyring: ") + clearFailure);
         h.server.route("POST", loginPath, FakeReply::json(200, R"({"access_token": "tok-next"})"));
         await(h.provider->login(QStringLiteral("ada@example.com"), QStringLiteral("pw")));
         QCOMPARE(h.provider->status(), AuthStatus::loggedIn);
@@ -600,9 +602,8 @@ private Q_SLOTS:
         QTest::addColumn<AuthStatus>("expectedStatus");
         QTest::addColumn<QStringList>("expectedOnNewServer");
         QTest::newRow("same address") << true << true << userReply() << AuthStatus::loggedIn << QStringList();
-        QTest::newRow("new address while signed in")
-            << true << false << userReply("ada@other.example") << AuthStatus::loggedIn
-            << QStringList{meLine, pingLine, meLine};
+        QTest::newRow("new address while signed in") << true << false << userReply("ada@other.example")
+                                                     << AuthStatus::loggedIn << QStringList{meLine, pingLine, meLine};
         QTest::newRow("new address rejects the token")
             << true << false << FakeReply::json(401, R"({"detail": "unknown token"})") << AuthStatus::loggedOut
             << QStringList{meLine};
@@ -672,9 +673,9 @@ private Q_SLOTS:
         QJSEngine engine;
         QJSEngine::setObjectOwnership(&provider, QJSEngine::CppOwnership);
         engine.globalObject().setProperty(QStringLiteral("provider"), engine.newQObject(&provider));
-        engine.evaluate(QStringLiteral(
-            "provider.qmlLogin('ada@example.com', 'wrong').then(function (r) { failed = r; });"
-            "provider.qmlLogout().then(function (r) { loggedOut = r; });"));
+        engine.evaluate(
+            QStringLiteral("provider.qmlLogin('ada@example.com', 'wrong').then(function (r) { failed = r; });"
+                           "provider.qmlLogout().then(function (r) { loggedOut = r; });"));
         QTRY_VERIFY(engine.globalObject().hasProperty(QStringLiteral("failed")));
         QTRY_VERIFY(engine.globalObject().hasProperty(QStringLiteral("loggedOut")));
         const QJSValue failed = engine.globalObject().property(QStringLiteral("failed"));

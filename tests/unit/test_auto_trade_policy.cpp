@@ -52,8 +52,9 @@ private Q_SLOTS:
         QFETCH(bool, ordersPending);
         QFETCH(bool, mayAsk);
         const AutoTradePolicy policy(std::make_shared<FakeClock>());
-        QCOMPARE(policy.mayAsk(AppSettings::defaults.copyWith({.autoTradeEnabled = enabled}), positionsOpen, ordersPending),
-                 mayAsk);
+        QCOMPARE(
+            policy.mayAsk(AppSettings::defaults.copyWith({.autoTradeEnabled = enabled}), positionsOpen, ordersPending),
+            mayAsk);
     }
 
     // A minute between requests, whatever came of them; exactly a minute is enough.
@@ -95,23 +96,28 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<QString>("line"); // "-" for no line
         QTest::addColumn<bool>("startsCooldown");
-        QTest::newRow("staged") << QByteArray(R"({"success":true,"order_type":"BUY_STOP","ticket":5,"price":2350.5,"risk_reward":2.5})")
-                                << QStringLiteral("Elite BUY_STOP pending order #5 at 2350.5 \u00B7 2.5R target") << true;
-        QTest::newRow("staged without a ratio") << QByteArray(R"({"success":true,"order_type":"SELL_STOP","ticket":6,"price":2300})")
-                                                << QStringLiteral("Elite SELL_STOP pending order #6 at 2300 \u00B7 nullR target")
-                                                << true;
-        QTest::newRow("success as text is a refusal") << QByteArray(R"({"success":"true","message":"odd"})")
-                                                      << QStringLiteral("Elite setup: odd") << false;
-        QTest::newRow("success as 1 is a refusal") << QByteArray(R"({"success":1})") << QStringLiteral("Elite setup: null")
-                                                   << false;
-        QTest::newRow("no setup, said anywhere") << QByteArray(R"({"success":false,"message":"Scan: No high-confluence setup now"})")
-                                                 << QStringLiteral("-") << false;
-        QTest::newRow("lower case is another message") << QByteArray(R"({"success":false,"message":"no high-confluence setup"})")
-                                                       << QStringLiteral("Elite setup: no high-confluence setup") << false;
-        QTest::newRow("no message") << QByteArray(R"({"success":false})") << QStringLiteral("Elite setup: null") << false;
-        QTest::newRow("a staged order's message is not read") << QByteArray(R"({"success":true,"ticket":7,"message":3})")
-                                                              << QStringLiteral("Elite null pending order #7 at null \u00B7 nullR target")
-                                                              << true;
+        QTest::newRow("staged") << QByteArray(
+            R"({"success":true,"order_type":"BUY_STOP","ticket":5,"price":2350.5,"risk_reward":2.5})")
+                                << QStringLiteral("Elite BUY_STOP pending order #5 at 2350.5 \u00B7 2.5R target")
+                                << true;
+        QTest::newRow("staged without a ratio")
+            << QByteArray(R"({"success":true,"order_type":"SELL_STOP","ticket":6,"price":2300})")
+            << QStringLiteral("Elite SELL_STOP pending order #6 at 2300 \u00B7 nullR target") << true;
+        QTest::newRow("success as text is a refusal")
+            << QByteArray(R"({"success":"true","message":"odd"})") << QStringLiteral("Elite setup: odd") << false;
+        QTest::newRow("success as 1 is a refusal")
+            << QByteArray(R"({"success":1})") << QStringLiteral("Elite setup: null") << false;
+        QTest::newRow("no setup, said anywhere")
+            << QByteArray(R"({"success":false,"message":"Scan: No high-confluence setup now"})") << QStringLiteral("-")
+            << false;
+        QTest::newRow("lower case is another message")
+            << QByteArray(R"({"success":false,"message":"no high-confluence setup"})")
+            << QStringLiteral("Elite setup: no high-confluence setup") << false;
+        QTest::newRow("no message") << QByteArray(R"({"success":false})") << QStringLiteral("Elite setup: null")
+                                    << false;
+        QTest::newRow("a staged order's message is not read")
+            << QByteArray(R"({"success":true,"ticket":7,"message":3})")
+            << QStringLiteral("Elite null pending order #7 at null \u00B7 nullR target") << true;
     }
     void answerLines()
     {
@@ -130,8 +136,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("error");
         QTest::newRow("a number for a message") << QByteArray(R"({"success":false,"message":3})")
                                                 << QStringLiteral(R"("message": expected a string, got number)");
-        QTest::newRow("not an object") << QByteArray("[]")
-                                       << QStringLiteral("elite pending order answer: expected an object, got an array");
+        QTest::newRow("not an object") << QByteArray(
+            "[]") << QStringLiteral("elite pending order answer: expected an object, got an array");
     }
     void malformedAnswersAreRefused()
     {
@@ -147,8 +153,9 @@ private Q_SLOTS:
 
     void failureLine()
     {
-        QCOMPARE(AutoTradePolicy::failureLine(QStringLiteral("Could not reach backend at http://127.0.0.1:9 (refused)")),
-                 QStringLiteral("Elite pending order failed: Could not reach backend at http://127.0.0.1:9 (refused)"));
+        QCOMPARE(
+            AutoTradePolicy::failureLine(QStringLiteral("Could not reach backend at http://127.0.0.1:9 (refused)")),
+            QStringLiteral("Elite pending order failed: Could not reach backend at http://127.0.0.1:9 (refused)"));
     }
 };
 

@@ -93,7 +93,8 @@ private Q_SLOTS:
         QTest::addColumn<QList<double>>("values");
         QTest::addColumn<int>("period");
         QTest::addColumn<QList<double>>("expected");
-        QTest::newRow("first period - 1 absent") << QList<double>{1, 2, 3, 4, 5} << 3 << QList<double>{absent, absent, 2, 3, 4};
+        QTest::newRow("first period - 1 absent")
+            << QList<double>{1, 2, 3, 4, 5} << 3 << QList<double>{absent, absent, 2, 3, 4};
         QTest::newRow("period 1 is the values") << QList<double>{4, -2, 7} << 1 << QList<double>{4, -2, 7};
         QTest::newRow("exactly one window") << QList<double>{2, 4, 6} << 3 << QList<double>{absent, absent, 4};
         QTest::newRow("fewer values than the period") << QList<double>{1, 2} << 3 << QList<double>{absent, absent};
@@ -304,7 +305,8 @@ private Q_SLOTS:
                 width: 120; height: 60
                 candles: source.series
             }
-        )", QUrl());
+        )",
+                          QUrl());
         SeriesSource source;
         const QList<Candle> candles{candle(10, 22, 8, 20), candle(20, 24, 10, 12)};
         source.setSeries(CandleSeries(candles, 1));

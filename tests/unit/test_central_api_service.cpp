@@ -62,7 +62,8 @@ private Q_SLOTS:
     void requestsCarryExactHeadersAndBodies()
     {
         FakeHttpServer server;
-        server.route("POST", loginPath, FakeReply::json(200, R"({"access_token": "tok-login", "token_type": "bearer"})"));
+        server.route("POST", loginPath,
+                     FakeReply::json(200, R"({"access_token": "tok-login", "token_type": "bearer"})"));
         server.route("POST", registerPath, FakeReply::json(201, R"({"access_token": "tok-new"})"));
         server.route("GET", mePath, FakeReply::json(200, userJson));
         server.route("POST", pingPath, FakeReply::json(200, R"({"ok": true})"));
@@ -105,9 +106,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expectedPath");
         QTest::newRow("bare host") << "" << loginPath;
         QTest::newRow("host with slash") << "/" << loginPath;
-        QTest::newRow("base path") << "/accounts" << "/accounts" + loginPath;
-        QTest::newRow("base path with slash") << "/accounts/" << "/accounts" + loginPath;
-        QTest::newRow("two slashes keep one") << "/accounts//" << "/accounts/" + loginPath;
+        QTest::newRow("base path") << "/accounts"
+                                   << "/accounts" + loginPath;
+        QTest::newRow("base path with slash") << "/accounts/"
+                                              << "/accounts" + loginPath;
+        QTest::newRow("two slashes keep one") << "/accounts//"
+                                              << "/accounts/" + loginPath;
     }
     void baseAddressKeepsItsPathAndDropsOneSlash()
     {
@@ -227,8 +231,7 @@ private Q_SLOTS:
             QFAIL("the call succeeded");
         } catch (const ApiException &error) {
             QFAIL(qPrintable("an ApiException: " + error.detail()));
-        } catch (const TypeError &) {
-        }
+        } catch (const TypeError &) { }
     }
 
     void malformedJsonIsTheReadersError()

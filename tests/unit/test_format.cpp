@@ -20,33 +20,56 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("json");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("string without quotes") << R"("No high-confluence setup")" << "No high-confluence setup";
-        QTest::newRow("integer") << "123" << "123";
-        QTest::newRow("negative integer") << "-7" << "-7";
-        QTest::newRow("integer beyond 2^53") << "9007199254740993" << "9007199254740993";
-        QTest::newRow("unsigned beyond int64") << "18446744073709551615" << "18446744073709551615";
-        QTest::newRow("whole real") << "300.0" << "300.0";
-        QTest::newRow("real") << "2345.6" << "2345.6";
-        QTest::newRow("shortest round trip") << "0.1" << "0.1";
-        QTest::newRow("sum artefact kept") << "0.30000000000000004" << "0.30000000000000004";
-        QTest::newRow("below 1e21 is fixed") << "1e20" << "100000000000000000000.0";
-        QTest::newRow("1e21 is exponent") << "1e21" << "1e+21";
-        QTest::newRow("1.5e21") << "1.5e21" << "1.5e+21";
-        QTest::newRow("1e-6 is fixed") << "1e-6" << "0.000001";
-        QTest::newRow("below 1e-6 is exponent") << "1e-7" << "1e-7";
-        QTest::newRow("1.5e-7") << "1.5e-7" << "1.5e-7";
-        QTest::newRow("huge exponent") << "1.7976931348623157e308" << "1.7976931348623157e+308";
-        QTest::newRow("tiny denormal") << "5e-324" << "5e-324";
-        QTest::newRow("negative zero") << "-0.0" << "-0.0";
-        QTest::newRow("true") << "true" << "true";
-        QTest::newRow("false") << "false" << "false";
-        QTest::newRow("null") << "null" << "null";
-        QTest::newRow("array") << R"([1, "a", 2.5, null])" << "[1, a, 2.5, null]";
-        QTest::newRow("empty array") << "[]" << "[]";
-        QTest::newRow("object in member order")
-            << R"({"z": 1, "a": {"loc": ["body", "password"]}})" << "{z: 1, a: {loc: [body, password]}}";
-        QTest::newRow("422 detail list")
-            << R"([{"loc":["body","email"],"msg":"field required"}])" << "[{loc: [body, email], msg: field required}]";
+        QTest::newRow("string without quotes") << R"("No high-confluence setup")"
+                                               << "No high-confluence setup";
+        QTest::newRow("integer") << "123"
+                                 << "123";
+        QTest::newRow("negative integer") << "-7"
+                                          << "-7";
+        QTest::newRow("integer beyond 2^53") << "9007199254740993"
+                                             << "9007199254740993";
+        QTest::newRow("unsigned beyond int64") << "18446744073709551615"
+                                               << "18446744073709551615";
+        QTest::newRow("whole real") << "300.0"
+                                    << "300.0";
+        QTest::newRow("real") << "2345.6"
+                              << "2345.6";
+        QTest::newRow("shortest round trip") << "0.1"
+                                             << "0.1";
+        QTest::newRow("sum artefact kept") << "0.30000000000000004"
+                                           << "0.30000000000000004";
+        QTest::newRow("below 1e21 is fixed") << "1e20"
+                                             << "100000000000000000000.0";
+        QTest::newRow("1e21 is exponent") << "1e21"
+                                          << "1e+21";
+        QTest::newRow("1.5e21") << "1.5e21"
+                                << "1.5e+21";
+        QTest::newRow("1e-6 is fixed") << "1e-6"
+                                       << "0.000001";
+        QTest::newRow("below 1e-6 is exponent") << "1e-7"
+                                                << "1e-7";
+        QTest::newRow("1.5e-7") << "1.5e-7"
+                                << "1.5e-7";
+        QTest::newRow("huge exponent") << "1.7976931348623157e308"
+                                       << "1.7976931348623157e+308";
+        QTest::newRow("tiny denormal") << "5e-324"
+                                       << "5e-324";
+        QTest::newRow("negative zero") << "-0.0"
+                                       << "-0.0";
+        QTest::newRow("true") << "true"
+                              << "true";
+        QTest::newRow("false") << "false"
+                               << "false";
+        QTest::newRow("null") << "null"
+                              << "null";
+        QTest::newRow("array") << R"([1, "a", 2.5, null])"
+                               << "[1, a, 2.5, null]";
+        QTest::newRow("empty array") << "[]"
+                                     << "[]";
+        QTest::newRow("object in member order") << R"({"z": 1, "a": {"loc": ["body", "password"]}})"
+                                                << "{z: 1, a: {loc: [body, password]}}";
+        QTest::newRow("422 detail list") << R"([{"loc":["body","email"],"msg":"field required"}])"
+                                         << "[{loc: [body, email], msg: field required}]";
     }
     void jsonTextForm()
     {

@@ -83,18 +83,22 @@ private Q_SLOTS:
         QTest::addColumn<FakeReply>("reply");
         QTest::addColumn<bool>("loads");
 
-        QTest::newRow("candles") << FakeReply::json(200, R"([{"time":1,"open":1.5,"high":2,"low":1,"close":1.75,"volume":null}])")
+        QTest::newRow("candles") << FakeReply::json(
+            200, R"([{"time":1,"open":1.5,"high":2,"low":1,"close":1.75,"volume":null}])")
                                  << true;
         QTest::newRow("empty list") << FakeReply::json(200, "[]") << true;
-        QTest::newRow("Latin-1 body") << FakeReply::withContentType(200, "text/plain", R"([{"time":1,"open":1,"high":2,"low":1,"close":1}])")
+        QTest::newRow("Latin-1 body") << FakeReply::withContentType(
+            200, "text/plain", R"([{"time":1,"open":1,"high":2,"low":1,"close":1}])")
                                       << true;
         QTest::newRow("HTTP error with detail") << FakeReply::json(503, R"({"detail":"terminal offline"})") << false;
         QTest::newRow("HTTP error, plain body") << FakeReply::json(500, "boom") << false;
         QTest::newRow("object instead of list") << FakeReply::json(200, R"({"candles":[]})") << false;
         QTest::newRow("empty body") << FakeReply::json(200, "") << false;
         QTest::newRow("not JSON") << FakeReply::json(200, "[{") << false;
-        QTest::newRow("candle without close") << FakeReply::json(200, R"([{"time":1,"open":1,"high":2,"low":1}])") << false;
-        QTest::newRow("volume as text") << FakeReply::json(200, R"([{"time":1,"open":1,"high":2,"low":1,"close":1,"volume":"9"}])")
+        QTest::newRow("candle without close")
+            << FakeReply::json(200, R"([{"time":1,"open":1,"high":2,"low":1}])") << false;
+        QTest::newRow("volume as text") << FakeReply::json(
+            200, R"([{"time":1,"open":1,"high":2,"low":1,"close":1,"volume":"9"}])")
                                         << false;
     }
 
@@ -109,9 +113,12 @@ private Q_SLOTS:
         QThread *callerReadOn = nullptr;
         QThread *workerReadOn = nullptr;
 
-        const Outcome inPlace = outcomeOf(client.send<QList<Candle>>(candlesCall(Decoding::OnCallerThread), candlesReader(&callerReadOn)));
-        const Outcome offThread = outcomeOf(client.send<QList<Candle>>(candlesCall(Decoding::OnWorkerThread), candlesReader(&workerReadOn)));
-        const Outcome product = outcomeOf(ApiService(server.baseUrl() + QLatin1Char('/')).candles(QStringLiteral("XAU USD")));
+        const Outcome inPlace =
+            outcomeOf(client.send<QList<Candle>>(candlesCall(Decoding::OnCallerThread), candlesReader(&callerReadOn)));
+        const Outcome offThread =
+            outcomeOf(client.send<QList<Candle>>(candlesCall(Decoding::OnWorkerThread), candlesReader(&workerReadOn)));
+        const Outcome product =
+            outcomeOf(ApiService(server.baseUrl() + QLatin1Char('/')).candles(QStringLiteral("XAU USD")));
 
         QCOMPARE(offThread, inPlace);
         QCOMPARE(product, inPlace);

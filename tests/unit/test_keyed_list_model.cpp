@@ -135,13 +135,13 @@ private Q_SLOTS:
         QTest::newRow("many to empty") << rows("1=a 2=b 3=c") << rows("") << 0 << 3 << 0 << QStringList{};
         QTest::newRow("empty to empty") << rows("") << rows("") << 0 << 0 << 0 << QStringList{};
         QTest::newRow("tickets change number type")
-            << QList<KeyedRow>{row(7, "a"), row(8.0, "b")} << QList<KeyedRow>{row(qlonglong(7), "a"), row(8, "b")}
-            << 0 << 0 << 0 << QStringList{};
+            << QList<KeyedRow>{row(7, "a"), row(8.0, "b")} << QList<KeyedRow>{row(qlonglong(7), "a"), row(8, "b")} << 0
+            << 0 << 0 << QStringList{};
         // Compared with the double, both integers equal it; compared with each other, they differ.
         QTest::newRow("two new keys equal to one old key")
             << QList<KeyedRow>{row(9007199254740992.0, "a")}
-            << QList<KeyedRow>{row(qlonglong(9007199254740993), "a"), row(qlonglong(9007199254740992), "a")} << 1
-            << 0 << 0 << QStringList{};
+            << QList<KeyedRow>{row(qlonglong(9007199254740993), "a"), row(qlonglong(9007199254740992), "a")} << 1 << 0
+            << 0 << QStringList{};
     }
     void setRowsMakesTheFewestChanges()
     {

@@ -60,7 +60,8 @@ private Q_SLOTS:
         QCOMPARE(r.votes.size(), 1);
         QCOMPARE(r.votes[0].action, SignalAction::sell);
         QCOMPARE(r.votes[0].detail, QStringLiteral("RSI 71.2 overbought"));
-        QCOMPARE(QString::fromStdString(r.indicators.dump()), QStringLiteral(R"({"sma_fast":2340.1,"rsi":71.2,"macd":{"hist":-0.5}})"));
+        QCOMPARE(QString::fromStdString(r.indicators.dump()),
+                 QStringLiteral(R"({"sma_fast":2340.1,"rsi":71.2,"macd":{"hist":-0.5}})"));
 
         const Position p = Position::fromJson(position);
         QCOMPARE(p.type, SignalAction::sell);
@@ -75,7 +76,8 @@ private Q_SLOTS:
 
     void optionalMembersTakeTheirDefaults()
     {
-        const AccountInfo a = AccountInfo::fromJson(without(without(without(without(account, "server"), "currency"), "leverage"), "is_demo"));
+        const AccountInfo a = AccountInfo::fromJson(
+            without(without(without(without(account, "server"), "currency"), "leverage"), "is_demo"));
         QCOMPARE(a.currency, QString());
         QVERIFY(a.isDemo);
         QVERIFY(!AccountInfo::fromJson(with(account, "is_demo", false)).isDemo);
@@ -87,7 +89,8 @@ private Q_SLOTS:
         QVERIFY(r.indicators.is_object() && r.indicators.empty());
         QCOMPARE(AnalysisResult::fromJson(with(analysis, "votes", nullptr)).votes.size(), 0);
 
-        const Json candle = Json::parse(R"({"time": 1, "open": 1.0, "high": 2.0, "low": 0.5, "close": 1.5, "volume": null})");
+        const Json candle =
+            Json::parse(R"({"time": 1, "open": 1.0, "high": 2.0, "low": 0.5, "close": 1.5, "volume": null})");
         QCOMPARE(Candle::fromJson(candle), (Candle{1.0, 2.0, 0.5, 1.5}));
 
         const TradeResponse empty = TradeResponse::fromJson(Json::object());
@@ -139,29 +142,31 @@ private Q_SLOTS:
         QTest::newRow("login out of range") << readAccount << with(account, "login", 1e300)
                                             << R"("login": expected a number within the integer range, got 1e+300)";
         QTest::newRow("not an object") << readAccount << Json() << "account: expected an object, got null";
-        QTest::newRow("confidence missing") << readAnalysis << without(analysis, "confidence")
-                                            << R"("confidence": expected a number, got nothing (the member is missing))";
-        QTest::newRow("vote not an object") << readAnalysis << with(analysis, "votes", Json::array({1}))
-                                            << "vote: expected an object, got a number";
-        QTest::newRow("vote without weight") << readAnalysis
-                                             << with(analysis, "votes", Json::parse(R"([{"name":"a","action":"BUY","detail":"d"}])"))
-                                             << R"("weight": expected a number, got nothing (the member is missing))";
+        QTest::newRow("confidence missing")
+            << readAnalysis << without(analysis, "confidence")
+            << R"("confidence": expected a number, got nothing (the member is missing))";
+        QTest::newRow("vote not an object")
+            << readAnalysis << with(analysis, "votes", Json::array({1})) << "vote: expected an object, got a number";
+        QTest::newRow("vote without weight")
+            << readAnalysis << with(analysis, "votes", Json::parse(R"([{"name":"a","action":"BUY","detail":"d"}])"))
+            << R"("weight": expected a number, got nothing (the member is missing))";
         QTest::newRow("indicators as array") << readAnalysis << with(analysis, "indicators", Json::array())
                                              << R"("indicators": expected an object, got an array)";
         QTest::newRow("generated_at as text") << readAnalysis << with(analysis, "generated_at", "now")
                                               << R"("generated_at": expected a number, got a string)";
-        QTest::newRow("candle volume as text") << readCandle << with(candle, "volume", "12")
-                                               << R"("volume": expected a number, got a string)";
+        QTest::newRow("candle volume as text")
+            << readCandle << with(candle, "volume", "12") << R"("volume": expected a number, got a string)";
         QTest::newRow("candle time missing") << readCandle << without(candle, "time")
                                              << R"("time": expected a number, got nothing (the member is missing))";
         QTest::newRow("position without magic") << readPosition << without(position, "magic")
                                                 << R"("magic": expected a number, got nothing (the member is missing))";
-        QTest::newRow("position comment as number") << readPosition << with(position, "comment", 5)
-                                                    << R"("comment": expected a string, got a number)";
-        QTest::newRow("pending without time_setup") << readPending << without(pending, "time_setup")
-                                                    << R"("time_setup": expected a number, got nothing (the member is missing))";
-        QTest::newRow("trade success as 1") << readTrade << Json::parse(R"({"success": 1})")
-                                            << R"("success": expected a boolean, got a number)";
+        QTest::newRow("position comment as number")
+            << readPosition << with(position, "comment", 5) << R"("comment": expected a string, got a number)";
+        QTest::newRow("pending without time_setup")
+            << readPending << without(pending, "time_setup")
+            << R"("time_setup": expected a number, got nothing (the member is missing))";
+        QTest::newRow("trade success as 1")
+            << readTrade << Json::parse(R"({"success": 1})") << R"("success": expected a boolean, got a number)";
         QTest::newRow("trade retcode as text") << readTrade << Json::parse(R"({"success": true, "retcode": "10009"})")
                                                << R"("retcode": expected a number, got a string)";
     }

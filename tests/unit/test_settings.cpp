@@ -33,7 +33,8 @@ std::string toJson(const AppSettings &settings)
         {"pollIntervalSeconds", settings.pollIntervalSeconds},
         {"autoTradeCooldownMinutes", settings.autoTradeCooldownMinutes},
         {"autoTradeEnabled", settings.autoTradeEnabled},
-    }.dump();
+    }
+        .dump();
 }
 
 // The second process: it keeps the folders it inherits, so it reads the store the test wrote,
@@ -89,7 +90,8 @@ private Q_SLOTS:
         const auto row = [](const char *key, const QVariant &written, const AppSettings &saved) {
             QTest::newRow(key) << QString::fromLatin1(key) << written << saved;
         };
-        row("backend_url", QStringLiteral("http://127.0.0.1:9"), d.copyWith({.backendUrl = QStringLiteral("http://127.0.0.1:9")}));
+        row("backend_url", QStringLiteral("http://127.0.0.1:9"),
+            d.copyWith({.backendUrl = QStringLiteral("http://127.0.0.1:9")}));
         row("central_api_url", QStringLiteral("http://127.0.0.1:9/base"),
             d.copyWith({.centralApiUrl = QStringLiteral("http://127.0.0.1:9/base")}));
         row("symbol", QStringLiteral("EURUSD"), d.copyWith({.symbol = QStringLiteral("EURUSD")}));

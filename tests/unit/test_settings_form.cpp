@@ -145,10 +145,14 @@ private Q_SLOTS:
     void fieldTextsOfTheDefaults()
     {
         const QStringList expected{
-            AppSettings::defaults.backendUrl, AppSettings::defaults.centralApiUrl,
-            QStringLiteral("XAUUSD"),         QStringLiteral("0.01"),
-            QStringLiteral("300.0"),          QStringLiteral("600.0"),
-            QStringLiteral("5"),              QStringLiteral("15"),
+            AppSettings::defaults.backendUrl,
+            AppSettings::defaults.centralApiUrl,
+            QStringLiteral("XAUUSD"),
+            QStringLiteral("0.01"),
+            QStringLiteral("300.0"),
+            QStringLiteral("600.0"),
+            QStringLiteral("5"),
+            QStringLiteral("15"),
         };
         QCOMPARE(textsOf(AppSettings::defaults), expected);
     }
@@ -170,8 +174,8 @@ private Q_SLOTS:
     {
         QFETCH(double, real);
         QFETCH(int, interval);
-        const AppSettings settings = current.copyWith({.lotSize = real, .slPips = -real, .tpPips = real * 3,
-                                                       .pollIntervalSeconds = interval});
+        const AppSettings settings =
+            current.copyWith({.lotSize = real, .slPips = -real, .tpPips = real * 3, .pollIntervalSeconds = interval});
         const AppSettings saved = form::settingsFrom(textsOf(settings), settings);
         QVERIFY(saved == settings);
         QCOMPARE(std::signbit(saved.lotSize), std::signbit(real));
@@ -212,7 +216,8 @@ private Q_SLOTS:
         row("symbol keeps inner space", "symbolField", " XAU USD ", QStringLiteral("XAU USD"));
         row("backend URL emptied is stored empty", "backendUrlField", "", QString());
         row("backend URL of spaces is stored empty", "backendUrlField", " \t ", QString());
-        row("backend URL trimmed", "backendUrlField", "  http://127.0.0.1:8000 ", QStringLiteral("http://127.0.0.1:8000"));
+        row("backend URL trimmed", "backendUrlField", "  http://127.0.0.1:8000 ",
+            QStringLiteral("http://127.0.0.1:8000"));
         row("account server emptied keeps the current one", "centralApiUrlField", "  ", current.centralApiUrl);
         row("account server trimmed", "centralApiUrlField", " http://127.0.0.1:8001/api ",
             QStringLiteral("http://127.0.0.1:8001/api"));

@@ -98,14 +98,15 @@ private Q_SLOTS:
             << 1 << "Account server" << true << "Central API URL" << AppSettings::defaults.centralApiUrl << false
             << "This is the address of the account server that keeps your login. It is deployed separately and is "
                "not the same as the backend URL above.";
-        QTest::newRow("symbolField") << 2 << "Market" << true << "Symbol" << "XAUUSD" << false << none;
+        QTest::newRow("symbolField") << 2 << "Market" << true << "Symbol"
+                                     << "XAUUSD" << false << none;
         QTest::newRow("lotSizeField") << 3 << "Risk per trade" << true << "Lot size" << none << true << none;
         QTest::newRow("slPipsField") << 4 << "Risk per trade" << false << "Stop loss (pips)" << none << true << none;
         QTest::newRow("tpPipsField") << 5 << "Risk per trade" << false << "Take profit (pips)" << none << true << none;
         QTest::newRow("pollIntervalField")
             << 6 << "Polling & automation" << true << "Refresh interval (seconds)" << none << true << none;
-        QTest::newRow("cooldownField")
-            << 7 << "Polling & automation" << false << "Auto-trade cooldown (minutes)" << none << true << none;
+        QTest::newRow("cooldownField") << 7 << "Polling & automation" << false << "Auto-trade cooldown (minutes)"
+                                       << none << true << none;
     }
     void formTextOfEveryField()
     {
@@ -213,8 +214,9 @@ private Q_SLOTS:
         QVERIFY2(!started.isError(), qPrintable(started.toString()));
         QTRY_VERIFY(engine.evaluate(QStringLiteral("outcome")).isObject());
         QCOMPARE(engine.evaluate(QStringLiteral("outcome.ok")).toBool(), false);
-        QVERIFY(engine.evaluate(QStringLiteral("outcome.error")).toString().startsWith(
-            QStringLiteral("the preference store could not be written")));
+        QVERIFY(engine.evaluate(QStringLiteral("outcome.error"))
+                    .toString()
+                    .startsWith(QStringLiteral("the preference store could not be written")));
         QCOMPARE(auth.baseUrl(), before);
         QVERIFY(waitUntilIdle(*trading));
     }

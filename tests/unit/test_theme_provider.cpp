@@ -223,7 +223,8 @@ void TestThemeProvider::qmlReadsModeAndPaletteAndSetsMode()
             function chooseLight() { ThemeProvider.qmlSetMode(AppThemeMode.Light).then(r => lightChosen = r.ok) }
             function choose(mode) { ThemeProvider.qmlSetMode(mode) }
         }
-    )", QUrl());
+    )",
+                      QUrl());
     const std::unique_ptr<QObject> object(component.create());
     QVERIFY2(object, qPrintable(component.errorString()));
 

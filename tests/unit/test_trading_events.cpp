@@ -47,20 +47,24 @@ private Q_SLOTS:
                                     "Position #41 closed by stop loss or take profit."};
 
         QTest::newRow("nothing moved") << tickets({41}, {42}) << tickets({41}, {42}) << Tickets{} << Events{};
-        QTest::newRow("pending order filled") << tickets({}, {42}) << tickets({42}, {}) << Tickets{} << Events{filled42};
+        QTest::newRow("pending order filled")
+            << tickets({}, {42}) << tickets({42}, {}) << Tickets{} << Events{filled42};
         QTest::newRow("filled and opened beside an old position")
             << tickets({7}, {42}) << tickets({7, 42}, {}) << Tickets{} << Events{filled42};
         QTest::newRow("pending order gone without a position")
             << tickets({}, {42}) << tickets({}, {}) << Tickets{} << Events{};
-        QTest::newRow("pending order cancelled here") << tickets({}, {42}) << tickets({}, {}) << Tickets{42} << Events{};
-        QTest::newRow("position closed by the broker") << tickets({41}, {}) << tickets({}, {}) << Tickets{} << Events{closed41};
+        QTest::newRow("pending order cancelled here")
+            << tickets({}, {42}) << tickets({}, {}) << Tickets{42} << Events{};
+        QTest::newRow("position closed by the broker")
+            << tickets({41}, {}) << tickets({}, {}) << Tickets{} << Events{closed41};
         QTest::newRow("position closed here") << tickets({41}, {}) << tickets({}, {}) << Tickets{41} << Events{};
         QTest::newRow("one closed here, one by the broker")
             << tickets({40, 41}, {}) << tickets({}, {}) << Tickets{40} << Events{closed41};
         QTest::newRow("a new position is no news") << tickets({}, {}) << tickets({41}, {}) << Tickets{} << Events{};
         QTest::newRow("one event per kind, all tickets named")
             << tickets({3, 1, 2}, {8, 7, 9}) << tickets({2, 7, 8}, {9}) << Tickets{}
-            << Events{{TradingEventKind::pendingOrderFilled, "Pending orders filled", "Orders #7, #8 are now open positions."},
+            << Events{{TradingEventKind::pendingOrderFilled, "Pending orders filled",
+                       "Orders #7, #8 are now open positions."},
                       {TradingEventKind::positionClosed, "Positions closed",
                        "Positions #1, #3 closed by stop loss or take profit."}};
     }
@@ -83,7 +87,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("events");
 
         using S = ConnectionStatus;
-        QTest::newRow("first refresh fails") << Statuses{S::connecting, S::error, S::error} << QStringList{"-", "-", "-"};
+        QTest::newRow("first refresh fails")
+            << Statuses{S::connecting, S::error, S::error} << QStringList{"-", "-", "-"};
         QTest::newRow("lost after being reached, once")
             << Statuses{S::connected, S::error, S::error} << QStringList{"-", "lost", "-"};
         QTest::newRow("lost through limited data")

@@ -21,7 +21,7 @@ namespace brevenor::test {
 class FakeClock final : public Clock
 {
 public:
-    explicit FakeClock(QDateTime start = QDateTime(QDate(2024, 3, 1), QTime(9, 5, 3))) : m_now(std::move(start)) {}
+    explicit FakeClock(QDateTime start = QDateTime(QDate(2024, 3, 1), QTime(9, 5, 3))) : m_now(std::move(start)) { }
     QDateTime now() const override { return m_now; }
     void advance(std::chrono::seconds by) { m_now = m_now.addSecs(by.count()); }
 
@@ -36,9 +36,8 @@ inline const QByteArray account =
 inline const QByteArray analysis =
     R"({"symbol":"XAUUSD","action":"BUY","confidence":0.8,"price":2345.6,)"
     R"("votes":[{"name":"rsi","action":"BUY","detail":"RSI 28","weight":1.0}],"indicators":{"rsi":28.0,"trend":"up"}})";
-inline const QByteArray candles =
-    R"([{"time":1,"open":1.0,"high":2.0,"low":0.5,"close":1.5,"volume":10},)"
-    R"({"time":2,"open":1.5,"high":2.5,"low":1.0,"close":2.0,"volume":12}])";
+inline const QByteArray candles = R"([{"time":1,"open":1.0,"high":2.0,"low":0.5,"close":1.5,"volume":10},)"
+                                  R"({"time":2,"open":1.5,"high":2.5,"low":1.0,"close":2.0,"volume":12}])";
 inline const QByteArray noItems = "[]";
 inline const QByteArray onePosition =
     R"([{"ticket":41,"symbol":"XAUUSD","type":"BUY","volume":0.01,"price_open":2340.0,"price_current":2345.6,)"
@@ -94,9 +93,9 @@ inline void storeSettings(const QString &backendUrl, int pollIntervalSeconds = 3
 }
 
 // A holder after init and its first refresh, polling every `pollIntervalSeconds`.
-inline std::unique_ptr<TradingProvider> startedProvider(const QString &backendUrl,
-                                                        std::shared_ptr<const Clock> clock = std::make_shared<FakeClock>(),
-                                                        int pollIntervalSeconds = 300)
+inline std::unique_ptr<TradingProvider>
+startedProvider(const QString &backendUrl, std::shared_ptr<const Clock> clock = std::make_shared<FakeClock>(),
+                int pollIntervalSeconds = 300)
 {
     storeSettings(backendUrl, pollIntervalSeconds);
     auto provider = std::make_unique<TradingProvider>(std::move(clock));
@@ -106,8 +105,8 @@ inline std::unique_ptr<TradingProvider> startedProvider(const QString &backendUr
     return provider;
 }
 
-inline std::unique_ptr<TradingProvider> startedProvider(const FakeBackend &backend,
-                                                        std::shared_ptr<const Clock> clock = std::make_shared<FakeClock>())
+inline std::unique_ptr<TradingProvider>
+startedProvider(const FakeBackend &backend, std::shared_ptr<const Clock> clock = std::make_shared<FakeClock>())
 {
     return startedProvider(backend.server.baseUrl(), std::move(clock));
 }

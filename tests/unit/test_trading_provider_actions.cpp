@@ -40,12 +40,13 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<QString>("logLine");
 
-        QTest::newRow("accepted") << "BUY" << QByteArray(R"({"success":true,"ticket":123,"price":2345.6,"retcode":10009})")
+        QTest::newRow("accepted") << "BUY"
+                                  << QByteArray(R"({"success":true,"ticket":123,"price":2345.6,"retcode":10009})")
                                   << "Manual BUY executed: ticket #123 @ 2345.6";
-        QTest::newRow("accepted, whole price, no ticket") << "BUY" << QByteArray(R"({"success":true,"price":2345})")
-                                                           << "Manual BUY executed: ticket #null @ 2345.0";
-        QTest::newRow("rejected without message") << "SELL" << QByteArray(R"({"success":false})")
-                                                  << "Manual SELL rejected: ";
+        QTest::newRow("accepted, whole price, no ticket")
+            << "BUY" << QByteArray(R"({"success":true,"price":2345})") << "Manual BUY executed: ticket #null @ 2345.0";
+        QTest::newRow("rejected without message")
+            << "SELL" << QByteArray(R"({"success":false})") << "Manual SELL rejected: ";
         QTest::newRow("rejected") << "SELL" << QByteArray(R"({"success":false,"message":"Market closed"})")
                                   << "Manual SELL rejected: Market closed";
     }
@@ -60,7 +61,8 @@ private Q_SLOTS:
         backend.server.route("POST", "/trade", FakeReply::json(200, answer));
         auto provider = startedProvider(backend);
         // Distinct risk settings, so a mixed-up argument shows in the request.
-        await(provider->updateSettings(provider->settings().copyWith({.lotSize = 0.05, .slPips = 250.0, .tpPips = 500.0})));
+        await(provider->updateSettings(
+            provider->settings().copyWith({.lotSize = 0.05, .slPips = 250.0, .tpPips = 500.0})));
         QVERIFY(waitUntilIdle(*provider));
         const int refreshesBefore = backend.count("GET", "/account");
 
@@ -72,8 +74,13 @@ private Q_SLOTS:
         const auto trade = std::find_if(backend.server.requests().cbegin(), backend.server.requests().cend(),
                                         [](const auto &request) { return request.path == QLatin1String("/trade"); });
         QCOMPARE(QJsonDocument::fromJson(trade->body).object(),
-                 QJsonObject({{"action", action}, {"source", "manual"}, {"comment", "manual"}, {"symbol", "XAUUSD"},
-                              {"volume", 0.05}, {"sl_pips", 250.0}, {"tp_pips", 500.0}}));
+                 QJsonObject({{"action", action},
+                              {"source", "manual"},
+                              {"comment", "manual"},
+                              {"symbol", "XAUUSD"},
+                              {"volume", 0.05},
+                              {"sl_pips", 250.0},
+                              {"tp_pips", 500.0}}));
     }
 
     void manualTradeErrorReachesTheCaller()
@@ -102,21 +109,23 @@ private Q_SLOTS:
         QTest::addColumn<int>("httpStatus");
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<bool>("result");
-        QTest::addColumn<QString>("logLine");       // empty: nothing logged, no refresh
+        QTest::addColumn<QString>("logLine"); // empty: nothing logged, no refresh
         QTest::addColumn<QString>("statusMessage"); // set only by a failed request
 
-        QTest::newRow("closed") << true << 200 << QByteArray(R"({"success":true})") << true << "Closed position #41" << QString();
+        QTest::newRow("closed") << true << 200 << QByteArray(R"({"success":true})") << true << "Closed position #41"
+                                << QString();
         QTest::newRow("not closed") << true << 200 << QByteArray(R"({"success":false})") << false
                                     << "Failed to close position #41" << QString();
-        QTest::newRow("close, empty answer") << true << 200 << QByteArray("{}") << false << "Failed to close position #41"
-                                             << QString();
+        QTest::newRow("close, empty answer")
+            << true << 200 << QByteArray("{}") << false << "Failed to close position #41" << QString();
         QTest::newRow("close refused") << true << 404 << QByteArray(R"({"detail":"Position not found"})") << false
                                        << QString() << "Position not found";
         QTest::newRow("cancelled") << false << 200 << QByteArray(R"({"success":true})") << true
                                    << "Canceled pending order #41" << QString();
         QTest::newRow("not cancelled") << false << 200 << QByteArray(R"({"success":false})") << false
                                        << "Failed to cancel pending order #41" << QString();
-        QTest::newRow("cancel refused") << false << 500 << QByteArray("broker busy") << false << QString() << "broker busy";
+        QTest::newRow("cancel refused") << false << 500 << QByteArray("broker busy") << false << QString()
+                                        << "broker busy";
     }
 
     void closeAndCancel()
@@ -210,9 +219,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("pollSeconds");
         QTest::addColumn<QList<Status>>("statuses"); // at each notification until the refresh ends
 
-        QTest::newRow("same URL and interval") << false << 300
-                                               << QList<Status>{Status::connected, Status::connected, Status::connected};
-        QTest::newRow("new URL") << true << 300 << QList<Status>{Status::unknown, Status::connecting, Status::connected};
+        QTest::newRow("same URL and interval")
+            << false << 300 << QList<Status>{Status::connected, Status::connected, Status::connected};
+        QTest::newRow("new URL") << true << 300
+                                 << QList<Status>{Status::unknown, Status::connecting, Status::connected};
         QTest::newRow("new interval") << false << 7
                                       << QList<Status>{Status::connected, Status::connected, Status::connected};
     }
@@ -274,8 +284,7 @@ private Q_SLOTS:
         )"));
         QVERIFY2(!started.isError(), qPrintable(started.toString()));
         const auto outcome = [&](const char *name) { return engine.evaluate(QStringLiteral("outcomes.") + name); };
-        QTRY_VERIFY(outcome("close").isObject() && outcome("trade").isObject()
-                    && outcome("history").isObject());
+        QTRY_VERIFY(outcome("close").isObject() && outcome("trade").isObject() && outcome("history").isObject());
 
         QCOMPARE(outcome("close").property("ok").toBool(), true);
         QCOMPARE(outcome("close").property("value").toBool(), true);

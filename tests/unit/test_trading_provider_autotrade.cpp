@@ -107,7 +107,8 @@ private Q_SLOTS:
         AutoTradeRig rig(FakeReply::json(503, R"({"detail":"terminal offline"})"));
         rig.refreshAt(0s);
         QCOMPARE(rig.attempts(), 1);
-        QCOMPARE(rig.provider->activityLog().first(), QStringLiteral("09:05:03  Elite pending order failed: terminal offline"));
+        QCOMPARE(rig.provider->activityLog().first(),
+                 QStringLiteral("09:05:03  Elite pending order failed: terminal offline"));
         QCOMPARE(rig.provider->connectionStatus(), Status::connected);
         rig.refreshAt(59s);
         QCOMPARE(rig.attempts(), 1);
@@ -156,7 +157,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("isStaged");
 
         const QString middleDot = QString::fromUtf8(" \u00B7 ");
-        QTest::newRow("staged") << 200 << staged << "Elite buy_stop pending order #7 at 2350.5" + middleDot + "2.5R target" << true;
+        QTest::newRow("staged") << 200 << staged
+                                << "Elite buy_stop pending order #7 at 2350.5" + middleDot + "2.5R target" << true;
         QTest::newRow("staged without ratio")
             << 200 << QByteArray(R"({"success":true,"order_type":"sell_stop","ticket":8,"price":2300})")
             << "Elite sell_stop pending order #8 at 2300" + middleDot + "nullR target" << true;
@@ -188,8 +190,8 @@ private Q_SLOTS:
 
         QCOMPARE(rig.attempts(), 1);
         const QStringList expectedLog = logLine.isEmpty()
-                                            ? QStringList{"09:05:03  Auto-trade ENABLED"}
-                                            : QStringList{"09:05:03  " + logLine, "09:05:03  Auto-trade ENABLED"};
+            ? QStringList{"09:05:03  Auto-trade ENABLED"}
+            : QStringList{"09:05:03  " + logLine, "09:05:03  Auto-trade ENABLED"};
         QCOMPARE(rig.provider->activityLog(), expectedLog);
         QCOMPARE(rig.provider->lastAutoTradeAt().has_value(), isStaged);
         QCOMPARE(rig.provider->connectionStatus(), Status::connected);
@@ -201,8 +203,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("statusText");
         QTest::newRow("not an object") << QByteArray(R"(["staged"])")
                                        << "elite pending order answer: expected an object, got an array";
-        QTest::newRow("message of another type") << QByteArray(R"({"success":false,"message":42})")
-                                                 << R"("message": expected a string, got number)";
+        QTest::newRow("message of another type")
+            << QByteArray(R"({"success":false,"message":42})") << R"("message": expected a string, got number)";
     }
 
     void malformedAnswerFailsTheRefresh()

@@ -156,7 +156,8 @@ private Q_SLOTS:
         FakeBackend backend;
         backend.server.route(
             "POST", "/elite/pending-order",
-            FakeReply::json(200, R"({"success":true,"order_type":"buy_stop","ticket":7,"price":2350.5,"risk_reward":2.5})"));
+            FakeReply::json(200,
+                            R"({"success":true,"order_type":"buy_stop","ticket":7,"price":2350.5,"risk_reward":2.5})"));
         auto provider = startedProvider(backend);
         provider->setAutoTradeEnabled(true);
         QSignalSpy events(provider.get(), &TradingProvider::tradingEvents);
@@ -171,8 +172,9 @@ private Q_SLOTS:
         QVERIFY(reported.constFirst().body.startsWith("Elite buy_stop pending order #7"));
 
         // It fills before any refresh saw it pending: still a fill.
-        backend.server.route("GET", "/positions",
-                             FakeReply::json(200, QByteArray(body::onePosition).replace("\"ticket\":41", "\"ticket\":7")));
+        backend.server.route(
+            "GET", "/positions",
+            FakeReply::json(200, QByteArray(body::onePosition).replace("\"ticket\":41", "\"ticket\":7")));
         await(provider->refresh());
         QCOMPARE(kinds(events), (QList{TradingEventKind::autoTradeStaged, TradingEventKind::pendingOrderFilled}));
     }

@@ -69,8 +69,9 @@ private Q_SLOTS:
             seen.append(request.path + (request.hasQuery ? QLatin1Char('?') + request.query : QString()));
         }
         seen.sort();
-        QCOMPARE(seen, QStringList({"/account", "/analysis/XAUUSD", "/candles/XAUUSD",
-                                    "/pending-orders?symbol=XAUUSD", "/positions?symbol=XAUUSD"}));
+        QCOMPARE(seen,
+                 QStringList({"/account", "/analysis/XAUUSD", "/candles/XAUUSD", "/pending-orders?symbol=XAUUSD",
+                              "/positions?symbol=XAUUSD"}));
     }
 
     void outcomes_data()
@@ -83,9 +84,9 @@ private Q_SLOTS:
         QTest::newRow("only candles fail")
             << QStringList{"candles"} << Status::degraded << "candles: candles: expected an array, got an object";
         // Listed out of order here; the errors follow the order of the loads.
-        QTest::newRow("two fail")
-            << QStringList{"pending orders", "account"} << Status::degraded
-            << QString::fromUtf8("account: account down \u00B7 pending orders: pending orders down");
+        QTest::newRow("two fail") << QStringList{"pending orders", "account"} << Status::degraded
+                                  << QString::fromUtf8(
+                                         "account: account down \u00B7 pending orders: pending orders down");
         QTest::newRow("all fail")
             << QStringList{"account", "analysis", "candles", "positions", "pending orders"} << Status::error
             << QString::fromUtf8("account: account down \u00B7 analysis: analysis down \u00B7 "
@@ -106,9 +107,12 @@ private Q_SLOTS:
 
         // New data everywhere, so each field shows whether this refresh stored it.
         auto &server = backend.server;
-        server.route("GET", "/account", FakeReply::json(200, QByteArray(brevenor::test::body::account).replace("5012", "6013")));
-        server.route("GET", "/analysis/XAUUSD", FakeReply::json(200, QByteArray(brevenor::test::body::analysis).replace("2345.6", "2400.5")));
-        server.route("GET", "/candles/XAUUSD", FakeReply::json(200, R"([{"time":3,"open":1,"high":1,"low":1,"close":1}])"));
+        server.route("GET", "/account",
+                     FakeReply::json(200, QByteArray(brevenor::test::body::account).replace("5012", "6013")));
+        server.route("GET", "/analysis/XAUUSD",
+                     FakeReply::json(200, QByteArray(brevenor::test::body::analysis).replace("2345.6", "2400.5")));
+        server.route("GET", "/candles/XAUUSD",
+                     FakeReply::json(200, R"([{"time":3,"open":1,"high":1,"low":1,"close":1}])"));
         server.route("GET", "/positions", FakeReply::json(200, brevenor::test::body::onePosition));
         server.route("GET", "/pending-orders", FakeReply::json(200, brevenor::test::body::onePendingOrder));
         for (const QString &label : failing)
@@ -155,9 +159,9 @@ private Q_SLOTS:
                                     << QByteArray("analysisChanged");
         QTest::newRow("a position opens") << QStringLiteral("/positions") << FakeReply::json(200, body::onePosition)
                                           << QByteArray("positionsChanged");
-        QTest::newRow("an order is staged") << QStringLiteral("/pending-orders")
-                                            << FakeReply::json(200, body::onePendingOrder)
-                                            << QByteArray("pendingOrdersChanged");
+        QTest::newRow("an order is staged")
+            << QStringLiteral("/pending-orders") << FakeReply::json(200, body::onePendingOrder)
+            << QByteArray("pendingOrdersChanged");
         QTest::newRow("a load fails") << QStringLiteral("/positions") << FakeReply::json(503, R"({"detail":"down"})")
                                       << QByteArray("connectionStatusChanged");
     }

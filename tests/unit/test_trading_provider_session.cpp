@@ -97,10 +97,12 @@ private Q_SLOTS:
         FakeBackend backend;
         auto provider = startedProvider(backend);
         // Every answer differs from what the holder has, so a stored one would show.
-        backend.server.route("GET", "/account",
-                             slow(FakeReply::json(200, QByteArray(brevenor::test::body::account).replace("10000.0", "20000.0"))));
+        backend.server.route(
+            "GET", "/account",
+            slow(FakeReply::json(200, QByteArray(brevenor::test::body::account).replace("10000.0", "20000.0"))));
         backend.server.route("GET", "/history", slow(FakeReply::json(200, oneTrade)));
-        backend.server.route("POST", "/trade", slow(FakeReply::json(200, R"({"success":true,"ticket":77,"price":2345.6})")));
+        backend.server.route("POST", "/trade",
+                             slow(FakeReply::json(200, R"({"success":true,"ticket":77,"price":2345.6})")));
         backend.server.route("POST", "/positions/41/close", slow(FakeReply::json(200, R"({"success":true})")));
 
         // Each operation still tells its caller how it went.
@@ -143,8 +145,9 @@ private Q_SLOTS:
         await(std::move(refreshing));
 
         QVERIFY(provider->lastAutoTradeAt().has_value());
-        QCOMPARE(provider->activityLog(), QStringList({QStringLiteral("09:05:03  Auto-trade disabled"),
-                                                       QStringLiteral("09:05:03  Auto-trade ENABLED")}));
+        QCOMPARE(provider->activityLog(),
+                 QStringList({QStringLiteral("09:05:03  Auto-trade disabled"),
+                              QStringLiteral("09:05:03  Auto-trade ENABLED")}));
     }
 };
 
