@@ -195,6 +195,23 @@ inline constexpr std::array settingsFields{
     },
 };
 
+// Calls `visit(key, slot)` for every stored setting, in the table's order: loading and saving
+// walk the same keys.
+template<typename Visitor>
+void forEachStoredSetting(Visitor &&visit)
+{
+    for (const SettingsField &field : settingsFields) {
+        if (!field.key)
+            continue;
+        std::visit(
+            [&](const auto &slot) {
+                if constexpr (settingHasText<typename std::remove_cvref_t<decltype(slot)>::Type>)
+                    visit(field.key, slot);
+            },
+            field.slot);
+    }
+}
+
 namespace detail {
 
 template<typename T>

@@ -29,11 +29,6 @@ QUrl HttpClient::url(const QString &path, const std::optional<HttpCall::Query> &
     return url;
 }
 
-QCoro::Task<HttpClient::Json> HttpClient::send(HttpCall call) const
-{
-    return send<Json>(std::move(call), [](const Json &answer) { return answer; });
-}
-
 QCoro::Task<http::Response> HttpClient::exchange(HttpCall call) const
 {
     return detail::exchangeOf(*this, std::move(call));

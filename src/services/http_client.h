@@ -67,9 +67,6 @@ public:
     template<typename Result>
     QCoro::Task<Result> send(HttpCall call, Reader<Result> read) const;
 
-    // The answer's JSON as it is.
-    QCoro::Task<Json> send(HttpCall call) const;
-
     // The complete answer, not yet decoded.
     QCoro::Task<http::Response> exchange(HttpCall call) const;
 

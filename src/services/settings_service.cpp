@@ -5,8 +5,6 @@
 #include "services/preference_store.h"
 
 #include <stdexcept>
-#include <type_traits>
-#include <variant>
 
 namespace brevenor {
 namespace {
@@ -48,32 +46,17 @@ QCoro::Task<AppSettings> SettingsService::load() const
 {
     const auto store = openPreferenceStore();
     AppSettings settings = AppSettings::defaults;
-    for (const SettingsField &field : settingsFields) {
-        if (!field.key)
-            continue;
-        std::visit(
-            [&](const auto &slot) {
-                if constexpr (settingHasText<typename std::remove_cvref_t<decltype(slot)>::Type>)
-                    settings.*slot.member = readStored(*store, field.key, slot.defaultValue());
-            },
-            field.slot);
-    }
+    forEachStoredSetting([&](const char *key, const auto &slot) {
+        settings.*slot.member = readStored(*store, key, slot.defaultValue());
+    });
     co_return settings;
 }
 
 QCoro::Task<> SettingsService::save(AppSettings settings) const
 {
     const auto store = openPreferenceStore();
-    for (const SettingsField &field : settingsFields) {
-        if (!field.key)
-            continue;
-        std::visit(
-            [&](const auto &slot) {
-                if constexpr (settingHasText<typename std::remove_cvref_t<decltype(slot)>::Type>)
-                    store->setValue(QLatin1String(field.key), settings.*slot.member);
-            },
-            field.slot);
-    }
+    forEachStoredSetting(
+        [&](const char *key, const auto &slot) { store->setValue(QLatin1String(key), settings.*slot.member); });
     store->sync();
     checkWritable(*store);
     co_return;

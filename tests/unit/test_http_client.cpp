@@ -154,7 +154,7 @@ private Q_SLOTS:
         HttpCall call;
         call.path = QStringLiteral("/account");
         try {
-            await(client.send(call));
+            await(client.exchange(call));
             QFAIL("no error");
         } catch (const ApiException &error) {
             QVERIFY2(error.detail().startsWith(QStringLiteral("Could not reach %1 at %2 (").arg(peer, base)),
@@ -164,7 +164,7 @@ private Q_SLOTS:
         }
 
         call.unreachable = Unreachable::AsConnectionError;
-        QVERIFY_THROWS_EXCEPTION(ConnectionError, await(client.send(call)));
+        QVERIFY_THROWS_EXCEPTION(ConnectionError, await(client.exchange(call)));
     }
 };
 
