@@ -18,10 +18,11 @@ struct AppSettingsChanges
     std::optional<double> tpPips = std::nullopt;
     std::optional<int> pollIntervalSeconds = std::nullopt;
     std::optional<int> autoTradeCooldownMinutes = std::nullopt;
+    std::optional<bool> desktopNotifications = std::nullopt;
     std::optional<bool> autoTradeEnabled = std::nullopt;
 };
 
-// The user's connection, market, risk and automation settings. Immutable: change by copyWith.
+// The user's connection, market, risk, automation and notification settings. Immutable: change by copyWith.
 // Each setting's default, preference key and place on the settings screen are in one row of
 // settingsFields (models/settings_fields.h).
 struct AppSettings
@@ -34,6 +35,7 @@ struct AppSettings
     double tpPips = 0;
     int pollIntervalSeconds = 0;
     int autoTradeCooldownMinutes = 0;
+    bool desktopNotifications = false;
     bool autoTradeEnabled = false;
 
     static const AppSettings defaults;

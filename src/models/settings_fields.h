@@ -72,12 +72,6 @@ struct SettingsField
     std::optional<SettingsFormText> form = std::nullopt;
 };
 
-// The store gives values back as text and the screen edits text: a type takes part in either
-// only if it has a text form. True/false has none; auto-trade, the one such setting, is never
-// stored and is switched on the dashboard.
-template<typename T>
-inline constexpr bool settingHasText = !std::is_same_v<T, bool>;
-
 // Every setting, in the record's order, which is also the order of the store's writes and of
 // the screen's fields. Loading, saving, copyWith, AppSettings::defaults and the settings screen
 // all read this table, so a new setting is a member in AppSettings and AppSettingsChanges and a
@@ -189,6 +183,20 @@ inline constexpr std::array settingsFields{
             },
     },
     SettingsField{
+        .slot = SettingsSlot<bool>{&AppSettings::desktopNotifications, &AppSettingsChanges::desktopNotifications, true},
+        .key = "desktop_notifications",
+        .form =
+            SettingsFormText{
+                .objectName = "desktopNotificationsSwitch",
+                .section = QT_TRANSLATE_NOOP("SettingsScreen", "Notifications"),
+                .label = QT_TRANSLATE_NOOP("SettingsScreen", "Desktop notifications"),
+                .note = QT_TRANSLATE_NOOP("SettingsScreen",
+                                          "Tells you on the desktop when an order is staged or filled, when a position "
+                                          "is closed by its stop loss or take profit, and when the backend is lost or "
+                                          "back, while the window is in the background."),
+            },
+    },
+    SettingsField{
         // Off after every start, whatever it was before: it is never stored, so it always loads
         // as its default.
         .slot = SettingsSlot<bool>{&AppSettings::autoTradeEnabled, &AppSettingsChanges::autoTradeEnabled, false},
@@ -203,12 +211,7 @@ void forEachStoredSetting(Visitor &&visit)
     for (const SettingsField &field : settingsFields) {
         if (!field.key)
             continue;
-        std::visit(
-            [&](const auto &slot) {
-                if constexpr (settingHasText<typename std::remove_cvref_t<decltype(slot)>::Type>)
-                    visit(field.key, slot);
-            },
-            field.slot);
+        std::visit([&](const auto &slot) { visit(field.key, slot); }, field.slot);
     }
 }
 
@@ -220,17 +223,10 @@ constexpr bool holds(const SettingsField &field)
     return std::holds_alternative<SettingsSlot<T>>(field.slot);
 }
 
-constexpr bool hasText(const SettingsField &field)
-{
-    return std::visit(
-        [](const auto &slot) { return settingHasText<typename std::remove_cvref_t<decltype(slot)>::Type>; },
-        field.slot);
-}
-
 // The rules above that a row cannot break without the code that reads it going wrong.
 constexpr bool wellFormed(const SettingsField &field)
 {
-    return (hasText(field) || (!field.key && !field.form)) && (!field.emptyKeepsCurrent || holds<QString>(field))
+    return (!field.emptyKeepsCurrent || holds<QString>(field))
         && field.bounds.has_value() == (holds<int>(field) && field.form.has_value());
 }
 

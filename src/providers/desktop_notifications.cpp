@@ -33,6 +33,10 @@ void follow(QQmlEngine &engine, const TradingProvider *trading)
     DesktopNotifier *notifier = attachedTo(engine);
     if (!notifier)
         return;
+    // The user's switch in the settings decides whether notices are sent at all.
+    const auto followSetting = [notifier, trading] { notifier->setEnabled(trading->settings().desktopNotifications); };
+    followSetting();
+    QObject::connect(trading, &TradingProvider::settingsChanged, notifier, followSetting);
     QObject::connect(trading, &TradingProvider::tradingEvents, notifier, [notifier](const QList<TradingEvent> &events) {
         for (const TradingEvent &event : events)
             notifier->notify(event.title, event.body);

@@ -122,7 +122,7 @@ QString textOf(const SettingsField &field, const AppSettings &settings)
             else if constexpr (std::is_same_v<T, int>)
                 return QString::number(value);
             else
-                return QString(); // no field edits a true/false setting
+                return value ? QStringLiteral("true") : QStringLiteral("false");
         },
         field.slot);
 }
@@ -144,6 +144,10 @@ AppSettings settingsFrom(const QStringList &texts, const AppSettings &current)
                     updated.*slot.member = parseDouble(text, now);
                 } else if constexpr (std::is_same_v<T, int>) {
                     updated.*slot.member = clamped(parseInt(text, now), field.bounds->low, field.bounds->high);
+                } else {
+                    // A switch's text is one of the two words; anything else keeps the setting.
+                    if (text == QLatin1String("true") || text == QLatin1String("false"))
+                        updated.*slot.member = text == QLatin1String("true");
                 }
             },
             field.slot);

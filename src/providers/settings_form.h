@@ -27,7 +27,7 @@ double parseDouble(QStringView text, double fallback);
 const QList<const SettingsField *> &fields();
 
 // The text a field starts with: text as it is, reals in their shortest form with at least one
-// decimal, integers in decimal.
+// decimal, integers in decimal, a switch "true" or "false".
 QString textOf(const SettingsField &field, const AppSettings &settings);
 
 // What a save stores: `current` with each field of fields() read from its text, given in the

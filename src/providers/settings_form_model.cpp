@@ -19,7 +19,13 @@ QString screenText(const char *text)
 
 bool isNumeric(const SettingsField &field)
 {
-    return !std::holds_alternative<SettingsSlot<QString>>(field.slot);
+    return std::holds_alternative<SettingsSlot<double>>(field.slot)
+        || std::holds_alternative<SettingsSlot<int>>(field.slot);
+}
+
+bool isSwitch(const SettingsField &field)
+{
+    return std::holds_alternative<SettingsSlot<bool>>(field.slot);
 }
 
 } // namespace
@@ -47,7 +53,7 @@ void QmlSettingsForm::fillOnce()
     for (qsizetype row = 0; row < m_texts.size(); ++row)
         m_texts[row] = settings_form::textOf(*settings_form::fields().at(row), m_trading->settings());
     m_filled = true;
-    Q_EMIT dataChanged(index(0), index(rowCount() - 1), {TextRole});
+    Q_EMIT dataChanged(index(0), index(rowCount() - 1), {TextRole, CheckedRole});
     Q_EMIT filledChanged();
 }
 
@@ -78,6 +84,10 @@ QVariant QmlSettingsForm::data(const QModelIndex &index, int role) const
         return screenText(form.note);
     case NumericRole:
         return isNumeric(field);
+    case SwitchRole:
+        return isSwitch(field);
+    case CheckedRole:
+        return m_texts.at(row) == QLatin1String("true");
     case TextRole:
         return m_texts.at(row);
     default:
@@ -90,7 +100,8 @@ QHash<int, QByteArray> QmlSettingsForm::roleNames() const
     return {
         {FieldIdRole, "fieldId"}, {SectionRole, "section"}, {StartsSectionRole, "startsSection"},
         {LabelRole, "label"},     {HintRole, "hint"},       {NoteRole, "note"},
-        {NumericRole, "numeric"}, {TextRole, "text"},
+        {NumericRole, "numeric"}, {SwitchRole, "isSwitch"}, {CheckedRole, "checked"},
+        {TextRole, "text"},
     };
 }
 
@@ -99,7 +110,12 @@ void QmlSettingsForm::setText(int row, const QString &text)
     if (row < 0 || row >= m_texts.size() || m_texts.at(row) == text)
         return;
     m_texts[row] = text;
-    Q_EMIT dataChanged(index(row), index(row), {TextRole});
+    Q_EMIT dataChanged(index(row), index(row), {TextRole, CheckedRole});
+}
+
+void QmlSettingsForm::setChecked(int row, bool checked)
+{
+    setText(row, checked ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
 QCoro::Task<> QmlSettingsForm::save()

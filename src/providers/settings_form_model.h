@@ -39,6 +39,9 @@ public:
         HintRole,
         NoteRole,
         NumericRole,
+        // A true/false setting, edited with a switch whose state is `checked`.
+        SwitchRole,
+        CheckedRole,
         TextRole,
     };
 
@@ -56,6 +59,8 @@ public:
 
     // What the user typed into the field of `row`.
     Q_INVOKABLE void setText(int row, const QString &text);
+    // What the user switched the switch of `row` to.
+    Q_INVOKABLE void setChecked(int row, bool checked);
 
     // Stores the settings the fields give through the trading holder, then hands the account
     // server address to the sign-in holder; an error of either ends the save.

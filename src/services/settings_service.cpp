@@ -33,6 +33,17 @@ int readStored(const QSettings &store, const char *name, int fallback)
     return ok ? integer : fallback;
 }
 
+// Written as true/false, which is also how the INI store gives it back.
+bool readStored(const QSettings &store, const char *name, bool fallback)
+{
+    const QString text = store.value(QLatin1String(name)).toString();
+    if (text == QLatin1String("true"))
+        return true;
+    if (text == QLatin1String("false"))
+        return false;
+    return fallback;
+}
+
 void checkWritable(const QSettings &store)
 {
     if (store.status() == QSettings::AccessError)

@@ -2,9 +2,16 @@
 // Desktop notices against a stand-in notification service on a private session bus
 // (run_with_session_bus.sh): what each notice carries, that a click on one of ours raises the
 // window, and that a desktop without the service costs one line of output and nothing else.
+#include "providers/desktop_notifications.h"
+#include "providers/trading_events.h"
+#include "providers/trading_provider.h"
+#include "services/clock.h"
 #include "services/desktop_notifier.h"
 #include "support/fake_notification_service.h"
+#include "support/refused_port.h"
 #include "support/test_main.h"
+
+#include <QQmlEngine>
 
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -97,6 +104,31 @@ private Q_SLOTS:
         // Calls cross the bus in the order they were sent, so the first to arrive tells.
         QTRY_COMPARE(service.calls().size(), 1);
         QCOMPARE(service.calls().constFirst().body, "shown");
+    }
+
+    // The settings switch reaches the notifier that the trading holder reports to, both ways.
+    void theSettingsSwitchDecidesWhetherNoticesGoOut()
+    {
+        FakeNotificationService service;
+        QVERIFY(service.isRegistered());
+        QQmlEngine engine;
+        DesktopNotifier notifier;
+        brevenor::desktop_notifications::attach(engine, &notifier);
+        brevenor::TradingProvider trading(brevenor::Clock::system());
+        brevenor::desktop_notifications::follow(engine, &trading);
+        const brevenor::test::RefusedPort refused;
+        const brevenor::AppSettings settings = brevenor::AppSettings::defaults.copyWith({.backendUrl = refused.url()});
+        const QList<brevenor::TradingEvent> events{brevenor::trading_events::signedOut()};
+
+        brevenor::test::await(trading.updateSettings(settings.copyWith({.desktopNotifications = false})));
+        Q_EMIT trading.tradingEvents(events);
+        brevenor::test::await(trading.updateSettings(settings.copyWith({.desktopNotifications = true})));
+        Q_EMIT trading.tradingEvents(events);
+
+        // Calls cross the bus in the order they were sent, so one call means the first was held back.
+        QTRY_COMPARE(service.calls().size(), 1);
+        QTest::qWait(100);
+        QCOMPARE(service.calls().size(), 1);
     }
 
     void withoutTheServiceOneLineAndThenGoesOn()

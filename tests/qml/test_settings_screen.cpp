@@ -173,6 +173,7 @@ private Q_SLOTS:
         retype(shell, QStringLiteral("tpPipsField"), QStringLiteral("-0.5"));
         retype(shell, QStringLiteral("symbolField"), QString());
         retype(shell, QStringLiteral("centralApiUrlField"), QStringLiteral("  ") + m_otherAccounts.baseUrl() + u' ');
+        clickRevealed(shell, QStringLiteral("desktopNotificationsSwitch"));
         clickRevealed(shell, QStringLiteral("saveButton"));
 
         QTRY_VERIFY(shell.shown(QStringLiteral("notice")));
@@ -185,6 +186,8 @@ private Q_SLOTS:
         QCOMPARE(stored("symbol").toString(), QStringLiteral("XAGUSD"));
         QCOMPARE(stored("central_api_url").toString(), m_otherAccounts.baseUrl());
         QCOMPARE(stored("backend_url").toString(), m_backend.baseUrl());
+        QCOMPARE(stored("desktop_notifications").toString(), QStringLiteral("false"));
+        QVERIFY(!trading->settings().desktopNotifications);
         QVERIFY(trading->autoTradeEnabled());
         QCOMPARE(trading->settings().pollIntervalSeconds, 300);
         QVERIFY2(m_otherAccounts.requests().size() >= 1, "the new account server was not asked who is signed in");
@@ -295,7 +298,8 @@ private Q_SLOTS:
         shell.press(Qt::Key_Tab);
 
         QStringList expected = fieldNames;
-        expected << QStringLiteral("saveButton") << QStringLiteral("logoutButton");
+        expected << QStringLiteral("desktopNotificationsSwitch") << QStringLiteral("saveButton")
+                 << QStringLiteral("logoutButton");
         QStringList visited;
         for (int step = 0; step < expected.size(); ++step) {
             QQuickItem *focused = shell.window()->activeFocusItem();

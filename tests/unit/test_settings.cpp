@@ -100,6 +100,7 @@ private Q_SLOTS:
         row("tp_pips", 1.0 / 3.0, d.copyWith({.tpPips = 1.0 / 3.0}));
         row("poll_interval_seconds", 42, d.copyWith({.pollIntervalSeconds = 42}));
         row("auto_trade_cooldown_minutes", 77, d.copyWith({.autoTradeCooldownMinutes = 77}));
+        row("desktop_notifications", false, d.copyWith({.desktopNotifications = false}));
     }
     void eachSettingIsStoredUnderItsKeyAndType()
     {
@@ -110,7 +111,7 @@ private Q_SLOTS:
         await(SettingsService().save(saved));
 
         const auto store = brevenor::openPreferenceStore();
-        QCOMPARE(store->allKeys().size(), 8);
+        QCOMPARE(store->allKeys().size(), 9);
         // Within one process the store still holds the value as it was written.
         QCOMPARE(store->value(key).metaType(), written.metaType());
         QCOMPARE(store->value(key), written);
@@ -132,6 +133,7 @@ private Q_SLOTS:
         QCOMPARE(d.tpPips, 600.0);
         QCOMPARE(d.pollIntervalSeconds, 5);
         QCOMPARE(d.autoTradeCooldownMinutes, 15);
+        QCOMPARE(d.desktopNotifications, true);
         QCOMPARE(d.autoTradeEnabled, false);
     }
 
@@ -206,12 +208,14 @@ private Q_SLOTS:
             store->setValue("poll_interval_seconds", "5.5");
             store->setValue("auto_trade_cooldown_minutes", "99999999999");
             store->setValue("sl_pips", "250.5");
+            store->setValue("desktop_notifications", "no");
         }
         const AppSettings loaded = await(SettingsService().load());
         QCOMPARE(loaded.lotSize, AppSettings::defaults.lotSize);
         QCOMPARE(loaded.pollIntervalSeconds, AppSettings::defaults.pollIntervalSeconds);
         QCOMPARE(loaded.autoTradeCooldownMinutes, AppSettings::defaults.autoTradeCooldownMinutes);
         QCOMPARE(loaded.slPips, 250.5);
+        QCOMPARE(loaded.desktopNotifications, AppSettings::defaults.desktopNotifications);
     }
 };
 

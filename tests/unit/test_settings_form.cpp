@@ -25,6 +25,7 @@ const AppSettings current{
     .tpPips = 480.0,
     .pollIntervalSeconds = 7,
     .autoTradeCooldownMinutes = 33,
+    .desktopNotifications = false,
     .autoTradeEnabled = true,
 };
 
@@ -153,6 +154,7 @@ private Q_SLOTS:
             QStringLiteral("600.0"),
             QStringLiteral("5"),
             QStringLiteral("15"),
+            QStringLiteral("true"),
         };
         QCOMPARE(textsOf(AppSettings::defaults), expected);
     }
@@ -219,6 +221,9 @@ private Q_SLOTS:
         row("backend URL trimmed", "backendUrlField", "  http://127.0.0.1:8000 ",
             QStringLiteral("http://127.0.0.1:8000"));
         row("account server emptied keeps the current one", "centralApiUrlField", "  ", current.centralApiUrl);
+        row("notifications switched on", "desktopNotificationsSwitch", "true", true);
+        row("notifications with another word keep the current state", "desktopNotificationsSwitch", "off",
+            current.desktopNotifications);
         row("account server trimmed", "centralApiUrlField", " http://127.0.0.1:8001/api ",
             QStringLiteral("http://127.0.0.1:8001/api"));
     }

@@ -107,12 +107,16 @@ private Q_SLOTS:
             << 6 << "Polling & automation" << true << "Refresh interval (seconds)" << none << true << none;
         QTest::newRow("cooldownField") << 7 << "Polling & automation" << false << "Auto-trade cooldown (minutes)"
                                        << none << true << none;
+        QTest::newRow("desktopNotificationsSwitch")
+            << 8 << "Notifications" << true << "Desktop notifications" << none << false
+            << "Tells you on the desktop when an order is staged or filled, when a position is closed by its stop "
+               "loss or take profit, and when the backend is lost or back, while the window is in the background.";
     }
     void formTextOfEveryField()
     {
         QFETCH(int, row);
         const QmlSettingsForm form;
-        QCOMPARE(form.rowCount(), 8);
+        QCOMPARE(form.rowCount(), 9);
         const auto role = [&](QmlSettingsForm::Role r) { return form.data(form.index(row), r); };
         QCOMPARE(role(QmlSettingsForm::FieldIdRole).toString(), QString::fromLatin1(QTest::currentDataTag()));
         QTEST(role(QmlSettingsForm::SectionRole).toString(), "section");
@@ -120,6 +124,7 @@ private Q_SLOTS:
         QTEST(role(QmlSettingsForm::LabelRole).toString(), "label");
         QTEST(role(QmlSettingsForm::HintRole).toString(), "hint");
         QTEST(role(QmlSettingsForm::NumericRole).toBool(), "numeric");
+        QCOMPARE(role(QmlSettingsForm::SwitchRole).toBool(), row == 8);
         QTEST(role(QmlSettingsForm::NoteRole).toString(), "note");
         QCOMPARE(role(QmlSettingsForm::TextRole).toString(), QString());
     }

@@ -151,6 +151,8 @@ FocusScope {
                             required property string hint
                             required property string note
                             required property bool numeric
+                            required property bool isSwitch
+                            required property bool checked
                             required property string text
 
                             Layout.fillWidth: true
@@ -164,12 +166,28 @@ FocusScope {
                             Field {
                                 id: input
 
-                                objectName: row.fieldId
+                                objectName: row.isSwitch ? "" : row.fieldId
+                                visible: !row.isSwitch
                                 label: row.label
                                 hint: row.hint
                                 numeric: row.numeric
                                 text: row.text
                                 onTextChanged: form.setText(row.index, input.text)
+                            }
+
+                            AppSwitch {
+                                id: toggle
+
+                                objectName: row.isSwitch ? row.fieldId : ""
+                                Layout.fillWidth: true
+                                Layout.topMargin: 4
+                                Layout.bottomMargin: 4
+                                visible: row.isSwitch
+                                leftPadding: 0
+                                rightPadding: 0
+                                text: row.label
+                                checked: row.checked
+                                onToggled: form.setChecked(row.index, toggle.checked)
                             }
 
                             Note {
