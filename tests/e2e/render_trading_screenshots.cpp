@@ -89,6 +89,14 @@ public:
             settle();
             save(screens[index], mode);
         }
+        // The end of the settings form, where the notifications switch is.
+        if (QQuickItem *toggle = m_session.shell().shown(QStringLiteral("desktopNotificationsSwitch"))) {
+            toggle->forceActiveFocus(Qt::TabFocusReason);
+            settle();
+            save(QStringLiteral("settings-notifications"), mode);
+        } else {
+            fail(QStringLiteral("no notifications switch on the settings screen"));
+        }
         m_session.shell().window()->resize(360, 720);
         settle();
         for (int index = 0; index < screens.size(); ++index) {
