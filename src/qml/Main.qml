@@ -22,31 +22,37 @@ ApplicationWindow {
     font.family: "Roboto"
     font.pixelSize: 14
 
-    StackView {
-        id: pages
-
-        objectName: "pages"
+    // Everything but the dialogs and the notices: what a modal dialog covers.
+    InertArea {
+        objectName: "inertArea"
         anchors.fill: parent
-        focus: true
-        initialItem: AuthGate {
-            onCreateAccountRequested: pages.push(registerPage.createObject(pages))
-        }
 
-        // Slides driven from the user-interface thread. The style's render-thread animators can
-        // finish on screen without the stack hearing of it when the page change meets a sign-in
-        // (the disclaimer opening, the gate changing its view): the stack then stays busy and
-        // the finished page keeps taking every click over the main screens.
-        pushEnter: Transition {
-            NumberAnimation { property: "x"; from: pages.width; to: 0; duration: 250; easing.type: Easing.OutCubic }
-        }
-        pushExit: Transition {
-            NumberAnimation { property: "x"; from: 0; to: -pages.width; duration: 250; easing.type: Easing.OutCubic }
-        }
-        popEnter: Transition {
-            NumberAnimation { property: "x"; from: -pages.width; to: 0; duration: 250; easing.type: Easing.OutCubic }
-        }
-        popExit: Transition {
-            NumberAnimation { property: "x"; from: 0; to: pages.width; duration: 250; easing.type: Easing.OutCubic }
+        StackView {
+            id: pages
+
+            objectName: "pages"
+            anchors.fill: parent
+            focus: true
+            initialItem: AuthGate {
+                onCreateAccountRequested: pages.push(registerPage.createObject(pages))
+            }
+
+            // Slides driven from the user-interface thread. The style's render-thread animators can
+            // finish on screen without the stack hearing of it when the page change meets a sign-in
+            // (the disclaimer opening, the gate changing its view): the stack then stays busy and
+            // the finished page keeps taking every click over the main screens.
+            pushEnter: Transition {
+                NumberAnimation { property: "x"; from: pages.width; to: 0; duration: 250; easing.type: Easing.OutCubic }
+            }
+            pushExit: Transition {
+                NumberAnimation { property: "x"; from: 0; to: -pages.width; duration: 250; easing.type: Easing.OutCubic }
+            }
+            popEnter: Transition {
+                NumberAnimation { property: "x"; from: -pages.width; to: 0; duration: 250; easing.type: Easing.OutCubic }
+            }
+            popExit: Transition {
+                NumberAnimation { property: "x"; from: 0; to: pages.width; duration: 250; easing.type: Easing.OutCubic }
+            }
         }
     }
 

@@ -246,10 +246,9 @@ private Q_SLOTS:
                  (QStringList{"Go to Home", "Go to Chart", "Go to Positions", "Go to History", "Go to Settings",
                               "Buy (asks for confirmation)", "Sell (asks for confirmation)", "Refresh", "This list"}));
 
-        QQuickItem *footer = sheet->property("footer").value<QQuickItem *>();
-        QCOMPARE(shownTexts(footer, QStringLiteral("dialogConfirm")), QStringList{QStringLiteral("Close")});
-        QVERIFY(shownTexts(footer, QStringLiteral("dialogCancel")).isEmpty());
-        shell.click(brevenor::test::shownIn(footer, QStringLiteral("dialogConfirm")));
+        QCOMPARE(shownTexts(content, QStringLiteral("dialogConfirm")), QStringList{QStringLiteral("Close")});
+        QVERIFY(shownTexts(content, QStringLiteral("dialogCancel")).isEmpty());
+        shell.click(brevenor::test::shownIn(content, QStringLiteral("dialogConfirm")));
         // Gone, not just closing: while it fades out it still keeps the keys from the screens.
         QTRY_VERIFY(!sheet->property("visible").toBool());
         QVERIFY(shell.shown(QStringLiteral("chartScreen")));

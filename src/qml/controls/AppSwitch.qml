@@ -58,5 +58,7 @@ Switch {
         color: control.theme.text
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
+        // The switch's name already says it; without a text it would be an empty element.
+        Accessible.ignored: true
     }
 }

@@ -16,7 +16,17 @@ Frame {
     // Muted without a mark of its own, for cards listed under a heading that carries it.
     property bool muted: control.updatedText !== ""
 
+    // What a screen reader calls the card: it meets the card as a named group of what it holds.
+    property string groupName: ""
+
     padding: 16
+
+    // The group is the content item, not the card: Qt 6.4 reads a frame as a frame, whatever
+    // role the QML gives it.
+    contentItem: Item {
+        Accessible.role: Accessible.Grouping
+        Accessible.name: control.groupName
+    }
 
     Binding {
         target: control.contentItem

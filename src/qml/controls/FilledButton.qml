@@ -32,8 +32,10 @@ Button {
     Keys.onEnterPressed: control.clicked()
 
     // Hidden rather than removed while busy, so the button keeps its size.
+    // The button's name already says it.
     contentItem: Label {
         opacity: control.busy ? 0 : 1
+        Accessible.ignored: true
         text: control.text
         font: control.font
         color: control.enabled ? control.ink : Qt.alpha(control.theme.onSurface, 0.38)

@@ -55,9 +55,7 @@ Dialog {
     modal: true
     focus: true
     closePolicy: dialog.dismissible ? Popup.CloseOnEscape | Popup.CloseOnPressOutside : Popup.NoAutoClose
-    padding: 24
-    topPadding: 16
-    bottomPadding: 8
+    padding: 0
     font.pixelSize: 14
 
     onAboutToShow: {
@@ -91,85 +89,107 @@ Dialog {
         color: dialog.theme.surface
         radius: 28
     }
+    // The title and the buttons are part of the content below.
+    header: null
+    footer: null
 
-    header: Label {
-        text: dialog.title
-        visible: dialog.title.length > 0
-        topPadding: 24
-        leftPadding: 24
-        rightPadding: 24
-        bottomPadding: 0
-        wrapMode: Text.Wrap
-        font.pixelSize: 24
-        color: dialog.titleColor
-        Accessible.role: Accessible.Heading
-    }
-
+    // Title, text and buttons in one item, in reading order, so that a screen reader meets the
+    // dialog as one: its title as name, its text as description, then the buttons. The popup's
+    // own item cannot carry that role.
     // The body's column must be addressable to take the dialog's children, so this assignment
     // cannot be deferred.
     // qmllint disable deferred-property-id
     contentItem: FocusScope {
-        implicitWidth: scroller.implicitWidth
-        implicitHeight: scroller.implicitHeight
+        objectName: "dialogFrame"
+        implicitWidth: Math.max(heading.implicitWidth, scroller.implicitWidth + 48, buttons.implicitWidth + 48)
+        implicitHeight: layout.implicitHeight
         focus: true
         Keys.enabled: dialog.confirmOnEnter
         Keys.onReturnPressed: dialog.confirm()
         Keys.onEnterPressed: dialog.confirm()
 
-        ScrollView {
-            id: scroller
+        Accessible.role: Accessible.Dialog
+        Accessible.name: dialog.title
+        Accessible.description: dialog.text
+
+        ColumnLayout {
+            id: layout
 
             anchors.fill: parent
-            contentWidth: availableWidth
-            clip: true
-            // A long text on a small window must show that there is more below.
-            ScrollBar.vertical.policy: scroller.contentHeight > scroller.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+            spacing: 0
 
-            ColumnLayout {
-                id: bodyColumn
+            Label {
+                id: heading
 
-                width: scroller.availableWidth
-                spacing: 12
+                objectName: "dialogTitle"
+                Layout.fillWidth: true
+                text: dialog.title
+                visible: dialog.title.length > 0
+                topPadding: 24
+                leftPadding: 24
+                rightPadding: 24
+                wrapMode: Text.Wrap
+                font.pixelSize: 24
+                color: dialog.titleColor
+                Accessible.role: Accessible.Heading
+            }
 
-                Label {
-                    Layout.fillWidth: true
-                    visible: dialog.text.length > 0
-                    text: dialog.text
-                    wrapMode: Text.Wrap
-                    lineHeight: 1.3
-                    color: dialog.theme.onSurfaceVariant
+            ScrollView {
+                id: scroller
+
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.topMargin: 16
+                Layout.leftMargin: 24
+                Layout.rightMargin: 24
+                Layout.bottomMargin: 8
+                Layout.preferredHeight: bodyColumn.implicitHeight
+                contentWidth: availableWidth
+                clip: true
+                // A long text on a small window must show that there is more below.
+                ScrollBar.vertical.policy: scroller.contentHeight > scroller.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+
+                ColumnLayout {
+                    id: bodyColumn
+
+                    width: scroller.availableWidth
+                    spacing: 12
+
+                    Label {
+                        Layout.fillWidth: true
+                        visible: dialog.text.length > 0
+                        text: dialog.text
+                        wrapMode: Text.Wrap
+                        lineHeight: 1.3
+                        color: dialog.theme.onSurfaceVariant
+                    }
                 }
             }
-        }
-    }
 
-    footer: Item {
-        implicitHeight: buttons.implicitHeight + 24 + 16
-        implicitWidth: buttons.implicitWidth + 48
+            RowLayout {
+                id: buttons
 
-        RowLayout {
-            id: buttons
+                Layout.alignment: Qt.AlignRight
+                Layout.topMargin: 16
+                Layout.rightMargin: 24
+                Layout.bottomMargin: 24
+                spacing: 8
 
-            anchors.right: parent.right
-            anchors.rightMargin: 24
-            anchors.top: parent.top
-            anchors.topMargin: 16
-            spacing: 8
+                TextButton {
+                    id: cancelButton
 
-            TextButton {
-                id: cancelButton
-
-                objectName: "dialogCancel"
-                visible: dialog.cancelText.length > 0
-                text: dialog.cancelText
-                onClicked: dialog.close()
-            }
-            FilledButton {
-                objectName: "dialogConfirm"
-                text: dialog.confirmText
-                fill: dialog.confirmColor
-                ink: dialog.confirmTextColor
-                onClicked: dialog.confirm()
+                    objectName: "dialogCancel"
+                    visible: dialog.cancelText.length > 0
+                    text: dialog.cancelText
+                    onClicked: dialog.close()
+                }
+                FilledButton {
+                    objectName: "dialogConfirm"
+                    text: dialog.confirmText
+                    fill: dialog.confirmColor
+                    ink: dialog.confirmTextColor
+                    onClicked: dialog.confirm()
+                }
             }
         }
     }

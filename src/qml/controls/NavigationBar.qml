@@ -23,6 +23,7 @@ Rectangle {
     color: bar.theme.surface
 
     Accessible.role: Accessible.PageTabList
+    Accessible.name: qsTr("Main navigation")
 
     RowLayout {
         anchors.fill: parent
@@ -31,7 +32,9 @@ Rectangle {
         Repeater {
             model: bar.destinations
 
-            delegate: AbstractButton {
+            // Tab buttons, so that a screen reader meets each destination as a page tab: Qt 6.4
+            // keeps the role a control's own type gives and drops one set in QML.
+            delegate: TabButton {
                 id: destination
 
                 required property var modelData
@@ -45,8 +48,8 @@ Rectangle {
                 Layout.preferredWidth: 1
                 focusPolicy: Qt.StrongFocus
                 hoverEnabled: true
+                checkable: false
 
-                Accessible.role: Accessible.PageTab
                 Accessible.name: destination.modelData.label
                 Accessible.selected: destination.selected
                 Accessible.description: destination.keys
@@ -90,6 +93,7 @@ Rectangle {
                         width: Math.min(implicitWidth, parent.width - 4)
                         text: destination.modelData.label
                         elide: Text.ElideRight
+                        Accessible.ignored: true
                         font.pixelSize: bar.theme.navLabelSize
                         font.weight: destination.selected ? bar.theme.navLabelWeightSelected : bar.theme.navLabelWeightUnselected
                         color: destination.selected ? bar.theme.brand : bar.theme.muted

@@ -42,7 +42,9 @@ Item {
         Repeater {
             model: picker.options
 
-            delegate: AbstractButton {
+            // Tab buttons, so that a screen reader meets each choice as a page tab: Qt 6.4 keeps
+            // the role a control's own type gives and drops one set in QML.
+            delegate: TabButton {
                 id: segment
 
                 required property var modelData
@@ -59,7 +61,6 @@ Item {
                 hoverEnabled: true
                 checkable: false
 
-                Accessible.role: Accessible.PageTab
                 Accessible.name: segment.modelData.label
                 Accessible.selected: segment.selected
                 Keys.onReturnPressed: segment.clicked()
@@ -112,6 +113,7 @@ Item {
                     }
                     Label {
                         text: segment.modelData.label
+                        Accessible.ignored: true
                         font.pixelSize: 14
                         font.weight: Font.Medium
                         color: segment.selected ? picker.theme.onSecondaryContainer : picker.theme.onSurface

@@ -22,9 +22,11 @@ Button {
     Keys.onReturnPressed: control.clicked()
     Keys.onEnterPressed: control.clicked()
 
+    // The button's name already says it.
     contentItem: Label {
         text: control.text
         font: control.font
+        Accessible.ignored: true
         color: control.enabled ? control.theme.brand : Qt.alpha(control.theme.onSurface, 0.38)
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter

@@ -27,8 +27,14 @@ Card {
         required property string currency
         // Undefined keeps the theme's text colour.
         property var color
+        // When not empty, announced whenever it changes.
+        property string alert
 
         spacing: 4
+
+        // Caption and figure read as one: "Balance 10000.00 USD".
+        Accessible.role: Accessible.StaticText
+        Accessible.name: metric.label + " " + Format.money(metric.value, metric.currency)
 
         Label {
             Layout.fillWidth: true
@@ -36,6 +42,7 @@ Card {
             color: ThemeProvider.palette.mutedGrey
             font.pixelSize: 12
             elide: Text.ElideRight
+            Accessible.ignored: true
         }
         Label {
             objectName: "metricValue"
@@ -48,8 +55,20 @@ Card {
             fontSizeMode: Text.HorizontalFit
             minimumPixelSize: 10
             elide: Text.ElideRight
+            Accessible.ignored: true
+
+            // Inside the figure, which screen readers skip, so that it takes no room in the
+            // layout and reads as part of the metric.
+            Item {
+                objectName: "metricAlert"
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: metric.alert
+                Accessible.ignored: metric.alert.length === 0
+            }
         }
     }
+
+    groupName: qsTr("Account")
 
     ColumnLayout {
         anchors.fill: parent
@@ -89,6 +108,7 @@ Card {
                     color: badge.tint
                     font.pixelSize: 11
                     font.bold: true
+                    Accessible.ignored: true
                 }
             }
         }
@@ -123,6 +143,8 @@ Card {
                 currency: card.currency
                 // Not a number fails the comparison and reads as a loss.
                 color: card.profit >= 0 ? ThemeProvider.palette.green : ThemeProvider.palette.red
+                // Said when the P/L crosses zero; the figure itself changes with every price.
+                alert: card.profit >= 0 ? (card.profit > 0 ? qsTr("P/L positive") : qsTr("P/L zero")) : qsTr("P/L negative")
             }
         }
     }

@@ -61,6 +61,8 @@ Card {
         }
     }
 
+    groupName: qsTr("Signal")
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 12
@@ -71,6 +73,9 @@ Card {
 
             Rectangle {
                 objectName: "actionBox"
+                // An alert, so that a new signal is announced as it comes.
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: qsTr("Signal %1").arg(card.action)
                 implicitWidth: actionLabel.implicitWidth + 24
                 implicitHeight: actionLabel.implicitHeight + 12
                 radius: 10
@@ -88,6 +93,7 @@ Card {
                     font.pixelSize: 18
                     font.bold: true
                     font.letterSpacing: 1
+                    Accessible.ignored: true
                 }
             }
 

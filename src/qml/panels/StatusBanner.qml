@@ -74,7 +74,8 @@ Rectangle {
         color: Qt.alpha(banner._tint, banner._row === "live" ? 0.2 : 0.15)
     }
 
-    Accessible.role: Accessible.StaticText
+    // An alert, so that a change of the connection is announced as it happens.
+    Accessible.role: Accessible.AlertMessage
     Accessible.name: banner.text
 
     RowLayout {
@@ -100,6 +101,7 @@ Rectangle {
             maximumLineCount: 1
             elide: Text.ElideRight
             textFormat: Text.PlainText
+            Accessible.ignored: true
         }
     }
 }

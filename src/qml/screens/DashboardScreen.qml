@@ -103,6 +103,8 @@ Rectangle {
 
         signal flipped(bool on)
 
+        groupName: qsTr("Elite auto-trade")
+
         RowLayout {
             anchors.fill: parent
             spacing: 12
@@ -118,6 +120,8 @@ Rectangle {
                     font.pixelSize: 15
                     font.weight: Font.DemiBold
                     wrapMode: Text.Wrap
+                    // The group's name and the switch's already say it.
+                    Accessible.ignored: true
                 }
                 Label {
                     Layout.fillWidth: true
@@ -152,6 +156,8 @@ Rectangle {
         required property KeyedListModel lines
         required property int shownLines
 
+        groupName: qsTr("Activity")
+
         ColumnLayout {
             anchors.fill: parent
             spacing: 8
@@ -162,6 +168,8 @@ Rectangle {
                 color: logCard.theme.text
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
+                // The group's name already says it.
+                Accessible.ignored: true
             }
             Label {
                 objectName: "activityEmpty"
@@ -286,6 +294,7 @@ Rectangle {
                                     font.pixelSize: 17
                                     font.bold: true
                                     wrapMode: Text.Wrap
+                                    Accessible.role: Accessible.Heading
                                 }
                                 Label {
                                     Layout.fillWidth: true

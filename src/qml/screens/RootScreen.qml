@@ -20,6 +20,15 @@ Rectangle {
     objectName: "rootScreen"
     color: ThemeProvider.palette.background
 
+    // The keyboard starts on the first control of the screen (once the disclaimer has gone, for
+    // one), where a screen reader tells where the user is, not on the screen as a whole. Only
+    // after the host that made the screen has given the screen itself the focus.
+    Timer {
+        running: true
+        interval: 0
+        onTriggered: root.nextItemInFocusChain(true)?.forceActiveFocus(Qt.OtherFocusReason)
+    }
+
     // A trade key on another destination goes Home first, so the question opens over the
     // screen whose button it stands for.
     function _tradeFromKeyboard(side: string): void {

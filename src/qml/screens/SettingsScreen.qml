@@ -172,6 +172,7 @@ FocusScope {
                                 hint: row.hint
                                 numeric: row.numeric
                                 text: row.text
+                                Accessible.description: row.note
                                 onTextChanged: form.setText(row.index, input.text)
                             }
 
@@ -187,12 +188,15 @@ FocusScope {
                                 rightPadding: 0
                                 text: row.label
                                 checked: row.checked
+                                Accessible.description: row.note
                                 onToggled: form.setChecked(row.index, toggle.checked)
                             }
 
+                            // Read out as the field's description instead.
                             Note {
                                 visible: row.note.length > 0
                                 text: row.note
+                                Accessible.ignored: true
                             }
                         }
                     }

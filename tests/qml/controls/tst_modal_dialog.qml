@@ -59,7 +59,7 @@ Item {
         }
 
         function test_opens_on_cancel() {
-            const cancel = findChild(dialog.footer, "dialogCancel");
+            const cancel = findChild(dialog.contentItem, "dialogCancel");
             verify(cancel.activeFocus);
             // Shown, so the user can see what Enter would answer.
             verify(cancel.visualFocus);
@@ -74,9 +74,9 @@ Item {
                 { tag: "Space presses the focused cancel button", act: () => keyClick(Qt.Key_Space), yes: false },
                 { tag: "Tab to confirm, then Return", act: () => { keyClick(Qt.Key_Tab); keyClick(Qt.Key_Return); }, yes: true },
                 { tag: "Tab to confirm, then Space", act: () => { keyClick(Qt.Key_Tab); keyClick(Qt.Key_Space); }, yes: true },
-                { tag: "the confirm button", act: () => mouseClick(findChild(dialog.footer, "dialogConfirm")), yes: true },
+                { tag: "the confirm button", act: () => mouseClick(findChild(dialog.contentItem, "dialogConfirm")), yes: true },
                 { tag: "Escape answers no", act: () => keyClick(Qt.Key_Escape), yes: false },
-                { tag: "the cancel button", act: () => mouseClick(findChild(dialog.footer, "dialogCancel")), yes: false },
+                { tag: "the cancel button", act: () => mouseClick(findChild(dialog.contentItem, "dialogCancel")), yes: false },
                 { tag: "a click outside answers no", act: () => mouseClick(root, 5, 5), yes: false }
             ];
         }
@@ -91,7 +91,7 @@ Item {
         // Opened again after a mouse answer, the keyboard is back on the cancel button.
         function test_every_opening_starts_on_cancel() {
             keyClick(Qt.Key_Tab);
-            mouseClick(findChild(dialog.footer, "dialogCancel"));
+            mouseClick(findChild(dialog.contentItem, "dialogCancel"));
             tryCompare(dialog, "visible", false);
             dialog.open();
             tryCompare(dialog, "opened", true);

@@ -41,8 +41,8 @@ Item {
         function test_texts() {
             compare(dialog.title, "Close position?");
             compare(dialog.text, "Close position #123456789 at the current market price?");
-            compare(findChild(dialog.footer, "dialogCancel").text, "Cancel");
-            compare(findChild(dialog.footer, "dialogConfirm").text, "Close");
+            compare(findChild(dialog.contentItem, "dialogCancel").text, "Cancel");
+            compare(findChild(dialog.contentItem, "dialogConfirm").text, "Close");
         }
 
         // Tickets beyond 32 bits are common on live servers; they must not turn into an
@@ -54,8 +54,8 @@ Item {
 
         function test_answer_data() {
             return [
-                { tag: "Close confirms", act: () => mouseClick(findChild(dialog.footer, "dialogConfirm")), yes: true },
-                { tag: "Cancel answers no", act: () => mouseClick(findChild(dialog.footer, "dialogCancel")), yes: false },
+                { tag: "Close confirms", act: () => mouseClick(findChild(dialog.contentItem, "dialogConfirm")), yes: true },
+                { tag: "Cancel answers no", act: () => mouseClick(findChild(dialog.contentItem, "dialogCancel")), yes: false },
                 { tag: "Escape answers no", act: () => keyClick(Qt.Key_Escape), yes: false },
                 { tag: "a click outside answers no", act: () => mouseClick(root, 5, 5), yes: false }
             ];

@@ -45,7 +45,7 @@ Item {
         }
 
         function confirmButton(dialog: var): Item {
-            return findChild(dialog.footer, "dialogConfirm");
+            return findChild(dialog.contentItem, "dialogConfirm");
         }
 
         function test_trade_dialog_data() {
@@ -62,7 +62,7 @@ Item {
             });
             compare(dialog.objectName, "tradeConfirmDialog");
             compare(dialog.title, "Confirm " + data.side);
-            compare(dialog.header.color, Qt.color(data.colour));
+            compare(findChild(dialog.contentItem, "dialogTitle").color, Qt.color(data.colour));
             compare(dialog.text,
                     "Place a " + data.side + " market order on XAUUSD\n\n"
                     + "Volume: 0.01 lots\nStop loss: 300.0 pips\nTake profit: 600.0 pips\n\n"
@@ -72,7 +72,7 @@ Item {
             compare(confirm.text, "Confirm");
             compare(confirm.background.color, Qt.color(data.colour));
             compare(confirm.contentItem.color, Qt.color(data.ink));
-            compare(findChild(dialog.footer, "dialogCancel").text, "Cancel");
+            compare(findChild(dialog.contentItem, "dialogCancel").text, "Cancel");
 
             mouseClick(confirm);
             tryCompare(answers, "count", 1);
@@ -111,9 +111,9 @@ Item {
             const confirm = confirmButton(dialog);
             compare(confirm.text, "Enable");
             compare(confirm.background.color, Qt.color("#9B6819"));
-            compare(dialog.header.color, ThemeProvider.palette.text);
+            compare(findChild(dialog.contentItem, "dialogTitle").color, ThemeProvider.palette.text);
 
-            mouseClick(findChild(dialog.footer, "dialogCancel"));
+            mouseClick(findChild(dialog.contentItem, "dialogCancel"));
             tryCompare(answers, "count", 1);
             compare(answers.signalArguments[0][0], false);
         }

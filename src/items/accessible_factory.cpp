@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: MIT
+#include "items/accessible_factory.h"
+
+#include "items/accessible_quick_item.h"
+#include "items/inert_area.h"
+#include "items/text_field_accessible.h"
+
+#include <QQuickItem>
+
+namespace brevenor {
+
+namespace {
+
+// Hidden, and with no children, while a modal dialog covers it.
+class InertAreaAccessible : public AccessibleQuickItem
+{
+public:
+    using AccessibleQuickItem::AccessibleQuickItem;
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = AccessibleQuickItem::state();
+        state.invisible = state.invisible || area()->inert();
+        return state;
+    }
+
+protected:
+    QList<QQuickItem *> children() const override
+    {
+        return area()->inert() ? QList<QQuickItem *>() : AccessibleQuickItem::children();
+    }
+
+private:
+    InertArea *area() const { return static_cast<InertArea *>(item()); }
+};
+
+// A text item: plain text, unless its Accessible object was given another role (a heading),
+// which Qt's own interface would replace with plain text.
+class TextAccessible : public AccessibleQuickItem
+{
+public:
+    using AccessibleQuickItem::AccessibleQuickItem;
+
+    QAccessible::Role role() const override
+    {
+        const QAccessible::Role declared = AccessibleQuickItem::role();
+        return declared == QAccessible::NoRole ? QAccessible::StaticText : declared;
+    }
+};
+
+// Asked for each class of an object's hierarchy, the most derived first, before Qt's factory
+// answers for QQuickItem; null leaves the object to Qt. Qt may ask while the object is still
+// being built, so the choice rests on the object's class alone.
+QAccessibleInterface *interfaceFor(const QString &, QObject *object)
+{
+    auto *const item = qobject_cast<QQuickItem *>(object);
+    if (!item)
+        return nullptr;
+    if (auto *const area = qobject_cast<InertArea *>(item))
+        return new InertAreaAccessible(area);
+    if (item->inherits("QQuickTextInput"))
+        return new TextFieldAccessible(item);
+    if (item->inherits("QQuickText"))
+        return new TextAccessible(item);
+    return nullptr;
+}
+
+} // namespace
+
+void installAccessibleInterfaces()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(interfaceFor);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+} // namespace brevenor

@@ -1,0 +1,435 @@
+// SPDX-License-Identifier: MIT
+// The screens as a screen reader meets them, through Qt's in-process accessibility interface:
+// roles and names, the order of Tab, what a modal dialog hides, and what is announced.
+#include "backend_fixture.h"
+#include "items/accessible_quick_item.h"
+#include "shell_fixture.h"
+#include "support/test_main.h"
+
+#include <QAccessible>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+
+#include <functional>
+#include <memory>
+
+using brevenor::test::FakeBackend;
+using brevenor::test::FakeHttpServer;
+using brevenor::test::FakeReply;
+using brevenor::test::Shell;
+
+namespace {
+
+// One element as a screen reader names it: "PageTab Home".
+QString spoken(QAccessibleInterface *element)
+{
+    if (!element)
+        return QStringLiteral("<nothing>");
+    const QString role = QString::fromLatin1(QMetaEnum::fromType<QAccessible::Role>().valueToKey(element->role()));
+    return role + QLatin1Char(' ') + element->text(QAccessible::Name);
+}
+
+QString focused(const Shell &shell)
+{
+    QQuickItem *item = shell.window()->activeFocusItem();
+    return item ? spoken(QAccessible::queryAccessibleInterface(item)) : QStringLiteral("<nothing>");
+}
+
+// Every element reachable from `root` in the accessible tree, depth first, in reading order.
+QList<QAccessibleInterface *> elements(QAccessibleInterface *root)
+{
+    QList<QAccessibleInterface *> found;
+    if (!root)
+        return found;
+    for (int i = 0; i < root->childCount(); ++i) {
+        QAccessibleInterface *child = root->child(i);
+        if (!child)
+            continue;
+        found << child << elements(child);
+    }
+    return found;
+}
+
+QList<QAccessibleInterface *> shownElements(const Shell &shell)
+{
+    QList<QAccessibleInterface *> shown;
+    const auto all = elements(QAccessible::queryAccessibleInterface(shell.window()));
+    for (QAccessibleInterface *element : all) {
+        if (!element->state().invisible)
+            shown << element;
+    }
+    return shown;
+}
+
+QStringList spokenAll(const QList<QAccessibleInterface *> &list)
+{
+    QStringList out;
+    for (QAccessibleInterface *element : list)
+        out << spoken(element);
+    return out;
+}
+
+// What Tab (or Shift+Tab) reaches, `count` presses from where the keyboard is now.
+QStringList tabStops(const Shell &shell, int count, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QStringList stops;
+    for (int i = 0; i < count; ++i) {
+        shell.press(Qt::Key_Tab, modifiers);
+        stops << focused(shell);
+    }
+    return stops;
+}
+
+QStringList reversed(QStringList list)
+{
+    std::reverse(list.begin(), list.end());
+    return list;
+}
+
+// The first shown element with this role and name, or null.
+QAccessibleInterface *find(const Shell &shell, QAccessible::Role role, const QString &name)
+{
+    const auto shown = shownElements(shell);
+    for (QAccessibleInterface *element : shown) {
+        if (element->role() == role && element->text(QAccessible::Name) == name)
+            return element;
+    }
+    return nullptr;
+}
+
+// The roles a user can operate; each must have a name of its own, and no child that repeats it.
+bool isControl(QAccessible::Role role)
+{
+    return role == QAccessible::Button || role == QAccessible::CheckBox || role == QAccessible::PageTab
+        || role == QAccessible::EditableText;
+}
+
+void checkControlsAreNamed(const Shell &shell)
+{
+    const auto shown = shownElements(shell);
+    for (QAccessibleInterface *element : shown) {
+        if (!isControl(element->role()) && !element->state().focusable)
+            continue;
+        QVERIFY2(!element->text(QAccessible::Name).isEmpty(), qPrintable(spoken(element) + " has no name"));
+        for (int i = 0; isControl(element->role()) && i < element->childCount(); ++i) {
+            QAccessibleInterface *child = element->child(i);
+            QVERIFY2(!child || child->role() != QAccessible::StaticText || child->state().invisible,
+                     qPrintable(spoken(element) + " repeats itself in " + spoken(child)));
+        }
+    }
+}
+
+// The new names of the alert elements shown when it was made. Qt tells screen readers of each
+// change as it happens; the offscreen platform has no bridge to hear it, so the names are
+// followed at their source, the elements' Accessible objects.
+class AlertRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit AlertRecorder(const Shell &shell)
+    {
+        const auto shown = shownElements(shell);
+        for (QAccessibleInterface *element : shown) {
+            QObject *attached = element->role() == QAccessible::AlertMessage
+                ? brevenor::accessibleAttached(element->object())
+                : nullptr;
+            if (attached)
+                connect(attached, SIGNAL(nameChanged()), this, SLOT(heard()));
+        }
+    }
+
+    QStringList said;
+
+private Q_SLOTS:
+    void heard() { said << sender()->property("name").toString(); }
+};
+
+const QStringList dashboardStops = {
+    "Button Refresh", "CheckBox Elite auto-trade", "Button BUY",      "Button SELL",      "PageTab Home",
+    "PageTab Chart",  "PageTab Positions",         "PageTab History", "PageTab Settings",
+};
+
+} // namespace
+
+class AccessibilityTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(brevenor::test::usesPrivateKeyring(),
+                 "run through tests/integration/run_with_keyring.sh: these tests store sign-in tokens");
+        // As when a screen reader is running: controls then make their accessible objects.
+        QAccessible::setActive(true);
+    }
+
+    void init()
+    {
+        m_backend = std::make_unique<FakeBackend>();
+        brevenor::test::resetForTrading(m_accounts, m_backend->server);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/Brevenor/")));
+    }
+
+    void loginScreen()
+    {
+        Shell shell;
+        QTRY_VERIFY(shell.shown(QStringLiteral("emailField")));
+        checkControlsAreNamed(shell);
+        QVERIFY(find(shell, QAccessible::Heading, QStringLiteral("Brevenor")));
+
+        const QStringList stops = {"EditableText Email", "EditableText Password", "Button Show password",
+                                   "Button Sign in", "Button Create an account"};
+        shell.click(shell.shown(QStringLiteral("emailField")));
+        QCOMPARE(tabStops(shell, 5), stops.mid(1) + stops.mid(0, 1));
+        QCOMPARE(tabStops(shell, 5, Qt::ShiftModifier), reversed(stops));
+    }
+
+    // The password reads as the role of a password entry, its name and as many mask characters as
+    // were typed: in the element's value and in its text, however it is asked.
+    void passwordIsMasked()
+    {
+        Shell shell;
+        QTRY_VERIFY(shell.shown(QStringLiteral("passwordField")));
+        shell.typeInto(shell.shown(QStringLiteral("passwordField")), QStringLiteral("hunter2!"));
+
+        QAccessibleInterface *field =
+            QAccessible::queryAccessibleInterface(shell.shown(QStringLiteral("passwordField")));
+        QVERIFY(field);
+        QCOMPARE(spoken(field), QStringLiteral("EditableText Password"));
+        QVERIFY(field->state().passwordEdit);
+        const QString masked(8, QChar(0x2022));
+        QCOMPARE(field->text(QAccessible::Value), masked);
+        QAccessibleTextInterface *text = field->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->characterCount(), 8);
+        QCOMPARE(text->text(0, text->characterCount()), masked);
+        int start = 0;
+        int end = 0;
+        QCOMPARE(text->textAtOffset(0, QAccessible::LineBoundary, &start, &end), masked);
+        for (QAccessibleInterface *element : shownElements(shell))
+            QVERIFY2(!element->text(QAccessible::Value).contains(QStringLiteral("hunter2")),
+                     qPrintable(spoken(element)));
+
+        // Shown on screen at the user's request, it reads as it shows; hidden again, it is masked
+        // again and keeps its name.
+        shell.click(shell.shown(QStringLiteral("eyeButton")));
+        QTRY_VERIFY(!field->state().passwordEdit);
+        QCOMPARE(field->text(QAccessible::Value), QStringLiteral("hunter2!"));
+        shell.click(shell.shown(QStringLiteral("eyeButton")));
+        QTRY_VERIFY(field->state().passwordEdit);
+        QCOMPARE(field->text(QAccessible::Value), masked);
+        QCOMPARE(spoken(field), QStringLiteral("EditableText Password"));
+    }
+
+    void dashboard()
+    {
+        Shell shell;
+        QVERIFY(brevenor::test::enterDestination(shell, 0));
+        QTRY_VERIFY(find(shell, QAccessible::AlertMessage, QStringLiteral("Signal BUY")));
+        checkControlsAreNamed(shell);
+
+        struct Expected
+        {
+            QAccessible::Role role;
+            QString name;
+        };
+        const QList<Expected> expected = {
+            {QAccessible::Heading, "XAUUSD · Gold"},
+            {QAccessible::AlertMessage, "DEMO MODE — no real money at risk"},
+            {QAccessible::Grouping, "Account"},
+            {QAccessible::StaticText, "Balance 10000.00 USD"},
+            {QAccessible::StaticText, "Equity 10012.50 USD"},
+            {QAccessible::StaticText, "P/L 12.50 USD"},
+            {QAccessible::AlertMessage, "P/L positive"},
+            {QAccessible::Grouping, "Signal"},
+            {QAccessible::AlertMessage, "Signal BUY"},
+            {QAccessible::Grouping, "Elite auto-trade"},
+            {QAccessible::Grouping, "Activity"},
+            {QAccessible::PageTabList, "Main navigation"},
+        };
+        for (const Expected &element : expected)
+            QVERIFY2(find(shell, element.role, element.name), qPrintable(element.name));
+        // Each figure is one element with its caption, not a caption and a lone number.
+        const QStringList shown = spokenAll(shownElements(shell));
+        QVERIFY2(!shown.contains(QStringLiteral("StaticText Balance")), qPrintable(shown.join('\n')));
+        QVERIFY2(!shown.contains(QStringLiteral("StaticText 10000.00 USD")), qPrintable(shown.join('\n')));
+
+        shell.shown(QStringLiteral("dashboardRefresh"))->forceActiveFocus(Qt::TabFocusReason);
+        // Twice round in each direction: a control skipped only from the second round on is a
+        // fault users met.
+        QCOMPARE(tabStops(shell, 18), dashboardStops.mid(1) + dashboardStops + dashboardStops.mid(0, 1));
+        QCOMPARE(tabStops(shell, 18, Qt::ShiftModifier), reversed(dashboardStops) + reversed(dashboardStops));
+    }
+
+    void settingsScreen()
+    {
+        Shell shell;
+        QVERIFY(brevenor::test::enterDestination(shell, 4));
+        checkControlsAreNamed(shell);
+        QVERIFY(find(shell, QAccessible::Heading, QStringLiteral("Settings")));
+        QVERIFY(find(shell, QAccessible::PageTabList, QStringLiteral("Theme")));
+
+        // Help texts are the fields' descriptions, and not read a second time after them.
+        const QList<QPair<QString, QString>> described = {
+            {"Backend URL", "This is the address of the FastAPI bridge server"},
+            {"Central API URL", "This is the address of the account server"},
+            {"Desktop notifications", "Tells you on the desktop"},
+        };
+        for (const auto &[name, help] : described) {
+            QAccessibleInterface *field = find(shell, QAccessible::EditableText, name);
+            if (!field)
+                field = find(shell, QAccessible::CheckBox, name);
+            QVERIFY2(field, qPrintable(name));
+            QVERIFY2(field->text(QAccessible::Description).startsWith(help), qPrintable(name));
+            QVERIFY2(!spokenAll(shownElements(shell)).join('\n').contains(help), qPrintable(help));
+        }
+
+        const QStringList stops = {
+            "PageTab Light",
+            "PageTab Dark",
+            "PageTab Golden",
+            "EditableText Backend URL",
+            "EditableText Central API URL",
+            "EditableText Symbol",
+            "EditableText Lot size",
+            "EditableText Stop loss (pips)",
+            "EditableText Take profit (pips)",
+            "EditableText Refresh interval (seconds)",
+            "EditableText Auto-trade cooldown (minutes)",
+            "CheckBox Desktop notifications",
+            "Button Save",
+            "Button Log out",
+            "PageTab Home",
+            "PageTab Chart",
+            "PageTab Positions",
+            "PageTab History",
+            "PageTab Settings",
+        };
+        QQuickItem *firstTab = shell.shown(QStringLiteral("navigation_4"));
+        QVERIFY(firstTab);
+        firstTab->forceActiveFocus(Qt::TabFocusReason);
+        QCOMPARE(tabStops(shell, int(stops.size())), stops);
+        QCOMPARE(tabStops(shell, int(stops.size()), Qt::ShiftModifier), reversed(stops).mid(1) + stops.mid(18));
+    }
+
+    // Each dialog: the screen behind it is gone from the tree, the dialog is one element named
+    // by its title and described by its text, which comes before its buttons.
+    void dialogsHideTheScreenBehind_data()
+    {
+        QTest::addColumn<int>("destination");
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("textStart");
+        // Where the keyboard is once the dialog has been answered from the keyboard: after the
+        // disclaimer on the first control of the main screen, else back where it was.
+        QTest::addColumn<QString>("focusAfter");
+        QTest::newRow("disclaimer") << -1 << QString() << "Before you start"
+                                    << "This app analyzes XAUUSD"
+                                    << "Button Refresh";
+        QTest::newRow("manual order") << 0 << "buyButton"
+                                      << "Confirm BUY"
+                                      << "Place a BUY market order on XAUUSD"
+                                      << "Button BUY";
+        QTest::newRow("auto-trade") << 0 << "autoTradeSwitch"
+                                    << "Enable auto-trade?"
+                                    << "While enabled, this app will ask the backend"
+                                    << "CheckBox Elite auto-trade";
+        QTest::newRow("log out") << 4 << "logoutButton"
+                                 << "Log out?"
+                                 << "You can log back in any time"
+                                 << "Button Log out";
+    }
+
+    void dialogsHideTheScreenBehind()
+    {
+        QFETCH(int, destination);
+        QFETCH(QString, opener);
+        QFETCH(QString, title);
+        QFETCH(QString, textStart);
+        QFETCH(QString, focusAfter);
+        Shell shell;
+        if (destination < 0) {
+            QTRY_VERIFY(shell.shown(QStringLiteral("emailField")));
+            shell.typeInto(shell.shown(QStringLiteral("emailField")), QString::fromLatin1(brevenor::test::userEmail));
+            shell.typeInto(shell.shown(QStringLiteral("passwordField")), QStringLiteral("correct horse"));
+            shell.press(Qt::Key_Return);
+        } else {
+            QVERIFY(brevenor::test::enterDestination(shell, destination));
+            // From the keyboard, which also scrolls the control into view.
+            shell.shown(opener)->forceActiveFocus(Qt::TabFocusReason);
+            shell.press(Qt::Key_Space);
+        }
+        QTRY_VERIFY(find(shell, QAccessible::Dialog, title));
+        QTRY_VERIFY(shell.window()->activeFocusItem()
+                    && shell.window()->activeFocusItem()->objectName().startsWith(QStringLiteral("dialog")));
+
+        QAccessibleInterface *dialog = find(shell, QAccessible::Dialog, title);
+        QVERIFY(dialog->text(QAccessible::Description).startsWith(textStart));
+        const QList<QAccessibleInterface *> inside = elements(dialog);
+        for (QAccessibleInterface *element : shownElements(shell)) {
+            const bool partOfDialog = element == dialog || inside.contains(element);
+            QVERIFY2(partOfDialog || element->role() == QAccessible::AlertMessage,
+                     qPrintable(spoken(element) + " shows behind the dialog"));
+        }
+        QStringList order;
+        for (QAccessibleInterface *element : inside) {
+            if (!element->state().invisible)
+                order << spoken(element);
+        }
+        QCOMPARE(order.first(), QStringLiteral("Heading ") + title);
+        const qsizetype firstButton = order.indexOf(QRegularExpression(QStringLiteral("Button .*")));
+        QVERIFY2(firstButton > 1, qPrintable(order.join('\n')));
+        for (qsizetype i = firstButton; i < order.size(); ++i)
+            QVERIFY2(order.at(i).startsWith(QStringLiteral("Button ")), qPrintable(order.join('\n')));
+        checkControlsAreNamed(shell);
+
+        shell.press(destination < 0 ? Qt::Key_Return : Qt::Key_Escape);
+        QTRY_VERIFY(!find(shell, QAccessible::Dialog, title));
+        QTRY_COMPARE(focused(shell), focusAfter);
+    }
+
+    // A new signal, a change of connection and P/L crossing zero are announced; a refresh that
+    // changes none of them says nothing.
+    void changesAreAnnounced()
+    {
+        Shell shell;
+        QVERIFY(brevenor::test::enterDestination(shell, 0));
+        QTRY_VERIFY(find(shell, QAccessible::AlertMessage, QStringLiteral("Signal BUY")));
+        AlertRecorder recorder(shell);
+
+        brevenor::test::refresh(shell);
+        QCOMPARE(recorder.said, QStringList());
+
+        m_backend->server.route("GET", QStringLiteral("/analysis/XAUUSD"),
+                                FakeReply::json(200,
+                                                R"({"symbol":"XAUUSD","action":"SELL","confidence":0.6,)"
+                                                R"("price":2340.1,"votes":[],"indicators":{}})"));
+        m_backend->server.route("GET", QStringLiteral("/account"),
+                                FakeReply::json(200,
+                                                R"({"login":5012,"server":"Demo-1","is_demo":true,)"
+                                                R"("balance":10000.0,"equity":9990.0,"margin":0.0,)"
+                                                R"("margin_free":10000.0,"profit":-10.0,"currency":"USD",)"
+                                                R"("leverage":100})"));
+        brevenor::test::refresh(shell);
+        QTRY_VERIFY2(recorder.said.contains(QStringLiteral("Signal SELL")), qPrintable(recorder.said.join('|')));
+        QVERIFY(recorder.said.contains(QStringLiteral("P/L negative")));
+
+        recorder.said.clear();
+        const QString banner = brevenor::test::textOf(shell.shown(QStringLiteral("statusBannerText")));
+        for (const char *path : {"/account", "/analysis/XAUUSD", "/candles/XAUUSD", "/positions", "/pending-orders"})
+            m_backend->server.route("GET", QString::fromLatin1(path), FakeReply::json(500, R"({"detail":"down"})"));
+        brevenor::test::refresh(shell);
+        QTRY_VERIFY(brevenor::test::textOf(shell.shown(QStringLiteral("statusBannerText"))) != banner);
+        QTRY_VERIFY(recorder.said.contains(brevenor::test::textOf(shell.shown(QStringLiteral("statusBannerText")))));
+    }
+
+private:
+    FakeHttpServer m_accounts;
+    std::unique_ptr<FakeBackend> m_backend;
+};
+
+BREVENOR_TEST_MAIN(AccessibilityTest)
+#include "test_accessibility.moc"
