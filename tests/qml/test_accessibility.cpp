@@ -173,18 +173,90 @@ private Q_SLOTS:
         QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/Brevenor/")));
     }
 
-    void loginScreen()
+    // The other screens, with a position, a pending order and a closed trade to show: their
+    // titles are headings, their cards named groups, each figure one element with its caption.
+    void tradingScreens_data()
     {
+        QTest::addColumn<int>("destination");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("chart") << 1
+                               << QStringList{"Heading XAUUSD Chart", "Grouping Price chart",
+                                              "Chart Candlestick chart"};
+        QTest::newRow("positions") << 2
+                                   << QStringList{"Heading Orders & positions",
+                                                  "Grouping BUY_STOP order #12",
+                                                  "StaticText Entry 2350.50",
+                                                  "Button Cancel",
+                                                  "Grouping BUY position #11",
+                                                  "StaticText P/L 5.50",
+                                                  "Button Close"};
+        QTest::newRow("history") << 3
+                                 << QStringList{"Heading Trade History", "Button Refresh", "Grouping Closed trade"};
+    }
+
+    void tradingScreens()
+    {
+        QFETCH(int, destination);
+        QFETCH(QStringList, expected);
+        using namespace brevenor::test;
+        m_backend->server.route("GET", QStringLiteral("/candles/XAUUSD"), FakeReply::json(200, body::candles));
+        m_backend->server.route("GET", QStringLiteral("/positions"),
+                                FakeReply::json(200, body::list({body::position(11, "BUY", 0.1, 5.5)})));
+        m_backend->server.route("GET", QStringLiteral("/pending-orders"),
+                                FakeReply::json(200, body::list({body::pendingOrder(12, "BUY_STOP")})));
+        m_backend->server.route(
+            "GET", QStringLiteral("/history"),
+            FakeReply::json(
+                200,
+                body::list({body::historyTrade("SELL", 0.1, 2300.0, -3.0, QDateTime::currentSecsSinceEpoch() - 100)})));
+        Shell shell;
+        QVERIFY(enterDestination(shell, destination));
+        for (const QString &element : expected)
+            QTRY_VERIFY2(spokenAll(shownElements(shell)).contains(element), qPrintable(element));
+        checkControlsAreNamed(shell);
+        const auto shown = shownElements(shell);
+        for (QAccessibleInterface *element : shown) {
+            if (element->role() == QAccessible::Grouping)
+                QVERIFY2(!element->text(QAccessible::Name).isEmpty(), "a card without a name");
+        }
+    }
+
+    // The sign-in screens, each with its Tab stops in reading order; the Tab order is checked
+    // once round in each direction from the first field.
+    void signInScreens_data()
+    {
+        QTest::addColumn<bool>("registration");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<QStringList>("stops");
+        QTest::newRow("login") << false << "Brevenor"
+                               << QStringList{"EditableText Email", "EditableText Password", "Button Show password",
+                                              "Button Sign in", "Button Create an account"};
+        QTest::newRow("register") << true << "Create account"
+                                  << QStringList{"EditableText Email", "EditableText Password (min 8 characters)",
+                                                 "EditableText Confirm password", "Button Create account",
+                                                 "Button Back"};
+    }
+
+    void signInScreens()
+    {
+        QFETCH(bool, registration);
+        QFETCH(QString, heading);
+        QFETCH(QStringList, stops);
         Shell shell;
         QTRY_VERIFY(shell.shown(QStringLiteral("emailField")));
+        if (registration) {
+            shell.click(shell.shown(QStringLiteral("createAccountButton")));
+            QTRY_VERIFY(shell.shown(QStringLiteral("registerScreen")));
+            QTRY_VERIFY(!shell.shown(QStringLiteral("loginScreen")));
+        }
         checkControlsAreNamed(shell);
-        QVERIFY(find(shell, QAccessible::Heading, QStringLiteral("Brevenor")));
+        QVERIFY2(find(shell, QAccessible::Heading, heading), qPrintable(spokenAll(shownElements(shell)).join('\n')));
 
-        const QStringList stops = {"EditableText Email", "EditableText Password", "Button Show password",
-                                   "Button Sign in", "Button Create an account"};
-        shell.click(shell.shown(QStringLiteral("emailField")));
-        QCOMPARE(tabStops(shell, 5), stops.mid(1) + stops.mid(0, 1));
-        QCOMPARE(tabStops(shell, 5, Qt::ShiftModifier), reversed(stops));
+        shell.click(brevenor::test::shownIn(
+            shell.shown(registration ? QStringLiteral("registerScreen") : QStringLiteral("loginScreen")),
+            QStringLiteral("emailField")));
+        QCOMPARE(tabStops(shell, int(stops.size())), stops.mid(1) + stops.mid(0, 1));
+        QCOMPARE(tabStops(shell, int(stops.size()), Qt::ShiftModifier), reversed(stops));
     }
 
     // The password reads as the role of a password entry, its name and as many mask characters as
@@ -251,7 +323,7 @@ private Q_SLOTS:
             {QAccessible::PageTabList, "Main navigation"},
         };
         for (const Expected &element : expected)
-            QVERIFY2(find(shell, element.role, element.name), qPrintable(element.name));
+            QTRY_VERIFY2(find(shell, element.role, element.name), qPrintable(element.name));
         // Each figure is one element with its caption, not a caption and a lone number.
         const QStringList shown = spokenAll(shownElements(shell));
         QVERIFY2(!shown.contains(QStringLiteral("StaticText Balance")), qPrintable(shown.join('\n')));
@@ -262,6 +334,18 @@ private Q_SLOTS:
         // fault users met.
         QCOMPARE(tabStops(shell, 18), dashboardStops.mid(1) + dashboardStops + dashboardStops.mid(0, 1));
         QCOMPARE(tabStops(shell, 18, Qt::ShiftModifier), reversed(dashboardStops) + reversed(dashboardStops));
+
+        // The list scrolls to show the control Tab lands on: in the smallest window SELL starts
+        // below the bottom of the list.
+        shell.window()->resize(shell.window()->minimumSize());
+        QTRY_COMPARE(shell.window()->contentItem()->height(), qreal(shell.window()->minimumHeight()));
+        shell.shown(QStringLiteral("buyButton"))->forceActiveFocus(Qt::TabFocusReason);
+        shell.press(Qt::Key_Tab);
+        QCOMPARE(focused(shell), QStringLiteral("Button SELL"));
+        const QQuickItem *list = shell.shown(QStringLiteral("dashboardList"));
+        const QQuickItem *sell = shell.shown(QStringLiteral("sellButton"));
+        const QRectF viewport = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+        QTRY_VERIFY(viewport.contains(sell->mapRectToScene(QRectF(0, 0, sell->width(), sell->height()))));
     }
 
     void settingsScreen()

@@ -83,6 +83,7 @@ Rectangle {
 
                     Card {
                         objectName: "chartCard"
+                        groupName: qsTr("Price chart")
                         Layout.fillWidth: true
                         Layout.margins: 14
                         Layout.bottomMargin: 0
@@ -130,6 +131,7 @@ Rectangle {
 
                     Card {
                         objectName: "indicatorCard"
+                        groupName: qsTr("Indicator values")
                         Layout.fillWidth: true
                         Layout.leftMargin: 14
                         Layout.rightMargin: 14

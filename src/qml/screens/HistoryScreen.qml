@@ -44,6 +44,7 @@ Rectangle {
         // A profit that is not a number counts as a loss.
         readonly property bool inProfit: tile.profit >= 0
 
+        groupName: qsTr("Closed trade")
         padding: 12
 
         RowLayout {

@@ -100,12 +100,17 @@ Rectangle {
         Layout.preferredWidth: 1
         spacing: 2
 
+        // Caption and value read as one: "Entry 2350.50".
+        Accessible.role: Accessible.StaticText
+        Accessible.name: cell.label + " " + cell.value
+
         Label {
             Layout.fillWidth: true
             text: cell.label
             font.pixelSize: 12
             color: ThemeProvider.palette.mutedGrey
             elide: Text.ElideRight
+            Accessible.ignored: true
         }
         Label {
             objectName: "value"
@@ -114,6 +119,7 @@ Rectangle {
             color: cell.valueColor
             font.weight: Font.DemiBold
             elide: Text.ElideRight
+            Accessible.ignored: true
         }
     }
 
@@ -166,6 +172,7 @@ Rectangle {
         signal closeClicked()
 
         objectName: "positionTile_" + String(tile.ticket)
+        groupName: qsTr("%1 position #%2").arg(tile.isBuy ? qsTr("BUY") : qsTr("SELL")).arg(String(tile.ticket))
 
         ColumnLayout {
             anchors.left: parent.left
@@ -231,6 +238,7 @@ Rectangle {
         signal cancelClicked()
 
         objectName: "pendingOrderTile_" + String(tile.ticket)
+        groupName: qsTr("%1 order #%2").arg(tile.type).arg(String(tile.ticket))
 
         ColumnLayout {
             anchors.left: parent.left
