@@ -34,8 +34,9 @@ private:
     InertArea *area() const { return static_cast<InertArea *>(item()); }
 };
 
-// A text item: plain text, unless its Accessible object was given another role (a heading),
-// which Qt's own interface would replace with plain text.
+// A text item: plain text, or a heading where it says it is one. Qt rewrites the role in a
+// text item's Accessible object to plain text once a screen reader is on, so a title marks
+// itself with a `heading` property of its own (TitleLabel).
 class TextAccessible : public AccessibleQuickItem
 {
 public:
@@ -43,8 +44,27 @@ public:
 
     QAccessible::Role role() const override
     {
+        if (item()->property("heading").toBool())
+            return QAccessible::Heading;
         const QAccessible::Role declared = AccessibleQuickItem::role();
         return declared == QAccessible::NoRole ? QAccessible::StaticText : declared;
+    }
+};
+
+// The item a popup shows. A dialog is described by its text: a popup has no Accessible object of
+// its own in Qt 6.4 ("Accessible must be attached to an Item"), so its `text` is read here.
+class PopupAccessible : public AccessibleQuickItem
+{
+public:
+    using AccessibleQuickItem::AccessibleQuickItem;
+
+    QString text(QAccessible::Text type) const override
+    {
+        const QString text = AccessibleQuickItem::text(type);
+        const QObject *popup = item()->parent();
+        if (type == QAccessible::Description && text.isEmpty() && popup && role() == QAccessible::Dialog)
+            return popup->property("text").toString();
+        return text;
     }
 };
 
@@ -62,6 +82,8 @@ QAccessibleInterface *interfaceFor(const QString &, QObject *object)
         return new TextFieldAccessible(item);
     if (item->inherits("QQuickText"))
         return new TextAccessible(item);
+    if (item->inherits("QQuickPopupItem"))
+        return new PopupAccessible(item);
     return nullptr;
 }
 

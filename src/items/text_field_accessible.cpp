@@ -45,6 +45,11 @@ QString TextFieldAccessible::text(QAccessible::Text type) const
 {
     if (type == QAccessible::Value)
         return shownText();
+    // Qt sets a text field's description to its placeholder once a screen reader is on, over
+    // what the QML declared; the field's own help text is what describes it.
+    const QString help = item()->property("help").toString();
+    if (type == QAccessible::Description && !help.isEmpty())
+        return help;
     const QString text = AccessibleQuickItem::text(type);
     // Qt's Accessible object withholds a password field's name as well as its text once it
     // knows the field hides what is typed; the label the field shows stands in for it.

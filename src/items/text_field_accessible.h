@@ -9,7 +9,9 @@ namespace brevenor {
 // in the clear; this one gives a mask character for each character while the field hides its
 // text on screen, so a screen reader says no more than the screen shows. Whether a field hides
 // its text is asked each time, never fixed when the interface is made: Qt asks for the
-// interface while the field is still being built, before its echo mode is set.
+// interface while the field is still being built, before its echo mode is set. Where Qt
+// withholds or overwrites what the QML declared (a password field's name, any field's
+// description), the field's own `label` and `help` stand in.
 class TextFieldAccessible : public AccessibleQuickItem,
                             public QAccessibleTextInterface,
                             public QAccessibleActionInterface

@@ -10,6 +10,9 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 #include <functional>
 #include <memory>
@@ -98,21 +101,24 @@ QAccessibleInterface *find(const Shell &shell, QAccessible::Role role, const QSt
     return nullptr;
 }
 
-// The roles a user can operate; each must have a name of its own, and no child that repeats it.
+// The roles a user can operate: none may repeat its name in a child.
 bool isControl(QAccessible::Role role)
 {
     return role == QAccessible::Button || role == QAccessible::CheckBox || role == QAccessible::PageTab
         || role == QAccessible::EditableText;
 }
 
-void checkControlsAreNamed(const Shell &shell)
+// Every element shown has a name, but the panes that only hold the others; no control has a
+// child that says its name again.
+void checkElementsAreNamed(const Shell &shell)
 {
     const auto shown = shownElements(shell);
     for (QAccessibleInterface *element : shown) {
-        if (!isControl(element->role()) && !element->state().focusable)
+        const QAccessible::Role role = element->role();
+        if (role == QAccessible::Pane || role == QAccessible::LayeredPane)
             continue;
         QVERIFY2(!element->text(QAccessible::Name).isEmpty(), qPrintable(spoken(element) + " has no name"));
-        for (int i = 0; isControl(element->role()) && i < element->childCount(); ++i) {
+        for (int i = 0; isControl(role) && i < element->childCount(); ++i) {
             QAccessibleInterface *child = element->child(i);
             QVERIFY2(!child || child->role() != QAccessible::StaticText || child->state().invisible,
                      qPrintable(spoken(element) + " repeats itself in " + spoken(child)));
@@ -162,8 +168,12 @@ private Q_SLOTS:
     {
         QVERIFY2(brevenor::test::usesPrivateKeyring(),
                  "run through tests/integration/run_with_keyring.sh: these tests store sign-in tokens");
-        // As when a screen reader is running: controls then make their accessible objects.
-        QAccessible::setActive(true);
+        // As when a screen reader is running. Qt Quick then gives every control and text item an
+        // Accessible object of its own, and rewrites some of what the QML declared in it.
+        QPlatformAccessibility *platform = QGuiApplicationPrivate::platformIntegration()->accessibility();
+        QVERIFY(platform);
+        platform->setActive(true);
+        QVERIFY(QAccessible::isActive());
     }
 
     void init()
@@ -213,7 +223,7 @@ private Q_SLOTS:
         QVERIFY(enterDestination(shell, destination));
         for (const QString &element : expected)
             QTRY_VERIFY2(spokenAll(shownElements(shell)).contains(element), qPrintable(element));
-        checkControlsAreNamed(shell);
+        checkElementsAreNamed(shell);
         const auto shown = shownElements(shell);
         for (QAccessibleInterface *element : shown) {
             if (element->role() == QAccessible::Grouping)
@@ -249,7 +259,7 @@ private Q_SLOTS:
             QTRY_VERIFY(shell.shown(QStringLiteral("registerScreen")));
             QTRY_VERIFY(!shell.shown(QStringLiteral("loginScreen")));
         }
-        checkControlsAreNamed(shell);
+        checkElementsAreNamed(shell);
         QVERIFY2(find(shell, QAccessible::Heading, heading), qPrintable(spokenAll(shownElements(shell)).join('\n')));
 
         shell.click(brevenor::test::shownIn(
@@ -301,7 +311,7 @@ private Q_SLOTS:
         Shell shell;
         QVERIFY(brevenor::test::enterDestination(shell, 0));
         QTRY_VERIFY(find(shell, QAccessible::AlertMessage, QStringLiteral("Signal BUY")));
-        checkControlsAreNamed(shell);
+        checkElementsAreNamed(shell);
 
         struct Expected
         {
@@ -352,7 +362,7 @@ private Q_SLOTS:
     {
         Shell shell;
         QVERIFY(brevenor::test::enterDestination(shell, 4));
-        checkControlsAreNamed(shell);
+        checkElementsAreNamed(shell);
         QVERIFY(find(shell, QAccessible::Heading, QStringLiteral("Settings")));
         QVERIFY(find(shell, QAccessible::PageTabList, QStringLiteral("Theme")));
 
@@ -468,7 +478,7 @@ private Q_SLOTS:
         QVERIFY2(firstButton > 1, qPrintable(order.join('\n')));
         for (qsizetype i = firstButton; i < order.size(); ++i)
             QVERIFY2(order.at(i).startsWith(QStringLiteral("Button ")), qPrintable(order.join('\n')));
-        checkControlsAreNamed(shell);
+        checkElementsAreNamed(shell);
 
         shell.press(destination < 0 ? Qt::Key_Return : Qt::Key_Escape);
         QTRY_VERIFY(!find(shell, QAccessible::Dialog, title));

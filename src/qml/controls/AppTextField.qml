@@ -14,6 +14,8 @@ TextField {
     property string label
     property string leadingIcon
     property string hint
+    // What the field is for, at more length; screen readers give it as the field's description.
+    property string help
     property alias trailing: trailingRow.data
     readonly property bool floated: control.activeFocus || control.text.length > 0 || control.preeditText.length > 0
 

@@ -21,8 +21,9 @@ Frame {
 
     padding: 16
 
-    // The group is the content item, not the card: Qt 6.4 reads a frame as a frame, whatever
-    // role the QML gives it.
+    // The group is the content item, not the card: Qt 6.4 reads a frame as an unnamed frame,
+    // whatever role the QML gives it, so the card itself stays out of the way.
+    Accessible.ignored: true
     contentItem: Item {
         Accessible.role: Accessible.Grouping
         Accessible.name: control.groupName

@@ -93,24 +93,19 @@ Dialog {
     header: null
     footer: null
 
-    // Title, text and buttons in one item, in reading order, so that a screen reader meets the
-    // dialog as one: its title as name, its text as description, then the buttons. The popup's
-    // own item cannot carry that role.
+    // Title, text and buttons in one column, in reading order: a screen reader meets them in the
+    // dialog in the order they show, the buttons last.
     // The body's column must be addressable to take the dialog's children, so this assignment
     // cannot be deferred.
     // qmllint disable deferred-property-id
     contentItem: FocusScope {
         objectName: "dialogFrame"
-        implicitWidth: Math.max(heading.implicitWidth, scroller.implicitWidth + 48, buttons.implicitWidth + 48)
+        implicitWidth: Math.max(heading.implicitWidth, bodyColumn.implicitWidth + 48, buttons.implicitWidth + 48)
         implicitHeight: layout.implicitHeight
         focus: true
         Keys.enabled: dialog.confirmOnEnter
         Keys.onReturnPressed: dialog.confirm()
         Keys.onEnterPressed: dialog.confirm()
-
-        Accessible.role: Accessible.Dialog
-        Accessible.name: dialog.title
-        Accessible.description: dialog.text
 
         ColumnLayout {
             id: layout
@@ -118,7 +113,7 @@ Dialog {
             anchors.fill: parent
             spacing: 0
 
-            Label {
+            TitleLabel {
                 id: heading
 
                 objectName: "dialogTitle"
@@ -131,10 +126,9 @@ Dialog {
                 wrapMode: Text.Wrap
                 font.pixelSize: 24
                 color: dialog.titleColor
-                Accessible.role: Accessible.Heading
             }
 
-            ScrollView {
+            Flickable {
                 id: scroller
 
                 Layout.fillWidth: true
@@ -144,15 +138,19 @@ Dialog {
                 Layout.rightMargin: 24
                 Layout.bottomMargin: 8
                 Layout.preferredHeight: bodyColumn.implicitHeight
-                contentWidth: availableWidth
+                contentWidth: scroller.width
+                contentHeight: bodyColumn.implicitHeight
+                boundsBehavior: Flickable.StopAtBounds
                 clip: true
                 // A long text on a small window must show that there is more below.
-                ScrollBar.vertical.policy: scroller.contentHeight > scroller.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+                ScrollBar.vertical: AppScrollBar {
+                    policy: scroller.contentHeight > scroller.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+                }
 
                 ColumnLayout {
                     id: bodyColumn
 
-                    width: scroller.availableWidth
+                    width: scroller.width
                     spacing: 12
 
                     Label {

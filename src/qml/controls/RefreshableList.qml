@@ -57,7 +57,7 @@ ListView {
     boundsBehavior: Flickable.DragOverBounds
     clip: true
 
-    ScrollBar.vertical: ScrollBar {}
+    ScrollBar.vertical: AppScrollBar {}
 
     Keys.onPressed: (event) => {
         if (event.key === Qt.Key_F5) {

@@ -35,14 +35,13 @@ Rectangle {
             onClicked: bar.backClicked()
         }
 
-        Label {
+        TitleLabel {
             Layout.fillWidth: true
             text: bar.title
             color: bar.theme.text
             font.pixelSize: bar.theme.titleSize
             font.weight: bar.theme.titleWeight
             elide: Text.ElideRight
-            Accessible.role: Accessible.Heading
         }
 
         RowLayout {

@@ -144,12 +144,11 @@ Rectangle {
                             anchors.right: parent.right
                             spacing: 0
 
-                            Label {
+                            TitleLabel {
                                 Layout.bottomMargin: 10
                                 text: qsTr("Indicator values")
                                 font.weight: 600
                                 color: screen.theme.text
-                                Accessible.role: Accessible.Heading
                             }
 
                             Repeater {

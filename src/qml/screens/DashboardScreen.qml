@@ -287,14 +287,13 @@ Rectangle {
                                 Layout.fillWidth: true
                                 spacing: 2
 
-                                Label {
+                                TitleLabel {
                                     Layout.fillWidth: true
                                     text: qsTr("A calmer view of the market")
                                     color: screen.theme.text
                                     font.pixelSize: 17
                                     font.bold: true
                                     wrapMode: Text.Wrap
-                                    Accessible.role: Accessible.Heading
                                 }
                                 Label {
                                     Layout.fillWidth: true

@@ -165,7 +165,7 @@ Rectangle {
                 spacing: 8
                 model: TradingProvider.history
 
-                ScrollBar.vertical: ScrollBar {}
+                ScrollBar.vertical: AppScrollBar {}
 
                 delegate: HistoryTile {
                     id: historyTile

@@ -50,7 +50,7 @@ FocusScope {
         boundsBehavior: Flickable.StopAtBounds
         clip: true
 
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: AppScrollBar {}
 
         ColumnLayout {
             id: form
@@ -75,7 +75,7 @@ FocusScope {
                 }
             }
 
-            Label {
+            TitleLabel {
                 Layout.topMargin: 16
                 Layout.fillWidth: true
                 text: "Brevenor"
@@ -83,7 +83,6 @@ FocusScope {
                 font.pixelSize: 25
                 font.weight: 800
                 color: root.theme.text
-                Accessible.role: Accessible.Heading
             }
 
             Label {

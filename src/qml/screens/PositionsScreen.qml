@@ -292,13 +292,12 @@ Rectangle {
         Layout.topMargin: 8
         spacing: 8
 
-        Label {
+        TitleLabel {
             Layout.fillWidth: true
             text: heading.text
             color: ThemeProvider.palette.text
             font.pixelSize: 16
             font.weight: Font.DemiBold
-            Accessible.role: Accessible.Heading
             Accessible.name: heading.text
         }
 

@@ -100,7 +100,7 @@ FocusScope {
             boundsBehavior: Flickable.StopAtBounds
             clip: true
 
-            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.vertical: AppScrollBar {}
 
             ColumnLayout {
                 id: content
@@ -172,7 +172,7 @@ FocusScope {
                                 hint: row.hint
                                 numeric: row.numeric
                                 text: row.text
-                                Accessible.description: row.note
+                                help: row.note
                                 onTextChanged: form.setText(row.index, input.text)
                             }
 
@@ -240,7 +240,7 @@ FocusScope {
     }
 
     // A section heading: bold golden brown in every theme.
-    component SectionLabel: Label {
+    component SectionLabel: TitleLabel {
         Layout.fillWidth: true
         Layout.topMargin: 16
         Layout.bottomMargin: 12
@@ -248,7 +248,6 @@ FocusScope {
         font.weight: Font.Bold
         color: "#9b6819"
         wrapMode: Text.Wrap
-        Accessible.role: Accessible.Heading
     }
 
     // One labelled single-line field. On the desktop a numeric one only hints at what belongs
