@@ -181,8 +181,8 @@ FaultPlan FaultInjector::plan(const QByteArray &method, const QByteArray &path)
     }
 
     if (m_failureRate > 0.0 && std::uniform_real_distribution<double>(0.0, 1.0)(m_rng) < m_failureRate) {
-        // With one kind there is no second draw, so a seed gives the same failures as before
-        // kinds could be chosen.
+        // With one kind there is no second draw, so a seeded run that keeps the default kind
+        // fails the same requests it always did.
         const RandomFailure kind = m_failureKinds.size() == 1
             ? m_failureKinds.first()
             : m_failureKinds[std::uniform_int_distribution<qsizetype>(0, m_failureKinds.size() - 1)(m_rng)];
