@@ -93,8 +93,19 @@ void AdminApi::changeSettings(const HttpRequest &request, const Reply &reply)
         reply.send(errorResponse(400, QStringLiteral("\"failure_rate\" must be a number from 0 to 1")));
         return;
     }
+    std::optional<QList<RandomFailure>> kinds;
+    if (const auto names = body->find("failure_kinds"); names != body->end()) {
+        QString problem;
+        kinds = randomFailuresFromJson(*names, &problem);
+        if (!kinds) {
+            reply.send(errorResponse(400, problem));
+            return;
+        }
+    }
     if (latency != body->end())
         m_faults.setLatencyMs(latency->get<int>());
+    if (kinds)
+        m_faults.setFailureKinds(*kinds);
     if (rate != body->end())
         m_faults.setFailureRate(rate->get<double>());
     reply.send(jsonResponse(200, m_faults.toJson()));

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "faults.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace sim {
 namespace {
 
@@ -18,7 +21,37 @@ const char *actionName(FaultRule::Action action)
     return "status";
 }
 
+const std::pair<const char *, RandomFailure> kRandomFailures[] = {
+    {"status", RandomFailure::Status},
+    {"hang", RandomFailure::Hang},
+    {"close", RandomFailure::Close},
+    {"truncate", RandomFailure::Truncate},
+};
+
 } // namespace
+
+std::optional<QList<RandomFailure>> randomFailuresFromJson(const Json &json, QString *error)
+{
+    const QString problem =
+        QStringLiteral("\"failure_kinds\" must be a non-empty list of \"status\", \"hang\", \"close\", \"truncate\"");
+    if (!json.is_array() || json.empty()) {
+        *error = problem;
+        return std::nullopt;
+    }
+    QList<RandomFailure> kinds;
+    for (const Json &item : json) {
+        const auto known =
+            std::find_if(std::begin(kRandomFailures), std::end(kRandomFailures), [&item](const auto &kind) {
+                return item.is_string() && item.get<std::string>() == kind.first;
+            });
+        if (known == std::end(kRandomFailures)) {
+            *error = problem;
+            return std::nullopt;
+        }
+        kinds.append(known->second);
+    }
+    return kinds;
+}
 
 std::optional<FaultRule> faultRuleFromJson(const Json &json, QString *error)
 {
@@ -148,10 +181,34 @@ FaultPlan FaultInjector::plan(const QByteArray &method, const QByteArray &path)
     }
 
     if (m_failureRate > 0.0 && std::uniform_real_distribution<double>(0.0, 1.0)(m_rng) < m_failureRate) {
-        plan.kind = FaultPlan::Kind::Respond;
-        plan.response = errorResponse(503, QStringLiteral("Simulated failure (--failure-rate)"));
+        // With one kind there is no second draw, so a seeded run that keeps the default kind
+        // fails the same requests it always did.
+        const RandomFailure kind = m_failureKinds.size() == 1
+            ? m_failureKinds.first()
+            : m_failureKinds[std::uniform_int_distribution<qsizetype>(0, m_failureKinds.size() - 1)(m_rng)];
+        switch (kind) {
+        case RandomFailure::Status:
+            plan.kind = FaultPlan::Kind::Respond;
+            plan.response = errorResponse(503, QStringLiteral("Simulated failure (--failure-rate)"));
+            break;
+        case RandomFailure::Hang:
+            plan.kind = FaultPlan::Kind::Hang;
+            break;
+        case RandomFailure::Close:
+            plan.kind = FaultPlan::Kind::Close;
+            break;
+        case RandomFailure::Truncate:
+            plan.kind = FaultPlan::Kind::Truncate;
+            break;
+        }
     }
     return plan;
+}
+
+void FaultInjector::setFailureKinds(const QList<RandomFailure> &kinds)
+{
+    if (!kinds.isEmpty())
+        m_failureKinds = kinds;
 }
 
 int FaultInjector::addRule(FaultRule rule)
@@ -179,7 +236,15 @@ Json FaultInjector::toJson() const
     Json rules = Json::array();
     for (const FaultRule &rule : m_rules)
         rules.push_back(faultRuleToJson(rule));
-    return Json{{"latency_ms", m_latencyMs}, {"failure_rate", m_failureRate}, {"rules", rules}};
+    Json kinds = Json::array();
+    for (const RandomFailure kind : m_failureKinds) {
+        for (const auto &[name, value] : kRandomFailures) {
+            if (value == kind)
+                kinds.push_back(name);
+        }
+    }
+    return Json{
+        {"latency_ms", m_latencyMs}, {"failure_rate", m_failureRate}, {"failure_kinds", kinds}, {"rules", rules}};
 }
 
 bool FaultInjector::globMatch(const QByteArray &pattern, const QByteArray &text)

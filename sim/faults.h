@@ -40,6 +40,12 @@ struct FaultRule
 std::optional<FaultRule> faultRuleFromJson(const Json &json, QString *error);
 Json faultRuleToJson(const FaultRule &rule);
 
+// What a request that fails at random gets, one kind picked at random per failure.
+enum class RandomFailure { Status, Hang, Close, Truncate };
+
+// Reads the admin endpoint's list of kind names; gives an error text when it is not valid.
+std::optional<QList<RandomFailure>> randomFailuresFromJson(const Json &json, QString *error);
+
 // The fault policy of one server: a fixed latency, a random failure rate and scripted rules.
 // The first rule that matches a request takes effect and counts one use.
 class FaultInjector
@@ -54,6 +60,8 @@ public:
     int clearRules();
     void setLatencyMs(int latencyMs) { m_latencyMs = latencyMs; }
     void setFailureRate(double rate) { m_failureRate = rate; }
+    // Never empty: the setter keeps the kinds in force when given none.
+    void setFailureKinds(const QList<RandomFailure> &kinds);
     Json toJson() const;
 
     static bool globMatch(const QByteArray &pattern, const QByteArray &text);
@@ -61,6 +69,7 @@ public:
 private:
     int m_latencyMs;
     double m_failureRate;
+    QList<RandomFailure> m_failureKinds{RandomFailure::Status};
     std::mt19937_64 m_rng;
     QList<FaultRule> m_rules;
     int m_nextId = 1;

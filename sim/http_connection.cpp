@@ -1,27 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "http_connection.h"
 
+#include "request_parser.h"
+
 #include <QTcpSocket>
 #include <QTimer>
 
 namespace sim {
 namespace {
 
-constexpr int kMaxHeaderBytes = 32 * 1024;
-constexpr qsizetype kMaxBodyBytes = 1024 * 1024;
 constexpr int kIdleMs = 30'000; // keep-alive idle time and time to send a whole request
 constexpr int kHoldMs = 10 * 60'000; // a "never answer" fault still ends after ten minutes
-
-bool isToken(const QByteArray &text)
-{
-    if (text.isEmpty())
-        return false;
-    for (char c : text) {
-        if (c <= ' ' || c >= 127 || c == ':')
-            return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -89,69 +78,20 @@ void HttpConnection::processBuffer()
 {
     if (m_state != State::Reading || m_buffer.isEmpty())
         return;
-    const qsizetype headEnd = m_buffer.indexOf("\r\n\r\n");
-    if (headEnd < 0) {
-        if (m_buffer.size() > kMaxHeaderBytes)
-            failRequest(431, QStringLiteral("Request header too large"));
+    ParsedRequest parsed = parseRequest(m_buffer);
+    switch (parsed.outcome) {
+    case ParsedRequest::Outcome::Incomplete:
         return;
-    }
-    if (headEnd > kMaxHeaderBytes) {
-        failRequest(431, QStringLiteral("Request header too large"));
+    case ParsedRequest::Outcome::Refused:
+        failRequest(parsed.status, parsed.detail);
         return;
+    case ParsedRequest::Outcome::Complete:
+        break;
     }
-
-    const QList<QByteArray> lines = m_buffer.left(headEnd).split('\n');
-    const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
-    if (requestLine.size() != 3 || !isToken(requestLine[0]) || !requestLine[1].startsWith('/')
-        || !requestLine[2].startsWith("HTTP/1.")) {
-        failRequest(400, QStringLiteral("Malformed request line"));
-        return;
-    }
-
-    HttpRequest request;
-    request.method = requestLine[0];
-    const QByteArray &target = requestLine[1];
-    const qsizetype question = target.indexOf('?');
-    request.path = question < 0 ? target : target.left(question);
-    if (question >= 0)
-        request.query = QUrlQuery(QString::fromUtf8(target.mid(question + 1)));
+    m_buffer.remove(0, parsed.consumed);
+    m_keepAlive = parsed.keepAlive;
+    HttpRequest &request = parsed.request;
     request.peer = m_socket->peerAddress();
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QByteArray line = lines[i].trimmed();
-        const qsizetype colon = line.indexOf(':');
-        if (colon <= 0 || !isToken(line.left(colon))) {
-            failRequest(400, QStringLiteral("Malformed header line"));
-            return;
-        }
-        request.headers.append({line.left(colon).toLower(), line.mid(colon + 1).trimmed()});
-    }
-
-    if (!request.header("transfer-encoding").isEmpty()) {
-        failRequest(501, QStringLiteral("Transfer-Encoding is not supported; send Content-Length"));
-        return;
-    }
-    qsizetype contentLength = 0;
-    if (const QByteArray value = request.header("content-length"); !value.isEmpty()) {
-        bool ok = false;
-        contentLength = value.toLongLong(&ok);
-        if (!ok || contentLength < 0) {
-            failRequest(400, QStringLiteral("Invalid Content-Length"));
-            return;
-        }
-        if (contentLength > kMaxBodyBytes) {
-            failRequest(413, QStringLiteral("Request body too large"));
-            return;
-        }
-    }
-    const qsizetype total = headEnd + 4 + contentLength;
-    if (m_buffer.size() < total)
-        return;
-    request.body = m_buffer.mid(headEnd + 4, contentLength);
-    m_buffer.remove(0, total);
-
-    const QByteArray connection = request.header("connection").toLower();
-    const bool http10 = requestLine[2] == "HTTP/1.0";
-    m_keepAlive = http10 ? connection.contains("keep-alive") : !connection.contains("close");
 
     m_state = State::Answering;
     m_timer->stop();

@@ -44,7 +44,9 @@ Options parseOptions(const QStringList &arguments)
         "                      \"action\": \"status\"|\"delay\"|\"hang\"|\"close\"|\"truncate\",\n"
         "                      \"status\": 503, \"body\": {...} or \"text\", \"delay_ms\": 2000}\n"
         "  GET /__sim/faults, DELETE /__sim/faults, DELETE /__sim/faults/ID,\n"
-        "  PUT /__sim/faults/settings {\"latency_ms\": 0, \"failure_rate\": 0.0}\n"
+        "  PUT /__sim/faults/settings {\"latency_ms\": 0, \"failure_rate\": 0.0,\n"
+        "                              \"failure_kinds\": [\"status\", \"hang\", \"close\", \"truncate\"]}\n"
+        "    (a random failure is one of failure_kinds, picked at random; default [\"status\"], a 503)\n"
         "  POST /__sim/market {\"price\": 2650.0, \"signal\": \"BUY\"|\"SELL\"|\"HOLD\"|null} (backend)\n"
         "Qt's HTTP client retries a request once when the connection closes before any answer,\n"
         "so a \"close\" fault meant for one client request needs \"count\": 2."));

@@ -6,6 +6,7 @@
 #include "support/test_main.h"
 
 #include <QElapsedTimer>
+#include <QSet>
 #include <QTemporaryDir>
 
 using namespace brevenor;
@@ -121,6 +122,59 @@ private Q_SLOTS:
         QCOMPARE(admin("POST", "/__sim/faults", Json{{"count", 1}}).status, 400);
     }
 
+    void randomFailuresTakeTheChosenKind_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("status"); // 0: no answer the client could read
+        QTest::addColumn<QString>("logged"); // what the sim's line for the failed request tells
+
+        QTest::newRow("status") << "status" << 503 << "503";
+        QTest::newRow("hang") << "hang" << 0 << "never answered; peer left";
+        QTest::newRow("close") << "close" << 0 << "closed without answer";
+        QTest::newRow("truncate") << "truncate" << 0 << "cut mid-body";
+    }
+
+    void randomFailuresTakeTheChosenKind()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, status);
+        QFETCH(QString, logged);
+        QCOMPARE(admin("PUT", "/__sim/faults/settings",
+                       Json{{"failure_rate", 1.0}, {"failure_kinds", Json::array({kind.toStdString()})}})
+                     .status,
+                 200);
+        const ApiException failed = apiErrorOf(m_api->candles(QStringLiteral("XAUUSD")));
+        QCOMPARE(failed.statusCode().value_or(0), status);
+        QCOMPARE(admin("PUT", "/__sim/faults/settings", Json{{"failure_rate", 0.0}}).status, 200);
+
+        QTRY_VERIFY(lastLineFor("/candles/XAUUSD").contains(QLatin1Char(' ') + logged));
+        QCOMPARE(fiveGetsThatSucceed(*m_api), 5);
+    }
+
+    void randomFailuresMixTheirKinds()
+    {
+        const Json settings = Json{{"failure_rate", 1.0}, {"failure_kinds", Json::array({"status", "truncate"})}};
+        const auto answer = admin("PUT", "/__sim/faults/settings", settings);
+        QCOMPARE(answer.status, 200);
+        QVERIFY(bodyJson(answer)["failure_kinds"] == settings["failure_kinds"]);
+        QSet<int> statuses;
+        for (int i = 0; i < 40; ++i)
+            statuses.insert(apiErrorOf(m_api->account()).statusCode().value_or(0));
+        QCOMPARE(statuses, (QSet<int>{0, 503}));
+
+        // A bad list changes nothing, the rate included.
+        for (const Json &bad : {Json::array(), Json{"status", "explode"}, Json("hang"), Json{503}}) {
+            QCOMPARE(admin("PUT", "/__sim/faults/settings", Json{{"failure_rate", 0.0}, {"failure_kinds", bad}}).status,
+                     400);
+        }
+        QVERIFY(bodyJson(admin("GET", "/__sim/faults"))["failure_rate"] == 1.0);
+        QCOMPARE(admin("PUT", "/__sim/faults/settings",
+                       Json{{"failure_rate", 0.0}, {"failure_kinds", Json::array({"status"})}})
+                     .status,
+                 200);
+        QCOMPARE(fiveGetsThatSucceed(*m_api), 5);
+    }
+
     void accountServerHasItsOwnFaults()
     {
         const auto added = call("POST", m_sim.accountUrl() + QStringLiteral("/__sim/faults"),
@@ -140,6 +194,16 @@ private:
                     body.is_null() ? QByteArray() : QByteArray::fromStdString(body.dump()));
     }
     void addRule(const Json &rule) { QCOMPARE(admin("POST", "/__sim/faults", rule).status, 201); }
+    // The sim's last request line for a path, as it printed it.
+    QString lastLineFor(const char *path)
+    {
+        const QStringList lines = m_sim.output().split(QLatin1Char('\n'));
+        for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
+            if (line->startsWith(QStringLiteral("[backend] GET %1 ").arg(QLatin1String(path))))
+                return *line;
+        }
+        return {};
+    }
 
     QTemporaryDir m_data;
     SimProcess m_sim;
