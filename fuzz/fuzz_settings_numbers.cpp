@@ -4,22 +4,16 @@
 // included). Besides sanitizer faults it checks that an accepted number does not depend on the
 // fallback and reads back from its own text form unchanged.
 #include "format/format.h"
+#include "fuzz_require.h"
 #include "providers/settings_form.h"
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 namespace form = brevenor::settings_form;
 
 namespace {
-
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 QString textFrom(const std::uint8_t *data, std::size_t size)
 {

@@ -3,20 +3,10 @@
 // them, then writes the 422 answer. The first byte picks which members have a fallback, so both
 // the required and the optional paths are reached.
 #include "body_fields.h"
+#include "fuzz_require.h"
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-
-namespace {
-
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

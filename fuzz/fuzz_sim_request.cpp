@@ -2,22 +2,12 @@
 // Feeds arbitrary bytes to brevenor-sim's request parser as one connection's input, reading
 // request after request as a pipelining peer would make it. Besides sanitizer faults it checks
 // what the connection relies on: a complete request takes bytes it has, within the limits.
+#include "fuzz_require.h"
 #include "request_parser.h"
 
 #include <QUrl>
 
 #include <cstdint>
-#include <cstdlib>
-
-namespace {
-
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
