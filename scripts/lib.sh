@@ -4,10 +4,16 @@
 
 repo_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
+# Everything building, running and testing needs: scripts/packages.txt.
 ensure_packages() {
-    local wanted missing=()
-    wanted=$(grep -v -E '^\s*(#|$)' "$repo_root/scripts/packages.txt")
-    for package in $wanted; do
+    # shellcheck disable=SC2046 # one package a word
+    install_missing $(grep -v -E '^\s*(#|$)' "$repo_root/scripts/packages.txt")
+}
+
+# The named packages, those not installed yet.
+install_missing() {
+    local package missing=()
+    for package in "$@"; do
         if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
             missing+=("$package")
         fi

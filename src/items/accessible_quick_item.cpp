@@ -16,13 +16,23 @@ QObject *accessibleAttached(const QObject *object)
     return nullptr;
 }
 
+namespace {
+
+// Whether assistive technology meets `item` itself, rather than only its children.
+bool standsInTree(const QQuickItem *item)
+{
+    const QObject *attached = accessibleAttached(item);
+    return attached && !attached->property("ignored").toBool();
+}
+
+} // namespace
+
 QList<QQuickItem *> accessibleChildItems(const QQuickItem *item)
 {
     QList<QQuickItem *> found;
     const auto children = item->childItems();
     for (QQuickItem *child : children) {
-        const QObject *attached = accessibleAttached(child);
-        if (attached && !attached->property("ignored").toBool())
+        if (standsInTree(child))
             found << child;
         else
             found << accessibleChildItems(child);
@@ -51,8 +61,7 @@ QAccessibleInterface *AccessibleQuickItem::parent() const
     for (QQuickItem *ancestor = item()->parentItem(); ancestor; ancestor = ancestor->parentItem()) {
         if (window && ancestor == window->contentItem())
             return QAccessible::queryAccessibleInterface(item()->window());
-        const QObject *attached = accessibleAttached(ancestor);
-        if (attached && !attached->property("ignored").toBool())
+        if (standsInTree(ancestor))
             return QAccessible::queryAccessibleInterface(ancestor);
     }
     return nullptr;

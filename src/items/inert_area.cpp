@@ -78,7 +78,6 @@ void InertArea::recheck()
     QAccessible::updateAccessibility(&stateEvent);
     QAccessibleEvent reorder(this, QAccessible::ObjectReorder);
     QAccessible::updateAccessibility(&reorder);
-    Q_EMIT inertChanged();
 }
 
 } // namespace brevenor

@@ -14,7 +14,6 @@ class InertArea : public QQuickItem
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(bool inert READ inert NOTIFY inertChanged)
 
 public:
     explicit InertArea(QQuickItem *parent = nullptr);
@@ -22,17 +21,16 @@ public:
     // Whether a modal popup is open in this item's window.
     bool inert() const;
 
-Q_SIGNALS:
-    void inertChanged();
-
 protected:
     void componentComplete() override;
     void itemChange(ItemChange change, const ItemChangeData &value) override;
 
 private:
     void follow(QQuickWindow *window);
+    // Tells assistive technology when the area turns inert or live again.
     void recheck();
 
+    // As last told.
     bool m_inert = false;
     QMetaObject::Connection m_focusWatch;
 };

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "backend_fixture.h"
+#include "items/accessible_quick_item.h"
 #include "shell_fixture.h"
 #include "support/test_main.h"
 
@@ -55,12 +56,8 @@ QString tooltipOf(const QObject *control)
 
 QString descriptionOf(const QObject *control)
 {
-    const auto children = control ? control->children() : QObjectList();
-    for (const QObject *child : children) {
-        if (child->inherits("QQuickAccessibleAttached"))
-            return child->property("description").toString();
-    }
-    return {};
+    const QObject *attached = brevenor::accessibleAttached(control);
+    return attached ? attached->property("description").toString() : QString();
 }
 
 // The texts of the shown items named `name` under `item`, in the order of the visual tree.

@@ -35,24 +35,9 @@ ListView {
 
     // The list is no Tab stop of its own, which would announce nothing: Tab goes to the controls
     // in it, and the list scrolls to show the one that has the keyboard.
-    readonly property Item _keyboardItem: list.Window.activeFocusItem
-
-    function _reveal(item: Item): void {
-        let inside = item;
-        while (inside && inside !== list.contentItem)
-            inside = inside.parent;
-        if (!inside)
-            return;
-        const top = item.mapToItem(list.contentItem, 0, 0).y - 8;
-        const bottom = top + item.height + 16;
-        const lowest = Math.max(list.originY, list.originY + list.contentHeight - list.height);
-        if (top < list.contentY)
-            list.contentY = Math.max(list.originY, top);
-        else if (bottom > list.contentY + list.height)
-            list.contentY = Math.min(lowest, bottom - list.height);
+    readonly property FocusInView _focusInView: FocusInView {
+        flickable: list
     }
-
-    on_KeyboardItemChanged: list._reveal(list._keyboardItem)
 
     boundsBehavior: Flickable.DragOverBounds
     clip: true

@@ -29,22 +29,6 @@ FocusScope {
         });
     }
 
-    // Keeps the control that takes the keyboard focus in view, so Tab never lands off screen.
-    function _reveal(item: Item): void {
-        let inside = item;
-        while (inside && inside !== content)
-            inside = inside.parent;
-        if (!inside)
-            return;
-        // Room for a field's floating label above it, and a little below.
-        const top = item.mapToItem(content, 0, 0).y - 16;
-        const bottom = top + item.height + 32;
-        if (top < scroller.contentY)
-            scroller.contentY = Math.max(0, top);
-        else if (bottom > scroller.contentY + scroller.height)
-            scroller.contentY = Math.min(bottom - scroller.height, scroller.contentHeight - scroller.height);
-    }
-
     objectName: "settingsScreen"
 
     SettingsForm {
@@ -54,13 +38,10 @@ FocusScope {
         auth: AuthProvider
     }
 
-    Connections {
-        target: screen.Window
-
-        function onActiveFocusItemChanged(): void {
-            if (screen.visible && screen.Window.activeFocusItem)
-                screen._reveal(screen.Window.activeFocusItem);
-        }
+    // Room above a field for its floating label and the form's top margin.
+    FocusInView {
+        flickable: scroller
+        above: 24
     }
 
     Component {
