@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "backend_fixture.h"
 #include "items/accessible_quick_item.h"
+#include "providers/trading_provider.h"
 #include "shell_fixture.h"
 #include "support/test_main.h"
 
@@ -222,6 +223,75 @@ private Q_SLOTS:
             QVERIFY2(button, row.button);
             QCOMPARE(tooltipOf(button), row.tooltip);
             QCOMPARE(descriptionOf(button), row.description);
+        }
+    }
+
+    // Whatever shows another destination takes the keyboard along: a control left behind on the
+    // hidden screen takes no key. Each row leaves the focus on a control whose key press would
+    // be felt (auto-trade switched off, an order's question, another theme) and then moves away.
+    void hiddenScreensTakeNoKeys_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<bool>("byClick");
+        QTest::newRow("auto-trade switch, Ctrl+3") << 0 << "autoTradeSwitch" << 2 << false;
+        QTest::newRow("BUY, Ctrl+5") << 0 << "buyButton" << 4 << false;
+        QTest::newRow("theme tab, Ctrl+1") << 4 << "themePicker" << 0 << false;
+        QTest::newRow("auto-trade switch, Positions clicked") << 0 << "autoTradeSwitch" << 2 << true;
+        QTest::newRow("BUY, Settings clicked") << 0 << "buyButton" << 4 << true;
+        QTest::newRow("theme tab, Home clicked") << 4 << "themePicker" << 0 << true;
+    }
+
+    void hiddenScreensTakeNoKeys()
+    {
+        QFETCH(int, from);
+        QFETCH(QString, control);
+        QFETCH(int, to);
+        QFETCH(bool, byClick);
+        Shell shell;
+        QVERIFY(brevenor::test::enterDestination(shell, from));
+        brevenor::test::refresh(shell);
+        brevenor::TradingProvider *provider = brevenor::test::tradingProvider(shell);
+        provider->setAutoTradeEnabled(true);
+        QObject *theme = shell.themeProvider();
+        const QVariant themeBefore = theme->property("mode");
+
+        QQuickItem *target = shell.shown(control);
+        QVERIFY(target);
+        // A picker's first segment, not the picker, is what holds the focus.
+        if (control == QLatin1String("themePicker"))
+            target = target->nextItemInFocusChain(true);
+        target->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(target->hasActiveFocus());
+
+        if (byClick)
+            shell.click(shell.shown(QStringLiteral("navigation_%1").arg(to)));
+        else
+            shell.press(Qt::Key(Qt::Key_1 + to), Qt::ControlModifier);
+        QTRY_VERIFY(shell.shown(QLatin1String(screens[to])));
+
+        const QQuickItem *focused = shell.window()->activeFocusItem();
+        QVERIFY(focused);
+        QVERIFY2(focused->isVisible(), qPrintable(focused->objectName()));
+        bool onShownScreen = false;
+        for (const QQuickItem *item = focused; item; item = item->parentItem())
+            onShownScreen = onShownScreen || item->objectName() == QLatin1String(screens[to]);
+        const bool onPageTab = focused->objectName() == QStringLiteral("navigation_%1").arg(to);
+        // A click stays on the page tab it pressed; a key goes into the screen, or to its page
+        // tab where the screen has nothing to take the keyboard (Positions with nothing open).
+        QVERIFY2(byClick ? onPageTab : onShownScreen || onPageTab, qPrintable(focused->objectName()));
+
+        for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+            shell.press(key);
+            dwell();
+            // Whatever the shown screen's own control did, nothing of the hidden one happened.
+            if (shell.window()->findChild<QObject *>(QStringLiteral("tradeConfirmDialog")))
+                QFAIL("an order's question opened from a hidden screen");
+            QVERIFY(provider->autoTradeEnabled());
+            if (to != 4)
+                QCOMPARE(theme->property("mode"), themeBefore);
+            QCOMPARE(currentDestination(shell), to);
         }
     }
 

@@ -19,6 +19,11 @@ Rectangle {
 
     signal activated(int index)
 
+    // Gives the keyboard to a destination's page tab.
+    function focusDestination(index: int): void {
+        (tabs.itemAt(index) as Item)?.forceActiveFocus(Qt.OtherFocusReason);
+    }
+
     implicitHeight: 80
     color: bar.theme.surface
 
@@ -30,6 +35,8 @@ Rectangle {
         spacing: 0
 
         Repeater {
+            id: tabs
+
             model: bar.destinations
 
             // Tab buttons, so that a screen reader meets each destination as a page tab: Qt 6.4

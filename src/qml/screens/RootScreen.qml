@@ -32,9 +32,45 @@ Rectangle {
     // A trade key on another destination goes Home first, so the question opens over the
     // screen whose button it stands for.
     function _tradeFromKeyboard(side: string): void {
-        root._index = 0;
+        root.showFromKeyboard(0);
         dashboard.trade(side);
     }
+
+    // A destination key takes the keyboard along to the screen it shows, to its first control.
+    function showFromKeyboard(index: int): void {
+        root._index = index;
+        root.focusShownScreen();
+    }
+
+    function focusShownScreen(): void {
+        const screen = stack.children[root._index] as Item;
+        const first = screen.nextItemInFocusChain(true);
+        if (first && root.within(first, screen))
+            first.forceActiveFocus(Qt.ShortcutFocusReason);
+        else
+            navigation.focusDestination(root._index);
+    }
+
+    function within(item: Item, ancestor: Item): bool {
+        for (let inside = item; inside; inside = inside.parent) {
+            if (inside === ancestor)
+                return true;
+        }
+        return false;
+    }
+
+    // A hidden control keeps taking keys while it has the focus: Space would still flip the
+    // auto-trade switch or open an order's question from behind another screen. So the focus
+    // never stays on an item that is not shown, whatever moved it there or hid it.
+    readonly property Item focusItem: root.Window.activeFocusItem
+
+    function keepFocusShown(): void {
+        if (root.focusItem && !root.focusItem.visible && root.within(root.focusItem, stack))
+            root.focusShownScreen();
+    }
+
+    onFocusItemChanged: root.keepFocusShown()
+    on_IndexChanged: root.keepFocusShown()
 
     // Notices float above the navigation bar rather than over it.
     Binding {
@@ -48,6 +84,8 @@ Rectangle {
         spacing: 0
 
         StackLayout {
+            id: stack
+
             objectName: "destinations"
             Layout.fillWidth: true
             Layout.fillHeight: true
@@ -93,7 +131,7 @@ Rectangle {
             required property int index
 
             sequence: KeyboardShortcuts.destination(index).sequence
-            onActivated: root._index = index
+            onActivated: root.showFromKeyboard(index)
         }
     }
 
