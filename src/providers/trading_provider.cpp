@@ -418,24 +418,29 @@ bool TradingProvider::_storeResults(RefreshResults results)
 
 QCoro::Task<> TradingProvider::_maybeAutoTrade()
 {
-    if (!m_autoTrade.mayAsk(m_settings, !m_positions.isEmpty(), !m_pendingOrders.isEmpty()))
+    // The stamps belong to the backend and symbol the request goes to, even if the settings
+    // change while it runs.
+    const AppSettings settings = m_settings;
+    const AutoTradePolicy policy = m_autoTrade;
+    if (!policy.mayAsk(settings, !m_positions.isEmpty(), !m_pendingOrders.isEmpty()))
         co_return;
-    m_autoTrade.noteAttempt();
+    policy.noteAttempt(settings);
     const QPointer<TradingProvider> self(this);
     const quint64 session = m_sessionsEnded;
     Json reply;
     try {
-        reply = co_await m_api.createElitePendingOrder(m_settings.symbol);
+        reply = co_await m_api.createElitePendingOrder(settings.symbol);
     } catch (const ApiException &error) {
         if (self && session == m_sessionsEnded)
             _log(AutoTradePolicy::failureLine(error.detail()));
         co_return;
     }
-    if (!self)
-        co_return;
     // A malformed answer is not handled here: its error reaches the refresh.
     const EliteOrderAnswer answer = EliteOrderAnswer::fromJson(reply);
-    const std::optional<QString> line = m_autoTrade.noteAnswer(answer);
+    // A staged order starts the cool-down even when the holder is gone by now.
+    const std::optional<QString> line = policy.noteAnswer(settings, answer);
+    if (!self)
+        co_return;
     // A sign-out meanwhile took the session's log with it; a staged order still started the
     // cool-down.
     if (line && session == m_sessionsEnded) {

@@ -180,9 +180,10 @@ public:
     int autoTradeCooldownMinutes() const { return m_settings.autoTradeCooldownMinutes; }
     bool autoTradeEnabled() const { return m_settings.autoTradeEnabled; }
 
-    // Absent until the first request of each kind; kept in memory only.
-    const std::optional<QDateTime> &lastAutoTradeAt() const { return m_autoTrade.lastAutoTradeAt(); }
-    const std::optional<QDateTime> &lastEliteAttemptAt() const { return m_autoTrade.lastEliteAttemptAt(); }
+    // The auto-trade stamps of the backend and symbol in force, as the preference store holds
+    // them; absent until the first request of each kind to that pair.
+    std::optional<QDateTime> lastAutoTradeAt() const { return m_autoTrade.lastAutoTradeAt(m_settings); }
+    std::optional<QDateTime> lastEliteAttemptAt() const { return m_autoTrade.lastEliteAttemptAt(m_settings); }
 
     // The refresh timer, for checks of its period and state.
     const QTimer &refreshTimer() const { return m_timer; }

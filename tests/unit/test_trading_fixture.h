@@ -1,14 +1,21 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "providers/auto_trade_policy.h"
 #include "providers/trading_provider.h"
 #include "services/clock.h"
+#include "services/preference_store.h"
 #include "services/settings_service.h"
 #include "support/fake_http_server.h"
 #include "support/refused_port.h"
 #include "support/test_main.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <chrono>
@@ -79,10 +86,51 @@ inline QString unreachableUrl()
     return refused.url();
 }
 
+// Forgets every auto-trade stamp in the preference store. They outlive the holder that wrote
+// them, and a later test's backend may well get an earlier one's port.
+inline void forgetAutoTradeStamps()
+{
+    const auto store = openPreferenceStore();
+    store->remove(QLatin1String(AutoTradePolicy::storeRoot));
+    store->sync();
+}
+
+// While it lives, the preference store is a copy of its file in a new folder. The QSettings
+// objects of one process share what they have read of a file; the copy is read from disk alone,
+// as a program started afresh reads it.
+class StoreOfANewProcess
+{
+public:
+    StoreOfANewProcess()
+    {
+        // The file is <config>/brevenor/brevenor.ini.
+        const QFileInfo file(openPreferenceStore()->fileName());
+        QDir config = file.absoluteDir();
+        config.cdUp();
+        m_previousConfig = config.absolutePath();
+        const QString copy = m_config.filePath(file.absoluteDir().dirName() + QLatin1Char('/') + file.fileName());
+        m_ready =
+            m_config.isValid() && QDir().mkpath(QFileInfo(copy).absolutePath()) && QFile::copy(file.filePath(), copy);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_config.path());
+    }
+    ~StoreOfANewProcess() { QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_previousConfig); }
+    StoreOfANewProcess(const StoreOfANewProcess &) = delete;
+    StoreOfANewProcess &operator=(const StoreOfANewProcess &) = delete;
+
+    // False when the file could not be copied.
+    bool isReady() const { return m_ready; }
+
+private:
+    QTemporaryDir m_config;
+    QString m_previousConfig;
+    bool m_ready = false;
+};
+
 // Stores settings that point at `backendUrl` (the holder reads them in init), so the default
-// backend address is never polled.
+// backend address is never polled. Auto-trade starts without a history.
 inline void storeSettings(const QString &backendUrl, int pollIntervalSeconds = 300)
 {
+    forgetAutoTradeStamps();
     await(SettingsService().save(
         AppSettings::defaults.copyWith({.backendUrl = backendUrl, .pollIntervalSeconds = pollIntervalSeconds})));
 }

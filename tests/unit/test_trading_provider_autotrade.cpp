@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "test_trading_fixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 
 using brevenor::TradingProvider;
 using brevenor::test::await;
@@ -10,6 +13,8 @@ using brevenor::test::FakeBackend;
 using brevenor::test::FakeClock;
 using brevenor::test::FakeReply;
 using brevenor::test::startedProvider;
+using brevenor::test::StoreOfANewProcess;
+using brevenor::test::waitUntilIdle;
 using Status = TradingProvider::ConnectionStatus;
 using namespace std::chrono_literals;
 
@@ -147,6 +152,108 @@ private Q_SLOTS:
         rig.refreshAt(1s);
         QCOMPARE(rig.attempts(), 2);
         QCOMPARE(rig.provider->lastAutoTradeAt(), std::optional(stagedAt.addSecs(15 * 60)));
+    }
+
+    // A program started afresh over the same preference store keeps the cool-down of a staged
+    // order and the throttle of any request, though auto-trade starts off and is switched on again.
+    void restartKeepsTheWait_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("waitSeconds");
+        QTest::newRow("cool-down after a staged order") << staged << 15 * 60;
+        QTest::newRow("throttle after a refusal") << nothingFound << 60;
+    }
+
+    void restartKeepsTheWait()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(int, waitSeconds);
+
+        AutoTradeRig rig(FakeReply::json(200, answer));
+        rig.refreshAt(0s);
+        QCOMPARE(rig.attempts(), 1);
+        rig.provider.reset();
+
+        const StoreOfANewProcess restarted;
+        QVERIFY(restarted.isReady());
+        const auto clock = std::make_shared<FakeClock>(rig.clock->now());
+        const auto provider = std::make_unique<TradingProvider>(clock);
+        await(provider->init());
+        QVERIFY(waitUntilIdle(*provider));
+        QVERIFY(!provider->autoTradeEnabled());
+        provider->setAutoTradeEnabled(true);
+        const auto refreshAt = [&](std::chrono::seconds later) {
+            clock->advance(later);
+            await(provider->refresh());
+        };
+        refreshAt(0s);
+        refreshAt(std::chrono::seconds(waitSeconds - 1));
+        QCOMPARE(rig.attempts(), 1);
+        QCOMPARE(provider->connectionStatus(), Status::connected);
+        refreshAt(1s);
+        QCOMPARE(rig.attempts(), 2);
+    }
+
+    // Settings that name another backend or symbol bring that pair's stamps; going back finds the
+    // first pair's cool-down where it was.
+    void eachBackendAndSymbolHasItsOwnCooldown_data()
+    {
+        QTest::addColumn<bool>("otherBackend");
+        QTest::addColumn<QString>("symbol");
+        QTest::newRow("another symbol") << false << QStringLiteral("EURUSD");
+        QTest::newRow("another backend") << true << QStringLiteral("XAUUSD");
+    }
+
+    void eachBackendAndSymbolHasItsOwnCooldown()
+    {
+        QFETCH(bool, otherBackend);
+        QFETCH(QString, symbol);
+
+        AutoTradeRig rig(FakeReply::json(200, staged));
+        FakeBackend other;
+        other.server.route("POST", elitePath, FakeReply::json(200, staged));
+        for (FakeBackend *backend : {&rig.backend, &other}) {
+            backend->server.route("GET", "/analysis/EURUSD", FakeReply::json(200, brevenor::test::body::analysis));
+            backend->server.route("GET", "/candles/EURUSD", FakeReply::json(200, brevenor::test::body::candles));
+        }
+        rig.refreshAt(0s);
+        QCOMPARE(rig.attempts(), 1);
+
+        const brevenor::AppSettings first = rig.provider->settings();
+        FakeBackend &target = otherBackend ? other : rig.backend;
+        const int targetAttempts = target.count("POST", elitePath);
+        rig.clock->advance(2min);
+        await(rig.provider->updateSettings(first.copyWith({.backendUrl = target.server.baseUrl(), .symbol = symbol})));
+        QVERIFY(waitUntilIdle(*rig.provider));
+        QCOMPARE(target.count("POST", elitePath), targetAttempts + 1);
+        QCOMPARE(QJsonDocument::fromJson(target.server.requests().constLast().body).object(),
+                 QJsonObject({{"symbol", symbol}}));
+
+        rig.clock->advance(2min);
+        await(rig.provider->updateSettings(first));
+        QVERIFY(waitUntilIdle(*rig.provider));
+        QCOMPARE(rig.backend.count("POST", elitePath), targetAttempts + 1);
+        rig.refreshAt(11min); // 15 minutes after the first order
+        QCOMPARE(rig.backend.count("POST", elitePath), targetAttempts + 2);
+    }
+
+    // A request whose stamp cannot be stored does not go out, since a restart would forget its
+    // throttle; the status says why.
+    void unstorableStampHoldsTheRequestBack()
+    {
+        AutoTradeRig rig(FakeReply::json(200, nothingFound));
+        const QString file = brevenor::openPreferenceStore()->fileName();
+        // A folder in the place of the file: every write fails.
+        const auto repair = qScopeGuard([&] { QDir(file).removeRecursively(); });
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QDir().mkpath(file));
+        rig.refreshAt(0s);
+
+        QCOMPARE(rig.attempts(), 0);
+        QCOMPARE(rig.provider->connectionStatus(), Status::error);
+        QVERIFY2(rig.provider->statusMessage().value_or(QString()).startsWith(
+                     QStringLiteral("the preference store could not be written")),
+                 qPrintable(rig.provider->statusMessage().value_or(QString())));
     }
 
     void answers_data()
