@@ -4,6 +4,8 @@
 namespace sim {
 namespace {
 
+constexpr QByteArrayView headTerminator = "\r\n\r\n";
+
 bool isToken(const QByteArray &text)
 {
     if (text.isEmpty())
@@ -28,9 +30,12 @@ ParsedRequest refused(int status, const QString &detail)
 
 ParsedRequest parseRequest(const QByteArray &buffer)
 {
-    const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
+    const qsizetype headEnd = buffer.indexOf(headTerminator);
     if (headEnd < 0) {
-        if (buffer.size() > kMaxHeaderBytes)
+        // A head is measured up to where its terminator starts, and the last bytes may be the
+        // terminator's beginning: refuse only once no ending can keep the head within the limit,
+        // or a head split across reads would be refused where the same bytes in one are not.
+        if (buffer.size() - (headTerminator.size() - 1) > kMaxHeaderBytes)
             return refused(431, QStringLiteral("Request header too large"));
         return {};
     }
@@ -71,10 +76,10 @@ ParsedRequest parseRequest(const QByteArray &buffer)
         if (contentLength > kMaxBodyBytes)
             return refused(413, QStringLiteral("Request body too large"));
     }
-    const qsizetype total = headEnd + 4 + contentLength;
+    const qsizetype total = headEnd + headTerminator.size() + contentLength;
     if (buffer.size() < total)
         return {};
-    request.body = buffer.mid(headEnd + 4, contentLength);
+    request.body = buffer.mid(headEnd + headTerminator.size(), contentLength);
 
     const QByteArray connection = request.header("connection").toLower();
     const bool http10 = requestLine[2] == "HTTP/1.0";

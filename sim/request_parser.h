@@ -29,6 +29,8 @@ struct ParsedRequest
 
 // Reads the first HTTP/1.1 request from the front of `buffer`. Pure: no socket and no state, so
 // the connection can call it again whenever more bytes arrive, and a fuzzer can call it alone.
+// How the bytes were split makes no difference: once a buffer gives Complete or Refused, every
+// longer one that starts with it gives the same.
 ParsedRequest parseRequest(const QByteArray &buffer);
 
 } // namespace sim

@@ -3,10 +3,52 @@
 #include "request_parser.h"
 #include "support/test_main.h"
 
+#include <algorithm>
+
 using sim::ParsedRequest;
 using Outcome = ParsedRequest::Outcome;
 
 Q_DECLARE_METATYPE(Outcome)
+
+namespace {
+
+// Reads a connection's bytes as they arrive, the way the connection does: after every piece it
+// takes each complete request off the front and stops at a refusal. One line for each request
+// read and one for how the bytes ended.
+QStringList readConnection(const QList<QByteArray> &pieces)
+{
+    QStringList read;
+    QByteArray buffer;
+    for (const QByteArray &piece : pieces) {
+        buffer += piece;
+        for (;;) {
+            const ParsedRequest parsed = sim::parseRequest(buffer);
+            if (parsed.outcome == Outcome::Refused)
+                return read << QStringLiteral("refused %1").arg(parsed.status);
+            if (parsed.outcome == Outcome::Incomplete)
+                break;
+            read << QStringLiteral("%1 %2, %3 bytes")
+                        .arg(QString::fromLatin1(parsed.request.method), QString::fromLatin1(parsed.request.path))
+                        .arg(parsed.consumed);
+            buffer.remove(0, parsed.consumed);
+        }
+    }
+    return read << QStringLiteral("%1 bytes left").arg(buffer.size());
+}
+
+QList<QByteArray> cutAt(const QByteArray &bytes, QList<qsizetype> cuts)
+{
+    std::sort(cuts.begin(), cuts.end());
+    QList<QByteArray> pieces;
+    qsizetype from = 0;
+    for (const qsizetype cut : cuts) {
+        pieces << bytes.mid(from, cut - from);
+        from = cut;
+    }
+    return pieces << bytes.mid(from);
+}
+
+} // namespace
 
 class SimRequestParserTest : public QObject
 {
@@ -63,6 +105,53 @@ private Q_SLOTS:
         QCOMPARE(parsed.consumed, consumed);
         QCOMPARE(parsed.keepAlive, keepAlive);
         QCOMPARE(parsed.detail.isEmpty(), outcome != Outcome::Refused);
+    }
+
+    // The same bytes read the same whatever pieces they arrive in, the limit of the head included.
+    void pieces_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("read");
+
+        // A head whose terminator starts right at the limit is the largest accepted.
+        const auto headEndingAt = [](qsizetype headEnd) {
+            const QByteArray start = "GET /big HTTP/1.1\r\nX-Pad: ";
+            return start + QByteArray(headEnd - start.size(), 'a') + "\r\n\r\n";
+        };
+        const QByteArray atLimit = headEndingAt(sim::kMaxHeaderBytes);
+        QTest::newRow("head at the limit")
+            << atLimit << QStringList{QStringLiteral("GET /big, %1 bytes").arg(atLimit.size()), "0 bytes left"};
+        QTest::newRow("head one byte over") << headEndingAt(sim::kMaxHeaderBytes + 1) << QStringList{"refused 431"};
+
+        const QByteArray get = "GET /positions HTTP/1.1\r\n\r\n";
+        const QByteArray post = "POST /trade HTTP/1.1\r\nContent-Length: 8\r\n\r\n\r\n\r\n\r\n\r\n";
+        const QByteArray pipelined = get + post + "GET /acc";
+        QTest::newRow("pipelined, a body of terminators, a partial head")
+            << pipelined << QStringList{"GET /positions, 27 bytes", "POST /trade, 51 bytes", "8 bytes left"};
+        QTest::newRow("refused after a complete one")
+            << get + "GET /\r\n\r\n" + get << QStringList{"GET /positions, 27 bytes", "refused 400"};
+    }
+
+    void pieces()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, read);
+
+        QCOMPARE(readConnection({bytes}), read);
+
+        QList<QByteArray> bytewise;
+        for (const char byte : bytes)
+            bytewise << QByteArray(1, byte);
+        QCOMPARE(readConnection(bytewise), read);
+
+        // Every terminator cut after its first, second or third byte.
+        for (qsizetype into = 1; into < 4; ++into) {
+            QList<qsizetype> cuts;
+            for (qsizetype at = bytes.indexOf("\r\n\r\n"); at >= 0; at = bytes.indexOf("\r\n\r\n", at + 1))
+                cuts << at + into;
+            QVERIFY(!cuts.isEmpty());
+            QCOMPARE(readConnection(cutAt(bytes, cuts)), read);
+        }
     }
 
     void requestParts()

@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "support/fake_http_server.h"
 
+#include <QFile>
+#include <QSslConfiguration>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -42,6 +47,26 @@ QString routeKey(const QByteArray &method, const QString &path)
     return QString::fromLatin1(method) + QLatin1Char(' ') + path;
 }
 
+QByteArray tlsFixture(const QString &fileName)
+{
+    QFile file(QStringLiteral(BREVENOR_FIXTURES_DIR "/tls/") + fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("fake server: cannot read %s: %s", qPrintable(file.fileName()), qPrintable(file.errorString()));
+    return file.readAll();
+}
+
+QSslServer *tlsServer(const TlsIdentity &identity, QObject *parent)
+{
+    auto *server = new QSslServer(parent);
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificate(identity.certificate);
+    configuration.setPrivateKey(identity.key);
+    // Clients show no certificate, so none is asked for.
+    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+    server->setSslConfiguration(configuration);
+    return server;
+}
+
 } // namespace
 
 QByteArray RecordedRequest::header(const QByteArray &name) const
@@ -76,23 +101,54 @@ FakeReply FakeReply::withContentType(int status, QByteArray contentType, QByteAr
     return reply;
 }
 
-FakeHttpServer::FakeHttpServer(QObject *parent) : QObject(parent)
+TlsIdentity TlsIdentity::fromFixture(const QString &name)
 {
-    if (!m_server.listen(QHostAddress::LocalHost, 0))
-        qFatal("fake server: cannot listen on 127.0.0.1: %s", qPrintable(m_server.errorString()));
-    connect(&m_server, &QTcpServer::newConnection, this, &FakeHttpServer::onNewConnection);
+    TlsIdentity identity{QSslCertificate(tlsFixture(name + QStringLiteral(".pem"))),
+                         QSslKey(tlsFixture(name + QStringLiteral(".key")), QSsl::Ec)};
+    if (identity.certificate.isNull() || identity.key.isNull())
+        qFatal("fake server: the TLS fixture \"%s\" does not load", qPrintable(name));
+    return identity;
+}
+
+QSslCertificate testCaCertificate()
+{
+    const QSslCertificate certificate(tlsFixture(QStringLiteral("ca.pem")));
+    if (certificate.isNull())
+        qFatal("fake server: the test CA does not load");
+    return certificate;
+}
+
+FakeHttpServer::FakeHttpServer(QObject *parent) : QObject(parent), m_server(new QTcpServer(this))
+{
+    listen();
+}
+
+FakeHttpServer::FakeHttpServer(const TlsIdentity &identity, QObject *parent)
+    : QObject(parent), m_server(tlsServer(identity, this))
+{
+    listen();
 }
 
 FakeHttpServer::~FakeHttpServer() = default;
 
+void FakeHttpServer::listen()
+{
+    if (!m_server->listen(QHostAddress::LocalHost, 0))
+        qFatal("fake server: cannot listen on 127.0.0.1: %s", qPrintable(m_server->errorString()));
+    // Not newConnection: a QSslServer emits that as soon as a peer connects, before the handshake,
+    // while its socket reaches the pending list only once the handshake succeeded.
+    connect(m_server, &QTcpServer::pendingConnectionAvailable, this, &FakeHttpServer::onNewConnection);
+}
+
 QString FakeHttpServer::baseUrl() const
 {
-    return QStringLiteral("http://127.0.0.1:%1").arg(port());
+    const bool tls = qobject_cast<const QSslServer *>(m_server) != nullptr;
+    return QStringLiteral("%1://127.0.0.1:%2").arg(tls ? QStringLiteral("https") : QStringLiteral("http")).arg(port());
 }
 
 quint16 FakeHttpServer::port() const
 {
-    return m_server.serverPort();
+    return m_server->serverPort();
 }
 
 void FakeHttpServer::setHandler(Handler handler)
@@ -112,7 +168,7 @@ void FakeHttpServer::holdRepliesUntil(int requestCount)
 
 void FakeHttpServer::onNewConnection()
 {
-    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
         socket->setParent(this);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
@@ -156,6 +212,8 @@ void FakeHttpServer::onReadyRead(QTcpSocket *socket)
         return;
     request.body = buffer.mid(bodyStart, contentLength);
     buffer.clear();
+    if (const auto *tls = qobject_cast<const QSslSocket *>(socket))
+        request.tlsProtocol = tls->sessionProtocol();
 
     m_requests.append(request);
     Q_EMIT requestReceived();

@@ -7,12 +7,15 @@
 #include <QObject>
 #include <QPair>
 #include <QPointer>
+#include <QSsl>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QString>
-#include <QTcpServer>
 
 #include <chrono>
 #include <functional>
 
+class QTcpServer;
 class QTcpSocket;
 
 namespace brevenor::test {
@@ -27,6 +30,8 @@ struct RecordedRequest
     bool hasQuery = false;
     RawHeaders headers;
     QByteArray body;
+    // The TLS version the request came over; UnknownProtocol over plain HTTP.
+    QSsl::SslProtocol tlsProtocol = QSsl::UnknownProtocol;
 
     // The value of a header (case-insensitive name); empty when absent.
     QByteArray header(const QByteArray &name) const;
@@ -47,8 +52,22 @@ struct FakeReply
     static FakeReply withContentType(int status, QByteArray contentType, QByteArray body);
 };
 
+// What a server shows in the TLS handshake: its certificate and that certificate's key.
+struct TlsIdentity
+{
+    QSslCertificate certificate;
+    QSslKey key;
+
+    // tests/fixtures/tls/NAME.pem and NAME.key (see make.sh there).
+    static TlsIdentity fromFixture(const QString &name);
+};
+
+// The CA that signed the TLS fixtures' "localhost" and "wrong-host" identities.
+QSslCertificate testCaCertificate();
+
 // A scriptable HTTP/1.1 server on 127.0.0.1 with a free port. It records every request and
-// answers from a handler, from per-route replies, or with 404.
+// answers from a handler, from per-route replies, or with 404. Given a TLS identity it speaks
+// HTTPS only; a request is recorded once the handshake succeeded and the head arrived.
 class FakeHttpServer : public QObject
 {
     Q_OBJECT
@@ -56,6 +75,7 @@ public:
     using Handler = std::function<FakeReply(const RecordedRequest &)>;
 
     explicit FakeHttpServer(QObject *parent = nullptr);
+    explicit FakeHttpServer(const TlsIdentity &identity, QObject *parent = nullptr);
     ~FakeHttpServer() override;
 
     QString baseUrl() const;
@@ -75,13 +95,14 @@ Q_SIGNALS:
 
 private:
     struct Connection;
+    void listen();
     void onNewConnection();
     void onReadyRead(QTcpSocket *socket);
     void answer(QTcpSocket *socket, const RecordedRequest &request);
     void write(QPointer<QTcpSocket> socket, FakeReply reply);
     void releaseHeld();
 
-    QTcpServer m_server;
+    QTcpServer *m_server; // a child: a QSslServer in TLS mode
     Handler m_handler;
     QHash<QString, FakeReply> m_routes;
     QList<RecordedRequest> m_requests;
