@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QDBusAbstractAdaptor>
 #include <QDBusMessage>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <QVariantMap>
 #include <QtDebug>
 
+#include <algorithm>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -27,9 +29,9 @@ const QString applicationInterface = QStringLiteral("org.freedesktop.Application
 const QString lockName = QStringLiteral("instance.lock");
 // The key under which a launcher passes its Wayland activation token.
 const QString activationTokenKey = QStringLiteral("activation-token");
-// The holder takes its lock a moment before it owns its bus name; a start in between waits
-// this long for the name to appear.
-constexpr int nameWaitMs = 3000;
+// The holder takes its lock a moment before it owns its bus name; a start in that moment
+// waits for the name, until the lock is this old.
+constexpr qint64 nameWaitMs = 3000;
 constexpr int nameRetryMs = 100;
 // A client busy with a long frame still answers well within this.
 constexpr int callTimeoutMs = 5000;
@@ -115,7 +117,7 @@ SingleInstance::Claim SingleInstance::claim()
         return reachRunning();
     // No lock can be made in the folder (read-only, full): the bus name alone decides, which
     // still keeps one client per profile within this bus session.
-    qWarning().noquote() << "Cannot lock the profile in" << m_folder << "- only this desktop session is checked for"
+    qWarning().noquote() << "Cannot lock the profile in" << m_folder << "so only this session bus is checked for"
                          << "another Brevenor";
     if (!m_bus.isConnected() || publish())
         return Claim::First;
@@ -171,14 +173,22 @@ SingleInstance::Claim SingleInstance::reachRunning()
     if (!token.isEmpty())
         platformData.insert(activationTokenKey, token);
     call << platformData;
-    const QDeadlineTimer nameDeadline(nameWaitMs);
+    // A holder that locked long ago and still has no name here is on another bus (another
+    // login, or started without one): no point in waiting for it.
+    const qint64 lockAge = QFileInfo(m_lock.fileName()).lastModified().msecsTo(QDateTime::currentDateTime());
+    const QDeadlineTimer nameDeadline(std::clamp(nameWaitMs - lockAge, qint64(0), nameWaitMs));
     for (;;) {
         const QDBusMessage reply = m_bus.call(call, QDBus::Block, callTimeoutMs);
         if (reply.type() == QDBusMessage::ReplyMessage)
             return Claim::HandedOver;
-        if (!nobodyOwns(reply) || nameDeadline.hasExpired()) {
+        if (!nobodyOwns(reply)) {
             qWarning().noquote() << "Brevenor is already running with this profile, but it could not be brought to"
                                  << "the front:" << reply.errorMessage();
+            return Claim::Unreachable;
+        }
+        if (nameDeadline.hasExpired()) {
+            qWarning().noquote() << "Brevenor is already running with this profile, but not on this session bus, so"
+                                 << "it cannot be brought to the front.";
             return Claim::Unreachable;
         }
         QThread::msleep(nameRetryMs);

@@ -14,6 +14,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
+#include <QDateTime>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -32,6 +33,8 @@ namespace {
 const QString appId = QStringLiteral("io.brevenor.Brevenor");
 const QString unreachableWithoutBus = QStringLiteral(
     "Brevenor is already running with this profile; without a session bus it cannot be brought to the front.");
+const QString unreachableOnThisBus = QStringLiteral("Brevenor is already running with this profile, but not on this "
+                                                    "session bus, so it cannot be brought to the front.");
 // A client that hands over is gone in well under a second; one that does not never ends by itself.
 constexpr int exitWithinMs = 15000;
 
@@ -258,20 +261,36 @@ private Q_SLOTS:
         QCOMPARE(next.claim(), SingleInstance::Claim::First);
     }
 
-    // Without a bus the lock still decides, but the running client cannot be reached.
-    void withoutABusASecondStartOnlySaysSo()
+    // The lock decides across bus sessions too; a client on no bus, or on another one, cannot
+    // be reached, and the second start only says so.
+    void aClientOutOfReachIsOnlyReported_data()
     {
-        const QString config = makeProfile(QStringLiteral("no-bus"));
+        QTest::addColumn<bool>("secondOnBus");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("second start without a bus") << false << unreachableWithoutBus;
+        QTest::newRow("running client on no bus") << true << unreachableOnThisBus;
+    }
+
+    void aClientOutOfReachIsOnlyReported()
+    {
+        QFETCH(bool, secondOnBus);
+        QFETCH(QString, message);
+        const QString config = makeProfile(QStringLiteral("out-of-reach-%1").arg(secondOnBus));
         SingleInstance running(
             profileFolder(config),
             QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("no-bus")));
         QCOMPARE(running.claim(), SingleInstance::Claim::First);
         QSignalSpy activated(&running, &SingleInstance::activated);
+        // Running for a minute already: its name would long be on the bus if it were this one.
+        QFile lock(profileFolder(config) + QStringLiteral("/instance.lock"));
+        QVERIFY(lock.open(QIODevice::ReadWrite));
+        QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+        lock.close();
 
-        Client second(config, false);
+        Client second(config, secondOnBus);
         QTRY_VERIFY_WITH_TIMEOUT(!second.running(), exitWithinMs);
         QVERIFY2(second.endedCleanly(), qPrintable(second.describe()));
-        QVERIFY2(second.errorOutput().endsWith(unreachableWithoutBus), qPrintable(second.errorOutput()));
+        QVERIFY2(second.errorOutput().endsWith(message), qPrintable(second.errorOutput()));
         QCOMPARE(activated.count(), 0);
         QDBusConnection::disconnectFromBus(QStringLiteral("no-bus"));
     }
