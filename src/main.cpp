@@ -2,6 +2,7 @@
 #include "providers/desktop_notifications.h"
 #include "services/desktop_notifier.h"
 #include "services/quit_on_signal.h"
+#include "services/single_instance.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -13,12 +14,34 @@
 
 Q_IMPORT_QML_PLUGIN(BrevenorPlugin)
 
+namespace {
+
+// Brings the window back, also from minimised, when the user asks for it from outside: a click
+// on one of our notices, or starting the program again.
+void bringToFront(const QQmlApplicationEngine &engine)
+{
+    auto *window = qobject_cast<QWindow *>(engine.rootObjects().value(0));
+    if (!window)
+        return;
+    window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->requestActivate();
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Brevenor"));
     QCoreApplication::setApplicationName(QStringLiteral("brevenor"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Brevenor"));
+    // Decided before anything of the client exists: a second start of the same profile reads
+    // no keyring, sends no request and shows no window, it only hands over and ends.
+    brevenor::SingleInstance instance;
+    if (instance.claim() != brevenor::SingleInstance::Claim::First)
+        return 0;
     // The desktop entry, its icon and the metainfo share this id; with it the shell matches the
     // running window to the menu entry and shows the same icon in the task bar. The compiled-in
     // copy covers a program that runs from its build tree, where no icon theme has it.
@@ -34,16 +57,8 @@ int main(int argc, char *argv[])
 
     QQmlApplicationEngine engine;
     brevenor::desktop_notifications::attach(engine, &notifier);
-    // A click on one of our notices brings the window back, also from minimised.
-    QObject::connect(&notifier, &brevenor::DesktopNotifier::activated, &engine, [&engine] {
-        auto *window = qobject_cast<QWindow *>(engine.rootObjects().value(0));
-        if (!window)
-            return;
-        window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
-        window->show();
-        window->raise();
-        window->requestActivate();
-    });
+    QObject::connect(&notifier, &brevenor::DesktopNotifier::activated, &engine, [&engine] { bringToFront(engine); });
+    QObject::connect(&instance, &brevenor::SingleInstance::activated, &engine, [&engine] { bringToFront(engine); });
     // The module lives in the program's resources under :/Brevenor; without this import path
     // `import Brevenor` would only resolve where a build tree happens to sit next to the program.
     engine.addImportPath(QStringLiteral("qrc:/"));
