@@ -147,6 +147,8 @@ FocusScope {
                             required property bool isSwitch
                             required property bool checked
                             required property string text
+                            required property string warning
+                            required property string description
 
                             Layout.fillWidth: true
                             spacing: 0
@@ -165,7 +167,7 @@ FocusScope {
                                 hint: row.hint
                                 numeric: row.numeric
                                 text: row.text
-                                help: row.note
+                                help: row.description
                                 onTextChanged: form.setText(row.index, input.text)
                             }
 
@@ -185,7 +187,14 @@ FocusScope {
                                 onToggled: form.setChecked(row.index, toggle.checked)
                             }
 
-                            // Read out as the field's description instead.
+                            // These two are read out as the field's description instead.
+                            Note {
+                                objectName: row.fieldId + "Warning"
+                                visible: row.warning.length > 0
+                                text: row.warning
+                                Accessible.ignored: true
+                            }
+
                             Note {
                                 visible: row.note.length > 0
                                 text: row.note
