@@ -57,6 +57,9 @@ struct SettingsFormText
     bool hintsDefault = false;
     // A line of explanation below the field.
     const char *note = nullptr;
+    // A warning below the field while its text is an address that would carry the password and
+    // the sign-in token unencrypted (settings_form::travelsInTheClear).
+    const char *clearTextWarning = nullptr;
 };
 
 struct SettingsField
@@ -114,6 +117,11 @@ inline constexpr std::array settingsFields{
                 .note = QT_TRANSLATE_NOOP("SettingsScreen",
                                           "This is the address of the account server that keeps your login. It is "
                                           "deployed separately and is not the same as the backend URL above."),
+                // The account server may be anywhere on the internet. The backend URL gets no such
+                // warning: it lives on the user's own network by design.
+                .clearTextWarning = QT_TRANSLATE_NOOP("SettingsScreen",
+                                                      "This address is not encrypted: your password and sign-in "
+                                                      "token would travel in the clear."),
             },
     },
     SettingsField{

@@ -65,6 +65,14 @@ void AuthProvider::notify()
         m_announcedSignOutError = m_signOutError;
         Q_EMIT signOutErrorChanged();
     }
+    if (m_restoreError != m_announcedRestoreError) {
+        m_announcedRestoreError = m_restoreError;
+        Q_EMIT restoreErrorChanged();
+    }
+    if (m_sessionOnlyReason != m_announcedSessionOnlyReason) {
+        m_announcedSessionOnlyReason = m_sessionOnlyReason;
+        Q_EMIT sessionOnlyReasonChanged();
+    }
     if (m_status != AuthStatus::unknown) {
         m_startupUnreachableUrl.clear();
         m_startupRetrySeconds = 0;
@@ -94,15 +102,22 @@ QCoro::Task<> AuthProvider::init()
 
     const std::shared_ptr<TokenStore> storage = m_storage;
     std::optional<QString> token;
+    QString unreadable;
     try {
         token = co_await storage->readToken();
-    } catch (const std::exception &) {
-        // No keyring service, access denied: as good as no token. The login screen beats a
-        // splash that never ends, and a sign-in then reports the store's own reason.
+    } catch (const std::exception &error) {
+        // No keyring service, a locked one that cannot ask, access denied: no token can be had,
+        // and the login screen beats a splash that never ends. It says why, since the user
+        // never signed out.
+        unreadable = errorText(error);
     }
     if (!guard || m_disposed)
         co_return;
     m_token = std::move(token);
+    if (!unreadable.isEmpty())
+        m_restoreError = QStringLiteral("Could not restore your sign-in: the system keyring is not available (%1). "
+                                        "Sign in to continue.")
+                             .arg(unreadable);
     if (!m_token) {
         m_status = AuthStatus::loggedOut;
         notify();
@@ -194,6 +209,7 @@ QCoro::Task<> AuthProvider::_refreshMe()
     m_user = std::move(user);
     m_status = AuthStatus::loggedIn;
     m_signOutError.clear();
+    m_restoreError.clear();
     m_retryTimer.reset();
     _startPingTimer();
     notify();
@@ -275,16 +291,21 @@ QCoro::Task<> AuthProvider::signIn(QCoro::Task<QString> tokenRequest)
     if (!guard || m_disposed)
         co_return;
 
+    // The account server has signed the user in, and an account made by a registration exists
+    // from now on. A credential store that cannot keep the token (no keyring service, a locked
+    // one that cannot ask, a prompt the user cancelled) must not undo that: the token then lives
+    // in memory alone, for this session, and the screens say so.
     const std::shared_ptr<TokenStore> storage = m_storage;
+    QString notStored;
     try {
         co_await storage->saveToken(token);
-    } catch (const std::exception &error) {
-        throw CredentialStoreError("Could not store the sign-in token in the system keyring: "
-                                   + errorText(error).toStdString());
+    } catch (const CredentialStoreError &error) {
+        notStored = errorText(error);
     }
     if (!guard || m_disposed)
         co_return;
     m_token = std::move(token);
+    m_sessionOnlyReason = notStored;
     co_await _refreshMe();
 }
 
@@ -295,21 +316,30 @@ QCoro::Task<> AuthProvider::logout()
     m_pingTimer.reset();
     m_retryTimer.reset();
 
+    // A sign-in for this session only stored nothing, yet the store is still asked to forget:
+    // a keyring that was only locked at the sign-in may still hold the token of an earlier run,
+    // which the next start would resume. If it cannot be asked now either, that is what the user
+    // was told at the sign-in, not a failure of this sign-out.
+    const bool sessionOnly = !m_sessionOnlyReason.isEmpty();
     const std::shared_ptr<TokenStore> storage = m_storage;
     std::exception_ptr storeFailure;
     QString storeFailureText;
     try {
         co_await storage->clearToken();
     } catch (const std::exception &error) {
-        storeFailure = std::current_exception();
-        storeFailureText =
-            QStringLiteral("Could not remove the sign-in token from the system keyring: ") + errorText(error);
+        if (!sessionOnly) {
+            storeFailure = std::current_exception();
+            storeFailureText =
+                QStringLiteral("Could not remove the sign-in token from the system keyring: ") + errorText(error);
+        }
     }
     if (guard) {
         m_token.reset();
         m_user.reset();
         m_status = AuthStatus::loggedOut;
         m_signOutError = storeFailureText;
+        m_restoreError.clear();
+        m_sessionOnlyReason.clear();
         notify();
     }
     if (storeFailure)

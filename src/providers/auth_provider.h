@@ -27,9 +27,9 @@ class QJSEngine;
 namespace brevenor {
 
 // The user's sign-in with the account server: whether a stored sign-in is still valid, sign-in
-// and registration, the token in memory and in the credential store, and the usage ping with a
-// fresh user record every 300 seconds while signed in. One `changed()` follows every change of
-// `status` or `user`.
+// and registration, the token in memory and in the credential store (in memory alone when the
+// store cannot keep it), and the usage ping with a fresh user record every 300 seconds while
+// signed in. One `changed()` follows every change of `status` or `user`.
 class AuthProvider : public QObject
 {
     Q_OBJECT
@@ -41,6 +41,14 @@ class AuthProvider : public QObject
     // Why the last sign-out left the token in the credential store, so that the login screen can
     // warn that the next start may resume the session; empty otherwise.
     Q_PROPERTY(QString signOutError READ signOutError NOTIFY signOutErrorChanged)
+    // Why the start could not resume a stored sign-in: the credential store could not be read.
+    // For the login screen, which the user then meets without having signed out; empty
+    // otherwise, and from the next sign-in or sign-out on.
+    Q_PROPERTY(QString restoreError READ restoreError NOTIFY restoreErrorChanged)
+    // The credential store's own reason why it could not keep the token of the last sign-in,
+    // which then lives in memory alone and ends with the program; empty while the token is
+    // stored and after a sign-out.
+    Q_PROPERTY(QString sessionOnlyReason READ sessionOnlyReason NOTIFY sessionOnlyReasonChanged)
     // While the start-up cannot reach the account server: its address, for the splash to say
     // why it stays up; empty otherwise, and always once the status is known.
     Q_PROPERTY(QString startupUnreachableUrl READ startupUnreachableUrl NOTIFY startupRetryChanged)
@@ -63,6 +71,8 @@ public:
     const std::optional<AuthUser> &user() const { return m_user; }
     QString email() const;
     const QString &signOutError() const { return m_signOutError; }
+    const QString &restoreError() const { return m_restoreError; }
+    const QString &sessionOnlyReason() const { return m_sessionOnlyReason; }
     const QString &startupUnreachableUrl() const { return m_startupUnreachableUrl; }
     int startupRetrySeconds() const { return m_startupRetrySeconds; }
     // The account server address the client was made for.
@@ -75,13 +85,15 @@ public:
     // they end the start-up on the login screen instead of leaving the splash up for good.
     void startInit();
 
-    // Raise the account server's ApiException on a refused sign-in, and CredentialStoreError when
-    // the token cannot be stored; in both cases nothing is signed in.
+    // Raise the account server's ApiException on a refused sign-in, and then nothing is signed
+    // in. A token that the credential store cannot keep signs in for this session only, with
+    // the store's reason in sessionOnlyReason.
     QCoro::Task<> login(QString email, QString password);
     // The account server's "register" ("register" is a C++ keyword).
     QCoro::Task<> registerUser(QString email, QString password);
     // Makes no request. A credential store that cannot remove the token is reported after the
-    // sign-out has happened in memory, both as the raised error and in signOutError.
+    // sign-out has happened in memory, both as the raised error and in signOutError, unless the
+    // sign-in was for this session only.
     QCoro::Task<> logout();
     QCoro::Task<> updateBaseUrl(QString url);
     // While the start-up waits to ask the account server again: ask now. The waits after this
@@ -100,6 +112,8 @@ Q_SIGNALS:
     void statusChanged();
     void userChanged();
     void signOutErrorChanged();
+    void restoreErrorChanged();
+    void sessionOnlyReasonChanged();
     void startupRetryChanged();
     // The account server refused the sign-in (HTTP 401); a sign-out follows at once. The user
     // did not ask for it, so it is worth telling them where they may not be looking.
@@ -129,6 +143,8 @@ private:
     std::optional<QString> m_token;
     QString m_baseUrl;
     QString m_signOutError;
+    QString m_restoreError;
+    QString m_sessionOnlyReason;
     CentralApiService m_api;
     std::unique_ptr<TimerSource::Timer> m_pingTimer;
     std::unique_ptr<TimerSource::Timer> m_retryTimer;
@@ -144,6 +160,8 @@ private:
     AuthStatus m_announcedStatus = AuthStatus::unknown;
     std::optional<AuthUser> m_announcedUser;
     QString m_announcedSignOutError;
+    QString m_announcedRestoreError;
+    QString m_announcedSessionOnlyReason;
     QString m_announcedStartupUnreachableUrl;
     int m_announcedStartupRetrySeconds = 0;
 };

@@ -3,6 +3,9 @@
 
 #include "format/format.h"
 
+#include <QHostAddress>
+#include <QUrl>
+
 #include <algorithm>
 #include <charconv>
 #include <limits>
@@ -94,6 +97,21 @@ double parseDouble(QStringView text, double fallback)
     if (error != std::errc() || end != number.data() + number.size())
         return fallback;
     return value;
+}
+
+bool travelsInTheClear(QStringView address)
+{
+    const QUrl url(address.trimmed().toString());
+    // QUrl gives the scheme and the host in lower case, and an IPv6 host without its brackets.
+    if (!url.isValid() || url.scheme() != QLatin1String("http"))
+        return false;
+    QString host = url.host();
+    // "localhost." is the same name, written out to the root.
+    if (host.endsWith(QLatin1Char('.')))
+        host.chop(1);
+    if (host.isEmpty() || host == QLatin1String("localhost"))
+        return false;
+    return !QHostAddress(host).isLoopback();
 }
 
 const QList<const SettingsField *> &fields()

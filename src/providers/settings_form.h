@@ -23,6 +23,12 @@ std::int64_t parseInt(QStringView text, std::int64_t fallback);
 // to hold, which would read back as infinity or zero rather than what was typed.
 double parseDouble(QStringView text, double fallback);
 
+// Whether a password and a sign-in token sent to this address would cross a network unencrypted:
+// plain http (any case) to a host other than this machine's loopback (127.0.0.0/8, ::1,
+// localhost). Surrounding white space is ignored, as a save ignores it; text that is no usable
+// address gives false, since nothing would be sent to it.
+bool travelsInTheClear(QStringView address);
+
 // The settings the screen edits, in reading order.
 const QList<const SettingsField *> &fields();
 

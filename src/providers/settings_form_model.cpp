@@ -28,6 +28,10 @@ bool isSwitch(const SettingsField &field)
     return std::holds_alternative<SettingsSlot<bool>>(field.slot);
 }
 
+// The roles that follow a field's text.
+const QList<int> textRoles{QmlSettingsForm::TextRole, QmlSettingsForm::CheckedRole, QmlSettingsForm::WarningRole,
+                           QmlSettingsForm::DescriptionRole};
+
 } // namespace
 
 void QmlSettingsForm::setTrading(TradingProvider *trading)
@@ -53,7 +57,7 @@ void QmlSettingsForm::fillOnce()
     for (qsizetype row = 0; row < m_texts.size(); ++row)
         m_texts[row] = settings_form::textOf(*settings_form::fields().at(row), m_trading->settings());
     m_filled = true;
-    Q_EMIT dataChanged(index(0), index(rowCount() - 1), {TextRole, CheckedRole});
+    Q_EMIT dataChanged(index(0), index(rowCount() - 1), textRoles);
     Q_EMIT filledChanged();
 }
 
@@ -90,6 +94,13 @@ QVariant QmlSettingsForm::data(const QModelIndex &index, int role) const
         return m_texts.at(row) == QLatin1String("true");
     case TextRole:
         return m_texts.at(row);
+    case WarningRole:
+        return warningOf(row);
+    case DescriptionRole: {
+        QStringList lines{warningOf(row), screenText(form.note)};
+        lines.removeAll(QString());
+        return lines.join(QLatin1Char(' '));
+    }
     default:
         return {};
     }
@@ -101,8 +112,14 @@ QHash<int, QByteArray> QmlSettingsForm::roleNames() const
         {FieldIdRole, "fieldId"}, {SectionRole, "section"}, {StartsSectionRole, "startsSection"},
         {LabelRole, "label"},     {HintRole, "hint"},       {NoteRole, "note"},
         {NumericRole, "numeric"}, {SwitchRole, "isSwitch"}, {CheckedRole, "checked"},
-        {TextRole, "text"},
+        {TextRole, "text"},       {WarningRole, "warning"}, {DescriptionRole, "description"},
     };
+}
+
+QString QmlSettingsForm::warningOf(int row) const
+{
+    const char *warning = settings_form::fields().at(row)->form->clearTextWarning;
+    return warning && settings_form::travelsInTheClear(m_texts.at(row)) ? screenText(warning) : QString();
 }
 
 void QmlSettingsForm::setText(int row, const QString &text)
@@ -110,7 +127,7 @@ void QmlSettingsForm::setText(int row, const QString &text)
     if (row < 0 || row >= m_texts.size() || m_texts.at(row) == text)
         return;
     m_texts[row] = text;
-    Q_EMIT dataChanged(index(row), index(row), {TextRole, CheckedRole});
+    Q_EMIT dataChanged(index(row), index(row), textRoles);
 }
 
 void QmlSettingsForm::setChecked(int row, bool checked)

@@ -15,9 +15,10 @@
 
 namespace brevenor {
 
-// The settings screen's fields as a model, one row per edited setting with its form text and
-// the text it holds, and the save that applies them. The screen owns one, so its texts live as
-// long as the screen, typed text included, and a save whose screen has gone ends early.
+// The settings screen's fields as a model, one row per edited setting with its form text, the
+// text it holds and what that text calls for a warning about, and the save that applies them.
+// The screen owns one, so its texts live as long as the screen, typed text included, and a save
+// whose screen has gone ends early.
 class QmlSettingsForm : public QAbstractListModel
 {
     Q_OBJECT
@@ -43,6 +44,12 @@ public:
         SwitchRole,
         CheckedRole,
         TextRole,
+        // What the field's text calls for a warning about, as typed; empty when nothing.
+        WarningRole,
+        // What a screen reader gives as the field's description: the warning while there is
+        // one, then the note. The screen shows both as lines of their own, which it hides from
+        // screen readers.
+        DescriptionRole,
     };
 
     using QAbstractListModel::QAbstractListModel;
@@ -73,6 +80,7 @@ Q_SIGNALS:
 
 private:
     void fillOnce();
+    QString warningOf(int row) const;
 
     QPointer<TradingProvider> m_trading;
     QPointer<AuthProvider> m_auth;

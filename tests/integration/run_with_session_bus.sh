@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Runs one test binary on a private D-Bus session bus of its own, so that a test may own
 # org.freedesktop.Notifications and no notice ever reaches the user's desktop. The bus reads no
-# service files: nothing the machine has installed can be started on it behind the test's back.
+# service files: nothing the machine has installed can be started on it behind the test's back,
+# no Secret Service either, so a test here also meets a desktop without a keyring.
 #
 # Needs dbus-run-session (Debian: dbus-daemon).
 set -eu
@@ -32,6 +33,10 @@ cat >"$dir/session.conf" <<CONF
   </policy>
 </busconfig>
 CONF
+
+# Nothing of the calling desktop may steer QtKeychain away from the Secret Service, whose absence
+# is what such a test meets.
+unset XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION GNOME_KEYRING_CONTROL
 
 status=0
 # The test refuses to run unless this names the bus it is on: it must never touch the user's own.

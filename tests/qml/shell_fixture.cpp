@@ -26,6 +26,12 @@ bool usesPrivateKeyring()
     return !privateHome.isEmpty() && privateHome == qgetenv("HOME");
 }
 
+bool runsWithoutKeyring()
+{
+    const QByteArray privateBus = qgetenv("BREVENOR_PRIVATE_SESSION_BUS");
+    return !privateBus.isEmpty() && privateBus == qgetenv("DBUS_SESSION_BUS_ADDRESS");
+}
+
 void resetStores(const QString &accountServerUrl, const QString &backendUrl, const QString &themeMode)
 {
     const auto store = openPreferenceStore();
@@ -35,7 +41,8 @@ void resetStores(const QString &accountServerUrl, const QString &backendUrl, con
     if (!themeMode.isEmpty())
         store->setValue(QStringLiteral("app_theme_mode"), themeMode);
     store->sync();
-    await(KeyringTokenStore().clearToken());
+    if (!runsWithoutKeyring())
+        await(KeyringTokenStore().clearToken());
 }
 
 void storeToken(const QString &token)

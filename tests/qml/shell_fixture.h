@@ -18,9 +18,13 @@ namespace brevenor::test {
 // Whether this process talks to a throw-away keyring (tests/integration/run_with_keyring.sh), so
 // that storing a sign-in token can never touch the user's own.
 bool usesPrivateKeyring();
+// Whether this process runs on a private session bus without a Secret Service, on which none can
+// be started (tests/integration/run_with_session_bus.sh): every keyring call fails there, as on
+// a desktop without a keyring, and no token can reach the user's own.
+bool runsWithoutKeyring();
 
 // The state of a first start: an empty preference store whose servers are the given loopback
-// addresses, and no stored token. `themeMode` is stored under "app_theme_mode" when not empty.
+// addresses, and no stored token (nothing to clear where there is no keyring). `themeMode` is stored under "app_theme_mode" when not empty.
 void resetStores(const QString &accountServerUrl, const QString &backendUrl, const QString &themeMode = {});
 // A token in the credential store, as a previous sign-in leaves it.
 void storeToken(const QString &token);

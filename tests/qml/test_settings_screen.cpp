@@ -65,6 +65,12 @@ QString accessibleName(QQuickItem *item)
     return accessible ? accessible->text(QAccessible::Name) : QString();
 }
 
+QString accessibleDescription(QQuickItem *item)
+{
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(item);
+    return accessible ? accessible->text(QAccessible::Description) : QString();
+}
+
 // The visual tree below `item`, which holds what a Repeater made.
 QList<QQuickItem *> descendants(QQuickItem *item)
 {
@@ -196,6 +202,34 @@ private Q_SLOTS:
         QCOMPARE(textOf(shell.shown(QStringLiteral("pollIntervalField"))), QStringLiteral("1000"));
         QCOMPARE(textOf(shell.shown(QStringLiteral("lotSizeField"))), QStringLiteral("0,05"));
         QCOMPARE(textOf(shell.shown(QStringLiteral("symbolField"))), QString());
+    }
+
+    // As typed: plain http to another machine under the account server's address, and in what a
+    // screen reader hears of the field, since the line itself is hidden from it. The backend
+    // lives on the user's own network and never warns.
+    void plainHttpToARemoteAccountServerWarns()
+    {
+        Shell shell;
+        openSettings(shell);
+        if (QTest::currentTestFailed())
+            return;
+        const QString warning =
+            QStringLiteral("This address is not encrypted: your password and sign-in token would travel in the clear.");
+        const QString warningName = QStringLiteral("centralApiUrlFieldWarning");
+        QVERIFY(!shell.shown(warningName));
+
+        retype(shell, QStringLiteral("centralApiUrlField"), QStringLiteral("http://accounts.example.com"));
+        QQuickItem *field = shell.shown(QStringLiteral("centralApiUrlField"));
+        QCOMPARE(textOf(shell.shown(warningName)), warning);
+        QTRY_VERIFY(shell.shown(warningName)->mapToScene({}).y() > field->mapToScene({}).y());
+        QVERIFY2(accessibleDescription(field).startsWith(warning + u' '), qPrintable(accessibleDescription(field)));
+
+        retype(shell, QStringLiteral("centralApiUrlField"), QStringLiteral("http://[::1]:8001"));
+        QVERIFY(!shell.shown(warningName));
+        QVERIFY(!accessibleDescription(field).contains(warning));
+
+        retype(shell, QStringLiteral("backendUrlField"), QStringLiteral("http://accounts.example.com"));
+        QVERIFY(!shell.shown(QStringLiteral("backendUrlFieldWarning")));
     }
 
     void themePickerAppliesAndStoresAtOnce()

@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <vector>
 
 using brevenor::ApiException;
@@ -216,7 +218,7 @@ private Q_SLOTS:
         const std::optional<QString> none;
         const std::optional<QString> token = QStringLiteral("tok-stored");
         QTest::newRow("nothing stored") << none << "" << userReply() << AuthStatus::loggedOut << none << QStringList();
-        QTest::newRow("unreadable store counts as nothing")
+        QTest::newRow("unreadable store: the login screen says why")
             << token << "The name org.freedesktop.secrets was not provided" << userReply() << AuthStatus::loggedOut
             << token << QStringList();
         QTest::newRow("valid token") << token << "" << userReply() << AuthStatus::loggedIn << token
@@ -242,6 +244,10 @@ private Q_SLOTS:
 
         QCOMPARE(h.provider->status(), expectedStatus);
         QCOMPARE(h.store->token, storedAfter);
+        QCOMPARE(h.provider->restoreError(),
+                 readFailure.isEmpty() ? QString()
+                                       : "Could not restore your sign-in: the system keyring is not available ("
+                         + readFailure + "). Sign in to continue.");
         QTRY_COMPARE(h.requestLines(), expectedRequests);
         QVERIFY(h.changes->size() >= 1);
         for (const auto &request : h.server.requests())
@@ -399,7 +405,6 @@ private Q_SLOTS:
     {
         QTest::addColumn<FakeReply>("loginReply");
         QTest::addColumn<FakeReply>("meReply");
-        QTest::addColumn<QString>("saveFailure");
         QTest::addColumn<QString>("expectedError"); // empty: login completes without error
         QTest::addColumn<bool>("expectNotify");
         QTest::addColumn<std::optional<QString>>("storedAfter");
@@ -407,27 +412,21 @@ private Q_SLOTS:
 
         const std::optional<QString> none;
         QTest::newRow("wrong credentials")
-            << FakeReply::json(401, R"({"detail": "Invalid credentials"})") << userReply() << ""
-            << "Invalid credentials" << true << none << QStringList{loginLine};
+            << FakeReply::json(401, R"({"detail": "Invalid credentials"})") << userReply() << "Invalid credentials"
+            << true << none << QStringList{loginLine};
         QTest::newRow("email taken") << FakeReply::json(400, R"({"detail": "Email already registered"})") << userReply()
-                                     << ""
                                      << "Email already registered" << true << none << QStringList{loginLine};
-        QTest::newRow("keyring cannot save")
-            << tokenReply("tok-login") << userReply() << "Access denied by user"
-            << "Could not store the sign-in token in the system keyring: Access denied by user" << false << none
-            << QStringList{loginLine};
         QTest::newRow("token kept when the user cannot be fetched")
-            << tokenReply("tok-login") << FakeReply::json(500, "boom") << ""
-            << "" << true << std::optional<QString>(QStringLiteral("tok-login")) << QStringList{loginLine, meLine};
+            << tokenReply("tok-login") << FakeReply::json(500, "boom") << "" << true
+            << std::optional<QString>(QStringLiteral("tok-login")) << QStringList{loginLine, meLine};
         QTest::newRow("unusable sign-in answer")
-            << FakeReply::json(204, "") << userReply() << ""
-            << "sign-in answer: expected an object, got null" << false << none << QStringList{loginLine};
+            << FakeReply::json(204, "") << userReply() << "sign-in answer: expected an object, got null" << false
+            << none << QStringList{loginLine};
     }
     void signInFailures()
     {
         QFETCH(FakeReply, loginReply);
         QFETCH(FakeReply, meReply);
-        QFETCH(QString, saveFailure);
         QFETCH(QString, expectedError);
         QFETCH(bool, expectNotify);
         QFETCH(std::optional<QString>, storedAfter);
@@ -436,7 +435,6 @@ private Q_SLOTS:
         Harness h;
         h.server.route("POST", loginPath, loginReply);
         h.server.route("GET", mePath, meReply);
-        h.store->saveFailure = saveFailure;
         await(h.provider->init());
         h.changes->clear();
 
@@ -446,8 +444,6 @@ private Q_SLOTS:
         } catch (const ApiException &e) {
             error = e.detail();
             QVERIFY(e.statusCode());
-        } catch (const CredentialStoreError &e) {
-            error = QString::fromUtf8(e.what());
         } catch (const TypeError &e) {
             error = QString::fromUtf8(e.what());
         }
@@ -458,6 +454,109 @@ private Q_SLOTS:
         QCOMPARE(h.changes->size() > 0, expectNotify);
         QCOMPARE(h.requestLines(), expectedRequests);
         QCOMPARE(h.timers->running(), 0);
+    }
+
+    // The account server has signed the user in, or made the account, but the keyring cannot
+    // keep the token: signed in for this session all the same, with the keyring's own reason,
+    // and a sign-out that the keyring still cannot serve is no failure.
+    void keyringThatCannotKeepTheTokenSignsInForTheSession_data()
+    {
+        QTest::addColumn<bool>("registering");
+        QTest::addColumn<QString>("reason");
+        const std::array<std::pair<const char *, QString>, 3> failures{{
+            {"unavailable", QStringLiteral("The name org.freedesktop.secrets was not provided by any .service files")},
+            {"locked", QStringLiteral("Cannot create an item in a locked collection")},
+            {"prompt cancelled", QStringLiteral("Access to keychain denied")},
+        }};
+        for (const auto &[kind, reason] : failures) {
+            QTest::addRow("%s, login", kind) << false << reason;
+            QTest::addRow("%s, register", kind) << true << reason;
+        }
+    }
+    void keyringThatCannotKeepTheTokenSignsInForTheSession()
+    {
+        QFETCH(bool, registering);
+        QFETCH(QString, reason);
+        Harness h;
+        h.server.route("POST", loginPath, tokenReply("tok-login"));
+        h.server.route("POST", registerPath, tokenReply("tok-new"));
+        h.server.route("GET", mePath, userReply());
+        await(h.provider->init());
+        h.store->saveFailure = reason;
+        h.store->clearFailure = reason;
+        QSignalSpy reasons(h.provider.get(), &AuthProvider::sessionOnlyReasonChanged);
+
+        if (registering)
+            await(h.provider->registerUser(QStringLiteral("ada@example.com"), QStringLiteral("password1")));
+        else
+            await(h.provider->login(QStringLiteral("ada@example.com"), QStringLiteral("password1")));
+
+        QCOMPARE(h.provider->status(), AuthStatus::loggedIn);
+        QCOMPARE(h.provider->email(), QStringLiteral("ada@example.com"));
+        QCOMPARE(h.provider->sessionOnlyReason(), reason);
+        QCOMPARE(reasons.size(), 1);
+        QVERIFY(!h.store->token);
+        // The token in memory is the one that talks to the server.
+        QTRY_COMPARE(h.requestLines(), (QStringList{registering ? registerLine : loginLine, meLine, pingLine, meLine}));
+        QCOMPARE(h.server.requests().last().header("Authorization"),
+                 registering ? QByteArray("Bearer tok-new") : QByteArray("Bearer tok-login"));
+        QCOMPARE(h.timers->running(), 1);
+
+        await(h.provider->logout());
+        QCOMPARE(h.provider->status(), AuthStatus::loggedOut);
+        QVERIFY(!h.provider->user());
+        QCOMPARE(h.provider->signOutError(), QString());
+        QCOMPARE(h.provider->sessionOnlyReason(), QString());
+        QCOMPARE(reasons.size(), 2);
+        QCOMPARE(h.timers->running(), 0);
+    }
+
+    // A sign-in that the keyring keeps after one it could not: stored, and no longer for this
+    // session only. The first one's user request failed, so it never left the login screen.
+    void storedSignInEndsTheSessionOnlyState()
+    {
+        Harness h;
+        h.server.route("POST", loginPath, tokenReply("tok-login"));
+        h.server.route("GET", mePath, FakeReply::json(503, ""));
+        await(h.provider->init());
+        h.store->saveFailure = QStringLiteral("Keyring locked");
+        await(h.provider->login(QStringLiteral("ada@example.com"), QStringLiteral("pw")));
+        QCOMPARE(h.provider->status(), AuthStatus::loggedOut);
+        QCOMPARE(h.provider->sessionOnlyReason(), QStringLiteral("Keyring locked"));
+        QSignalSpy reasons(h.provider.get(), &AuthProvider::sessionOnlyReasonChanged);
+
+        h.store->saveFailure.clear();
+        h.server.route("GET", mePath, userReply());
+        await(h.provider->login(QStringLiteral("ada@example.com"), QStringLiteral("pw")));
+        QCOMPARE(h.provider->status(), AuthStatus::loggedIn);
+        QCOMPARE(h.store->token, std::optional<QString>(QStringLiteral("tok-login")));
+        QCOMPARE(h.provider->sessionOnlyReason(), QString());
+        QCOMPARE(reasons.size(), 1);
+    }
+
+    // A keyring that was locked at the start and at the sign-in may still hold the token of an
+    // earlier run. Once it can be reached again, a sign-out removes that token, so that the next
+    // start does not resume the earlier session. The start's reason goes with the first sign-in.
+    void sessionOnlySignOutStillForgetsAnEarlierToken()
+    {
+        Harness h(QStringLiteral("tok-earlier"));
+        h.store->readFailure = QStringLiteral("Keyring locked");
+        h.store->saveFailure = QStringLiteral("Keyring locked");
+        h.server.route("POST", loginPath, tokenReply("tok-login"));
+        h.server.route("GET", mePath, userReply());
+        await(h.provider->init());
+        QCOMPARE(h.provider->status(), AuthStatus::loggedOut);
+        QVERIFY(!h.provider->restoreError().isEmpty());
+        await(h.provider->login(QStringLiteral("ada@example.com"), QStringLiteral("pw")));
+        QCOMPARE(h.provider->status(), AuthStatus::loggedIn);
+        QCOMPARE(h.provider->restoreError(), QString());
+        QCOMPARE(h.store->token, std::optional<QString>(QStringLiteral("tok-earlier")));
+
+        h.store->readFailure.clear();
+        h.store->saveFailure.clear();
+        await(h.provider->logout());
+        QVERIFY(!h.store->token);
+        QCOMPARE(h.provider->signOutError(), QString());
     }
 
     void unreachableServerReachesTheCaller()

@@ -143,6 +143,42 @@ private Q_SLOTS:
         QCOMPARE(std::signbit(parsed), std::signbit(expected));
     }
 
+    // Plain http is flagged only where it leaves this machine; loopback in every spelling is
+    // local, and text that is no usable address has nothing to flag.
+    void travelsInTheClear_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("remote host") << "http://example.com" << true;
+        QTest::newRow("remote host with port and path") << "http://accounts.example.com:8001/api" << true;
+        QTest::newRow("scheme in capitals") << "HTTP://example.com" << true;
+        QTest::newRow("private address is still remote") << "http://10.0.0.5" << true;
+        QTest::newRow("unspecified address") << "http://0.0.0.0:8001" << true;
+        QTest::newRow("remote IPv6") << "http://[2001:db8::1]:8001" << true;
+        QTest::newRow("white space around") << "  http://example.com\t" << true;
+        QTest::newRow("credentials before the host") << "http://127.0.0.1@example.com" << true;
+        QTest::newRow("loopback lookalike name") << "http://127.0.0.1.example.com" << true;
+        QTest::newRow("localhost as a subdomain") << "http://localhost.example.com" << true;
+        QTest::newRow("https") << "https://example.com" << false;
+        QTest::newRow("HTTPS in capitals") << "HTTPS://example.com" << false;
+        QTest::newRow("loopback") << "http://127.0.0.1:8000" << false;
+        QTest::newRow("anywhere in 127/8") << "http://127.5.5.5" << false;
+        QTest::newRow("IPv6 loopback") << "http://[::1]:80" << false;
+        QTest::newRow("IPv6 loopback written out") << "http://[0:0:0:0:0:0:0:1]" << false;
+        QTest::newRow("localhost") << "http://localhost" << false;
+        QTest::newRow("localhost in capitals, to the root") << "http://LOCALHOST./api" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("no scheme") << "example.com" << false;
+        QTest::newRow("no host") << "http://" << false;
+        QTest::newRow("garbage") << "not an address" << false;
+        QTest::newRow("space in the host") << "http://exa mple.com" << false;
+    }
+    void travelsInTheClear()
+    {
+        QFETCH(QString, address);
+        QTEST(form::travelsInTheClear(address), "warned");
+    }
+
     void fieldTextsOfTheDefaults()
     {
         const QStringList expected{

@@ -127,6 +127,38 @@ private Q_SLOTS:
         QCOMPARE(role(QmlSettingsForm::SwitchRole).toBool(), row == 8);
         QTEST(role(QmlSettingsForm::NoteRole).toString(), "note");
         QCOMPARE(role(QmlSettingsForm::TextRole).toString(), QString());
+        QCOMPARE(role(QmlSettingsForm::WarningRole).toString(), QString());
+        QTEST(role(QmlSettingsForm::DescriptionRole).toString(), "note");
+    }
+
+    // The account server's field warns, as it is typed, while its address would carry the
+    // password and the token unencrypted, and a screen reader hears the warning first in the
+    // field's description. The backend lives on the user's own network: never a warning there.
+    void plainHttpToARemoteAccountServerIsFlaggedAsTyped()
+    {
+        QmlSettingsForm form;
+        const int account = rowOf(form, QStringLiteral("centralApiUrlField"));
+        const int backend = rowOf(form, QStringLiteral("backendUrlField"));
+        const QModelIndex accountIndex = form.index(account);
+        const QString warning =
+            QStringLiteral("This address is not encrypted: your password and sign-in token would travel in the clear.");
+        const QString note = form.data(accountIndex, QmlSettingsForm::NoteRole).toString();
+        QSignalSpy changes(&form, &QmlSettingsForm::dataChanged);
+
+        type(form, QStringLiteral("centralApiUrlField"), QStringLiteral("http://accounts.example.com"));
+        QCOMPARE(form.data(accountIndex, QmlSettingsForm::WarningRole).toString(), warning);
+        QCOMPARE(form.data(accountIndex, QmlSettingsForm::DescriptionRole).toString(), warning + u' ' + note);
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(changes.at(0).at(0).value<QModelIndex>(), accountIndex);
+        QVERIFY(changes.at(0).at(2).value<QList<int>>().contains(QmlSettingsForm::WarningRole));
+        QVERIFY(changes.at(0).at(2).value<QList<int>>().contains(QmlSettingsForm::DescriptionRole));
+
+        type(form, QStringLiteral("centralApiUrlField"), QStringLiteral("https://accounts.example.com"));
+        QCOMPARE(form.data(accountIndex, QmlSettingsForm::WarningRole).toString(), QString());
+        QCOMPARE(form.data(accountIndex, QmlSettingsForm::DescriptionRole).toString(), note);
+
+        type(form, QStringLiteral("backendUrlField"), QStringLiteral("http://accounts.example.com"));
+        QCOMPARE(form.data(form.index(backend), QmlSettingsForm::WarningRole).toString(), QString());
     }
 
     // The holder holds the defaults until it has read the store: the fields stay empty until

@@ -14,8 +14,11 @@ FocusScope {
     property bool _busy: false
     property bool _obscure: true
     // A sign-out that could not remove the stored token says so until the next attempt: the
-    // next start would otherwise resume that session without a word.
-    property var _error: AuthProvider.signOutError.length > 0 ? AuthProvider.signOutError : null
+    // next start would otherwise resume that session without a word. So does a start that could
+    // not read the keyring: the user finds themselves signed out without having signed out.
+    property var _error: AuthProvider.signOutError.length > 0 ? AuthProvider.signOutError
+                         : AuthProvider.restoreError.length > 0 ? AuthProvider.restoreError
+                         : null
 
     signal createAccountRequested()
 

@@ -13,6 +13,10 @@ FocusScope {
     id: screen
 
     readonly property ThemePalette theme: ThemeProvider.palette
+    // For a sign-in whose token the keyring could not keep: the account area says so for as long
+    // as it lasts.
+    readonly property string sessionOnlyText: qsTr("Signed in for this session only: the system keyring is not available (%1). You will need to sign in again next time.")
+                                              .arg(AuthProvider.sessionOnlyReason)
 
     function _save(): void {
         form.qmlSave().then(outcome => {
@@ -30,6 +34,14 @@ FocusScope {
     }
 
     objectName: "settingsScreen"
+
+    // The main screens, this one among them, are made when the disclaimer that follows every
+    // sign-in has been answered: where the user first looks after signing in, and clear of the
+    // disclaimer's shade, which would cover a notice posted at the sign-in itself.
+    Component.onCompleted: {
+        if (AuthProvider.sessionOnlyReason.length > 0)
+            Notices.show(screen.sessionOnlyText);
+    }
 
     SettingsForm {
         id: form
@@ -135,6 +147,8 @@ FocusScope {
                             required property bool isSwitch
                             required property bool checked
                             required property string text
+                            required property string warning
+                            required property string description
 
                             Layout.fillWidth: true
                             spacing: 0
@@ -153,7 +167,7 @@ FocusScope {
                                 hint: row.hint
                                 numeric: row.numeric
                                 text: row.text
-                                help: row.note
+                                help: row.description
                                 onTextChanged: form.setText(row.index, input.text)
                             }
 
@@ -173,7 +187,14 @@ FocusScope {
                                 onToggled: form.setChecked(row.index, toggle.checked)
                             }
 
-                            // Read out as the field's description instead.
+                            // These two are read out as the field's description instead.
+                            Note {
+                                objectName: row.fieldId + "Warning"
+                                visible: row.warning.length > 0
+                                text: row.warning
+                                Accessible.ignored: true
+                            }
+
                             Note {
                                 visible: row.note.length > 0
                                 text: row.note
@@ -205,6 +226,17 @@ FocusScope {
                     Layout.bottomMargin: 12
                     visible: AuthProvider.status === AuthStatus.LoggedIn
                     text: qsTr("Signed in as %1").arg(AuthProvider.email)
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 13
+                    color: screen.theme.mutedGrey
+                }
+
+                Label {
+                    objectName: "sessionOnlyNote"
+                    Layout.fillWidth: true
+                    Layout.bottomMargin: 12
+                    visible: AuthProvider.status === AuthStatus.LoggedIn && AuthProvider.sessionOnlyReason.length > 0
+                    text: screen.sessionOnlyText
                     wrapMode: Text.Wrap
                     font.pixelSize: 13
                     color: screen.theme.mutedGrey
