@@ -68,6 +68,66 @@ public:
     }
 };
 
+// An item that is not a control: a caption with its figure, a card, a badge, a progress ring.
+// Qt's own interface makes every static text focusable, though none is a Tab stop, and gives it
+// a text interface over the item's `text`, which such an item does not have: a screen reader
+// then reads it as empty, whatever its name says. Here it is focusable only as a Tab stop, and
+// its text is its name. Qt may build the interface before the role is set, so the role is asked
+// on each call.
+class PlainItemAccessible : public AccessibleQuickItem,
+                            public QAccessibleTextInterface,
+                            public QAccessibleValueInterface
+{
+public:
+    using AccessibleQuickItem::AccessibleQuickItem;
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface && role() == QAccessible::StaticText)
+            return static_cast<QAccessibleTextInterface *>(this);
+        if (type == QAccessible::ValueInterface && role() == QAccessible::ProgressBar)
+            return static_cast<QAccessibleValueInterface *>(this);
+        return AccessibleQuickItem::interface_cast(type);
+    }
+
+    void selection(int, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = 0;
+    }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override { }
+    void removeSelection(int) override { }
+    void setSelection(int, int, int) override { }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override { }
+    QString text(int startOffset, int endOffset) const override
+    {
+        return name().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(name().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint &) const override { return -1; }
+    void scrollToSubstring(int, int) override { }
+    QString attributes(int, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+    using AccessibleQuickItem::text;
+
+    // A progress item holds a fraction from 0 to 1 in `value`.
+    QVariant currentValue() const override { return item()->property("value"); }
+    void setCurrentValue(const QVariant &) override { }
+    QVariant maximumValue() const override { return 1.0; }
+    QVariant minimumValue() const override { return 0.0; }
+    QVariant minimumStepSize() const override { return 0.0; }
+
+private:
+    QString name() const { return AccessibleQuickItem::text(QAccessible::Name); }
+};
+
 // Asked for each class of an object's hierarchy, the most derived first, before Qt's factory
 // answers for QQuickItem; null leaves the object to Qt. Qt may ask while the object is still
 // being built, so the choice rests on the object's class alone.
@@ -84,6 +144,11 @@ QAccessibleInterface *interfaceFor(const QString &, QObject *object)
         return new TextAccessible(item);
     if (item->inherits("QQuickPopupItem"))
         return new PopupAccessible(item);
+    // The stack of pages: a pane that is never focused itself, whatever focus scope it is.
+    if (item->inherits("QQuickStackView"))
+        return new AccessibleQuickItem(item);
+    if (!item->inherits("QQuickControl"))
+        return new PlainItemAccessible(item);
     return nullptr;
 }
 
