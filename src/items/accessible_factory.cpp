@@ -6,6 +6,10 @@
 #include "items/text_field_accessible.h"
 
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 namespace brevenor {
 
@@ -152,12 +156,29 @@ QAccessibleInterface *interfaceFor(const QString &, QObject *object)
     return nullptr;
 }
 
+// When the item that takes the focus has no Accessible object (a screen, or a gate on its way to
+// its first control), Qt Quick reports the focus on its nearest ancestor that has one: the stack
+// of pages, which a screen reader then names as if the user had landed on it. Such a report is
+// dropped; the control the focus moves on to reports itself. Everything else reaches the
+// platform as Qt would send it.
+void forwardUnlessStrayFocus(QAccessibleEvent *event)
+{
+    if (event->type() == QAccessible::Focus) {
+        const auto *const item = qobject_cast<const QQuickItem *>(event->object());
+        if (item && item->window() && item->window()->activeFocusItem() != item)
+            return;
+    }
+    if (QPlatformAccessibility *const platform = QGuiApplicationPrivate::platformIntegration()->accessibility())
+        platform->notifyAccessibilityUpdate(event);
+}
+
 } // namespace
 
 void installAccessibleInterfaces()
 {
     static const bool installed = [] {
         QAccessible::installFactory(interfaceFor);
+        QAccessible::installUpdateHandler(forwardUnlessStrayFocus);
         return true;
     }();
     Q_UNUSED(installed);
