@@ -156,18 +156,32 @@ QAccessibleInterface *interfaceFor(const QString &, QObject *object)
     return nullptr;
 }
 
-// When the item that takes the focus has no Accessible object (a screen, or a gate on its way to
-// its first control), Qt Quick reports the focus on its nearest ancestor that has one: the stack
-// of pages, which a screen reader then names as if the user had landed on it. Such a report is
-// dropped; the control the focus moves on to reports itself. Everything else reaches the
-// platform as Qt would send it.
+// Whether a focus report names a place the user is not: an item other than the one that has the
+// focus, or a pane. When the item that takes the focus has no Accessible object (a screen, or a
+// gate on its way to its first control), Qt Quick reports the focus on its nearest ancestor that
+// has one, the stack of pages; and the stack holds the focus itself for a moment at start and
+// when a dialog closes. A screen reader would name the pane as if the user had landed on it.
+bool isStrayFocus(QAccessibleEvent *event)
+{
+    if (event->type() != QAccessible::Focus)
+        return false;
+    const auto *const item = qobject_cast<const QQuickItem *>(event->object());
+    if (!item || !item->window())
+        return false;
+    if (item->window()->activeFocusItem() != item)
+        return true;
+    const QAccessibleInterface *const element = event->accessibleInterface();
+    const QAccessible::Role role = element ? element->role() : QAccessible::NoRole;
+    return role == QAccessible::NoRole || role == QAccessible::LayeredPane || role == QAccessible::Pane
+        || role == QAccessible::Client;
+}
+
+// Everything but a stray focus report reaches the platform as Qt would send it; the control the
+// focus moves on to reports itself.
 void forwardUnlessStrayFocus(QAccessibleEvent *event)
 {
-    if (event->type() == QAccessible::Focus) {
-        const auto *const item = qobject_cast<const QQuickItem *>(event->object());
-        if (item && item->window() && item->window()->activeFocusItem() != item)
-            return;
-    }
+    if (isStrayFocus(event))
+        return;
     if (QPlatformAccessibility *const platform = QGuiApplicationPrivate::platformIntegration()->accessibility())
         platform->notifyAccessibilityUpdate(event);
 }
