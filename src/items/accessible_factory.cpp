@@ -72,6 +72,18 @@ public:
     }
 };
 
+// The stack of pages. Qt makes it a layered pane, which a screen reader names as a place of its
+// own whenever the focus comes in from outside it (at start, after each dialog); as a plain
+// pane without a name it is a frame the reader passes through. It is never focused itself,
+// whatever focus scope it is.
+class PageStackAccessible : public AccessibleQuickItem
+{
+public:
+    using AccessibleQuickItem::AccessibleQuickItem;
+
+    QAccessible::Role role() const override { return QAccessible::Pane; }
+};
+
 // An item that is not a control: a caption with its figure, a card, a badge, a progress ring.
 // Qt's own interface makes every static text focusable, though none is a Tab stop, and gives it
 // a text interface over the item's `text`, which such an item does not have: a screen reader
@@ -148,9 +160,8 @@ QAccessibleInterface *interfaceFor(const QString &, QObject *object)
         return new TextAccessible(item);
     if (item->inherits("QQuickPopupItem"))
         return new PopupAccessible(item);
-    // The stack of pages: a pane that is never focused itself, whatever focus scope it is.
     if (item->inherits("QQuickStackView"))
-        return new AccessibleQuickItem(item);
+        return new PageStackAccessible(item);
     if (!item->inherits("QQuickControl"))
         return new PlainItemAccessible(item);
     return nullptr;
