@@ -112,7 +112,14 @@ QAccessible::State AccessibleQuickItem::state() const
     state.invisible = !window || !window->isVisible() || !quickItem->isVisible() || qFuzzyIsNull(quickItem->opacity());
     state.disabled = !quickItem->isEnabled();
     state.focusable = quickItem->activeFocusOnTab();
-    state.focused = quickItem->hasActiveFocus();
+    // Only the item that takes the keys: a scope around it has the active focus as well, and a
+    // screen reader told that a pane is focused names the pane besides the control.
+    state.focused = window && window->activeFocusItem() == quickItem;
+    if (const QObject *attached = accessibleAttached(quickItem)) {
+        state.selected = attached->property("selected").toBool();
+        state.checkable = attached->property("checkable").toBool();
+        state.checked = attached->property("checked").toBool();
+    }
     return state;
 }
 

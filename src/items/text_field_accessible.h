@@ -12,6 +12,11 @@ namespace brevenor {
 // interface while the field is still being built, before its echo mode is set. Where Qt
 // withholds or overwrites what the QML declared (a password field's name, any field's
 // description), the field's own `label` and `help` stand in.
+//
+// The text by offset is answered here, not by Qt: Qt's word and sentence search never ends when
+// asked at the end of a text that ends in a word, and a screen reader asks just there when the
+// caret is at the end. The attribute run spans the whole text, since a screen reader builds the
+// line from the runs and drops what no run covers.
 class TextFieldAccessible : public AccessibleQuickItem,
                             public QAccessibleTextInterface,
                             public QAccessibleActionInterface
@@ -37,6 +42,12 @@ public:
     int offsetAtPoint(const QPoint &point) const override;
     void scrollToSubstring(int startIndex, int endIndex) override;
     QString attributes(int offset, int *startOffset, int *endOffset) const override;
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                             int *endOffset) const override;
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                         int *endOffset) const override;
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                            int *endOffset) const override;
 
     QStringList actionNames() const override;
     void doAction(const QString &actionName) override;
@@ -46,6 +57,9 @@ private:
     bool hidesText() const;
     // The field's text as a screen reader may have it: masked while the screen masks it.
     QString shownText() const;
+    // The piece of the shown text the boundary cuts at `offset`, or `step` pieces on from it.
+    QString pieceNear(int offset, QAccessible::TextBoundaryType boundaryType, int step, int *startOffset,
+                      int *endOffset) const;
 };
 
 } // namespace brevenor

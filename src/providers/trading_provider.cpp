@@ -358,8 +358,13 @@ void TradingProvider::reportEvents()
     // A ticket closed here has done its job once it is gone from both lists.
     m_closedHere.intersect(now.positionTickets | now.pendingTickets);
     m_eventBaseline = std::move(now);
-    if (!events.isEmpty() && !m_disposed)
-        Q_EMIT tradingEvents(events);
+    if (events.isEmpty() || m_disposed)
+        return;
+    Q_EMIT tradingEvents(events);
+    for (const TradingEvent &event : std::as_const(events)) {
+        if (event.kind != TradingEventKind::backendUnreachable && event.kind != TradingEventKind::backendReachable)
+            Q_EMIT tradeNews(event.body);
+    }
 }
 
 bool TradingProvider::_storeResults(RefreshResults results)

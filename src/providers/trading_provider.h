@@ -207,6 +207,9 @@ Q_SIGNALS:
     // an order staged by auto-trade, a fill, a close by the broker, the backend lost or back.
     // At most one event of each kind.
     void tradingEvents(const QList<brevenor::TradingEvent> &events);
+    // The same refresh's news of trades (staged, filled, closed by the broker) in one sentence
+    // each, for a screen reader; the connection has its own banner.
+    void tradeNews(const QString &text);
 
 private:
     friend bool detail::storeResults(TradingProvider &provider, RefreshResults results);

@@ -10,6 +10,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QtGui/private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
@@ -126,30 +127,40 @@ void checkElementsAreNamed(const Shell &shell)
     }
 }
 
-// The new names of the alert elements shown when it was made. Qt tells screen readers of each
-// change as it happens; the offscreen platform has no bridge to hear it, so the names are
-// followed at their source, the elements' Accessible objects.
-class AlertRecorder : public QObject
+// What a screen reader is told of while one lives: each notification element that appears, as
+// "objectName: name". Qt hands every accessibility event to the update handler, which stands in
+// for the bridge a screen reader listens to; the offscreen platform has none of its own.
+class AnnouncementRecorder
 {
-    Q_OBJECT
-
 public:
-    explicit AlertRecorder(const Shell &shell)
+    AnnouncementRecorder()
     {
-        const auto shown = shownElements(shell);
-        for (QAccessibleInterface *element : shown) {
-            QObject *attached = element->role() == QAccessible::AlertMessage
-                ? brevenor::accessibleAttached(element->object())
-                : nullptr;
-            if (attached)
-                connect(attached, SIGNAL(nameChanged()), this, SLOT(heard()));
-        }
+        Q_ASSERT(!current);
+        current = this;
+        m_previous = QAccessible::installUpdateHandler(&AnnouncementRecorder::heard);
     }
+    ~AnnouncementRecorder()
+    {
+        QAccessible::installUpdateHandler(m_previous);
+        current = nullptr;
+    }
+    AnnouncementRecorder(const AnnouncementRecorder &) = delete;
+    AnnouncementRecorder &operator=(const AnnouncementRecorder &) = delete;
 
     QStringList said;
 
-private Q_SLOTS:
-    void heard() { said << sender()->property("name").toString(); }
+private:
+    static void heard(QAccessibleEvent *event)
+    {
+        if (event->type() != QAccessible::ObjectShow)
+            return;
+        QAccessibleInterface *element = event->accessibleInterface();
+        if (element && element->role() == QAccessible::Notification)
+            current->said << element->object()->objectName() + QStringLiteral(": ") + element->text(QAccessible::Name);
+    }
+
+    static inline AnnouncementRecorder *current = nullptr;
+    QAccessible::UpdateHandler m_previous = nullptr;
 };
 
 const QStringList dashboardStops = {
@@ -189,19 +200,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("destination");
         QTest::addColumn<QStringList>("expected");
+        // Names read as speech: no type codes or abbreviations, and each button says what it acts on.
         QTest::newRow("chart") << 1
-                               << QStringList{"Heading XAUUSD Chart", "Grouping Price chart",
-                                              "Chart Candlestick chart"};
-        QTest::newRow("positions") << 2
-                                   << QStringList{"Heading Orders & positions",
-                                                  "Grouping BUY_STOP order #12",
-                                                  "StaticText Entry 2350.50",
-                                                  "Button Cancel",
-                                                  "Grouping BUY position #11",
-                                                  "StaticText P/L 5.50",
-                                                  "Button Close"};
+                               << QStringList{"Heading XAUUSD Chart", "Grouping Price chart", "Chart Candlestick chart",
+                                              "StaticText sma_20 2603.06"};
+        QTest::newRow("positions") << 2 << QStringList{"Heading Orders & positions",
+                                                       "Grouping Buy stop order #12",
+                                                       "StaticText Buy stop",
+                                                       "StaticText Entry 2350.50",
+                                                       "Button Cancel order #12",
+                                                       "Grouping BUY position #11",
+                                                       "StaticText Profit and loss 5.50",
+                                                       "Button Close position #11"};
         QTest::newRow("history") << 3
-                                 << QStringList{"Heading Trade History", "Button Refresh", "Grouping Closed trade"};
+                                 << QStringList{"Heading Trade History", "Button Refresh",
+                                                "Grouping Closed SELL trade, \\d.*\\d", "StaticText SELL"};
     }
 
     void tradingScreens()
@@ -210,6 +223,8 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         using namespace brevenor::test;
         m_backend->server.route("GET", QStringLiteral("/candles/XAUUSD"), FakeReply::json(200, body::candles));
+        m_backend->server.route("GET", QStringLiteral("/analysis/XAUUSD"),
+                                FakeReply::json(200, body::analysis(R"({"sma_20":2603.06})")));
         m_backend->server.route("GET", QStringLiteral("/positions"),
                                 FakeReply::json(200, body::list({body::position(11, "BUY", 0.1, 5.5)})));
         m_backend->server.route("GET", QStringLiteral("/pending-orders"),
@@ -221,9 +236,21 @@ private Q_SLOTS:
                 body::list({body::historyTrade("SELL", 0.1, 2300.0, -3.0, QDateTime::currentSecsSinceEpoch() - 100)})));
         Shell shell;
         QVERIFY(enterDestination(shell, destination));
-        for (const QString &element : expected)
-            QTRY_VERIFY2(spokenAll(shownElements(shell)).contains(element), qPrintable(element));
+        for (const QString &element : expected) {
+            const QRegularExpression pattern(QRegularExpression::anchoredPattern(element));
+            QTRY_VERIFY2(spokenAll(shownElements(shell)).indexOf(pattern) >= 0, qPrintable(element));
+        }
         checkElementsAreNamed(shell);
+        // A value is read by its text as well as its name, and is not offered to the keyboard
+        // unless Tab stops on it.
+        const auto values = shownElements(shell);
+        for (QAccessibleInterface *element : values) {
+            if (element->role() != QAccessible::StaticText)
+                continue;
+            QVERIFY2(!element->state().focusable, qPrintable(spoken(element)));
+            if (QAccessibleTextInterface *text = element->textInterface())
+                QCOMPARE(text->text(0, text->characterCount()), element->text(QAccessible::Name));
+        }
         const auto shown = shownElements(shell);
         for (QAccessibleInterface *element : shown) {
             if (element->role() == QAccessible::Grouping)
@@ -306,11 +333,94 @@ private Q_SLOTS:
         QCOMPARE(spoken(field), QStringLiteral("EditableText Password"));
     }
 
+    // Every text query a screen reader makes of a field returns, whatever the offset and the
+    // boundary, with a piece of what the field shows; the attribute run covers the whole text,
+    // since a screen reader drops what no run covers; a masked field gives only mask characters.
+    void textFieldInterface()
+    {
+        struct Case
+        {
+            QString text;
+            bool masked;
+        };
+        const QList<Case> cases = {
+            {"XAUUSD", false},
+            {"0.01", false},
+            {"15", false},
+            {"2", false},
+            {"", false},
+            {"demo@brevenor.local", false},
+            {"http://127.0.0.1:8000", false},
+            {"two words. Then more", false},
+            {"hunter2!", true},
+            {"correct horse", true},
+        };
+        const QList<QAccessible::TextBoundaryType> boundaries = {QAccessible::CharBoundary, QAccessible::WordBoundary,
+                                                                 QAccessible::SentenceBoundary,
+                                                                 QAccessible::LineBoundary, QAccessible::NoBoundary};
+        using Query = QString (QAccessibleTextInterface::*)(int, QAccessible::TextBoundaryType, int *, int *) const;
+        const QList<Query> queries = {&QAccessibleTextInterface::textBeforeOffset,
+                                      &QAccessibleTextInterface::textAtOffset,
+                                      &QAccessibleTextInterface::textAfterOffset};
+
+        Shell shell;
+        QTRY_VERIFY(shell.shown(QStringLiteral("emailField")));
+        QQuickItem *item = shell.shown(QStringLiteral("emailField"));
+        QAccessibleInterface *field = QAccessible::queryAccessibleInterface(item);
+        QVERIFY(field);
+        QAccessibleTextInterface *text = field->textInterface();
+        QVERIFY(text);
+        for (const Case &fieldCase : cases) {
+            item->setProperty("echoMode", fieldCase.masked ? 2 : 0);
+            item->setProperty("text", fieldCase.text);
+            const int count = int(fieldCase.text.size());
+            const QString shown = fieldCase.masked ? QString(count, QChar(0x2022)) : fieldCase.text;
+            QCOMPARE(text->characterCount(), count);
+            QCOMPARE(text->text(0, count), shown);
+            for (const int offset : {0, count / 2, count}) {
+                const QString where = QStringLiteral("\"%1\" at %2").arg(fieldCase.text).arg(offset);
+                int start = -2;
+                int end = -2;
+                QCOMPARE(text->attributes(offset, &start, &end), QString());
+                QVERIFY2(start == 0 && end == count, qPrintable(where));
+                for (const QAccessible::TextBoundaryType boundary : boundaries) {
+                    for (const Query query : queries) {
+                        start = -2;
+                        end = -2;
+                        const QString piece = (text->*query)(offset, boundary, &start, &end);
+                        const QString what = where + QStringLiteral(" by ") + QString::number(boundary);
+                        QVERIFY2(0 <= start && start <= end && end <= count, qPrintable(what));
+                        QVERIFY2(piece == shown.mid(start, end - start), qPrintable(what));
+                    }
+                    // The line, and the word the caret follows at the end, are whole.
+                    const QString at = text->textAtOffset(offset, boundary, &start, &end);
+                    if (boundary == QAccessible::LineBoundary || boundary == QAccessible::NoBoundary)
+                        QVERIFY2(at == shown, qPrintable(where));
+                    if (boundary == QAccessible::CharBoundary)
+                        QVERIFY2(at == shown.mid(offset, 1), qPrintable(where));
+                    if (boundary == QAccessible::WordBoundary && offset == count && count > 0)
+                        QVERIFY2(!at.isEmpty() && shown.endsWith(at), qPrintable(where));
+                }
+            }
+        }
+        // Words are the words of the text, before and after one another.
+        item->setProperty("echoMode", 0);
+        item->setProperty("text", QStringLiteral("demo@brevenor.local"));
+        int start = 0;
+        int end = 0;
+        QCOMPARE(text->textAtOffset(1, QAccessible::WordBoundary, &start, &end), QStringLiteral("demo"));
+        QCOMPARE(text->textAfterOffset(1, QAccessible::WordBoundary, &start, &end), QStringLiteral("@"));
+        QCOMPARE(text->textBeforeOffset(19, QAccessible::WordBoundary, &start, &end), QStringLiteral("."));
+        QCOMPARE(text->textAtOffset(19, QAccessible::WordBoundary, &start, &end), QStringLiteral("local"));
+        QCOMPARE(start, 14);
+        QCOMPARE(end, 19);
+    }
+
     void dashboard()
     {
         Shell shell;
         QVERIFY(brevenor::test::enterDestination(shell, 0));
-        QTRY_VERIFY(find(shell, QAccessible::AlertMessage, QStringLiteral("Signal BUY")));
+        QTRY_VERIFY(find(shell, QAccessible::StaticText, QStringLiteral("Signal BUY")));
         checkElementsAreNamed(shell);
 
         struct Expected
@@ -320,14 +430,13 @@ private Q_SLOTS:
         };
         const QList<Expected> expected = {
             {QAccessible::Heading, "XAUUSD · Gold"},
-            {QAccessible::AlertMessage, "DEMO MODE — no real money at risk"},
+            {QAccessible::StaticText, "DEMO MODE — no real money at risk"},
             {QAccessible::Grouping, "Account"},
             {QAccessible::StaticText, "Balance 10000.00 USD"},
             {QAccessible::StaticText, "Equity 10012.50 USD"},
-            {QAccessible::StaticText, "P/L 12.50 USD"},
-            {QAccessible::AlertMessage, "P/L positive"},
+            {QAccessible::StaticText, "Profit and loss 12.50 USD"},
             {QAccessible::Grouping, "Signal"},
-            {QAccessible::AlertMessage, "Signal BUY"},
+            {QAccessible::StaticText, "Signal BUY"},
             {QAccessible::Grouping, "Elite auto-trade"},
             {QAccessible::Grouping, "Activity"},
             {QAccessible::PageTabList, "Main navigation"},
@@ -452,20 +561,34 @@ private Q_SLOTS:
             shell.press(Qt::Key_Return);
         } else {
             QVERIFY(brevenor::test::enterDestination(shell, destination));
-            // From the keyboard, which also scrolls the control into view.
+            // From the keyboard, which also scrolls the control into view. A switch that asks
+            // before it moves does not move on the way: a screen reader would hear each move.
             shell.shown(opener)->forceActiveFocus(Qt::TabFocusReason);
+            QSignalSpy moves(shell.shown(opener), SIGNAL(checkedChanged()));
             shell.press(Qt::Key_Space);
+            QTRY_VERIFY(find(shell, QAccessible::Dialog, title));
+            QCOMPARE(moves.count(), 0);
         }
         QTRY_VERIFY(find(shell, QAccessible::Dialog, title));
         QTRY_VERIFY(shell.window()->activeFocusItem()
                     && shell.window()->activeFocusItem()->objectName().startsWith(QStringLiteral("dialog")));
+        // A notice that only needs acknowledging opens on its button, so that it is read once.
+        if (destination < 0)
+            QCOMPARE(focused(shell), QStringLiteral("Button I understand"));
+        // Only the control that takes the keys says it is focused, not the panes around it.
+        QStringList focusedElements;
+        for (QAccessibleInterface *element : elements(QAccessible::queryAccessibleInterface(shell.window()))) {
+            if (element->state().focused)
+                focusedElements << spoken(element);
+        }
+        QCOMPARE(focusedElements, QStringList{focused(shell)});
 
         QAccessibleInterface *dialog = find(shell, QAccessible::Dialog, title);
         QVERIFY(dialog->text(QAccessible::Description).startsWith(textStart));
         const QList<QAccessibleInterface *> inside = elements(dialog);
         for (QAccessibleInterface *element : shownElements(shell)) {
             const bool partOfDialog = element == dialog || inside.contains(element);
-            QVERIFY2(partOfDialog || element->role() == QAccessible::AlertMessage,
+            QVERIFY2(partOfDialog || element->role() == QAccessible::Notification,
                      qPrintable(spoken(element) + " shows behind the dialog"));
         }
         QStringList order;
@@ -485,39 +608,97 @@ private Q_SLOTS:
         QTRY_COMPARE(focused(shell), focusAfter);
     }
 
-    // A new signal, a change of connection and P/L crossing zero are announced; a refresh that
-    // changes none of them says nothing.
+    // Each change is told once, by a notification element that appears with it; a refresh that
+    // changes nothing tells nothing. The steps run one after the other on one session.
     void changesAreAnnounced()
     {
+        using namespace brevenor::test;
+        const auto reply = [this](const char *path, const QByteArray &json) {
+            m_backend->server.route("GET", QString::fromLatin1(path), FakeReply::json(200, json));
+        };
+        const QByteArray losing = R"({"login":5012,"server":"Demo-1","is_demo":true,"balance":10000.0,)"
+                                  R"("equity":9990.0,"margin":0.0,"margin_free":10000.0,"profit":-10.0,)"
+                                  R"("currency":"USD","leverage":100})";
+        struct Step
+        {
+            const char *change;
+            std::function<void(Shell &)> make;
+            QStringList told;
+        };
+        const QList<Step> steps = {
+            {"a refresh with nothing new", [](Shell &shell) { refresh(shell); }, {}},
+            {"the signal turns SELL",
+             [&](Shell &shell) {
+                 QByteArray sell = body::analysis();
+                 sell.replace(R"("action":"BUY")", R"("action":"SELL")");
+                 reply("/analysis/XAUUSD", sell);
+                 refresh(shell);
+             },
+             {"signalAnnouncement: Signal SELL"}},
+            {"the profit turns to a loss",
+             [&](Shell &shell) {
+                 reply("/account", losing);
+                 refresh(shell);
+             },
+             {"metricAlert: Profit and loss negative"}},
+            {"the same again", [](Shell &shell) { refresh(shell); }, {}},
+            {"the backend fails",
+             [&](Shell &shell) {
+                 for (const char *path :
+                      {"/account", "/analysis/XAUUSD", "/candles/XAUUSD", "/positions", "/pending-orders"})
+                     m_backend->server.route("GET", QString::fromLatin1(path),
+                                             FakeReply::json(500, R"({"detail":"down"})"));
+                 refresh(shell);
+             },
+             {"statusAnnouncement: .+"}},
+            {"the backend is back with a pending order",
+             [&](Shell &shell) {
+                 reply("/account", losing);
+                 reply("/analysis/XAUUSD", body::analysis().replace(R"("action":"BUY")", R"("action":"SELL")"));
+                 reply("/candles/XAUUSD", body::noItems);
+                 reply("/positions", body::noItems);
+                 reply("/pending-orders", body::list({body::pendingOrder(12, "BUY_STOP")}));
+                 refresh(shell);
+             },
+             {"statusAnnouncement: DEMO MODE — no real money at risk"}},
+            {"the order fills",
+             [&](Shell &shell) {
+                 reply("/pending-orders", body::noItems);
+                 reply("/positions", body::list({body::position(12, "BUY", 0.1, -10.0)}));
+                 refresh(shell);
+             },
+             {"tradeNewsAnnouncement: .*12.*"}},
+            {"the settings are saved",
+             [](Shell &shell) {
+                 shell.click(shell.shown(QStringLiteral("navigation_4")));
+                 QTRY_VERIFY(shell.shown(QStringLiteral("saveButton")));
+                 // From the keyboard: the button may be below the fold.
+                 shell.shown(QStringLiteral("saveButton"))->forceActiveFocus(Qt::TabFocusReason);
+                 shell.press(Qt::Key_Space);
+             },
+             {"noticeAnnouncement: Settings saved"}},
+        };
+
         Shell shell;
-        QVERIFY(brevenor::test::enterDestination(shell, 0));
-        QTRY_VERIFY(find(shell, QAccessible::AlertMessage, QStringLiteral("Signal BUY")));
-        AlertRecorder recorder(shell);
-
-        brevenor::test::refresh(shell);
-        QCOMPARE(recorder.said, QStringList());
-
-        m_backend->server.route("GET", QStringLiteral("/analysis/XAUUSD"),
-                                FakeReply::json(200,
-                                                R"({"symbol":"XAUUSD","action":"SELL","confidence":0.6,)"
-                                                R"("price":2340.1,"votes":[],"indicators":{}})"));
-        m_backend->server.route("GET", QStringLiteral("/account"),
-                                FakeReply::json(200,
-                                                R"({"login":5012,"server":"Demo-1","is_demo":true,)"
-                                                R"("balance":10000.0,"equity":9990.0,"margin":0.0,)"
-                                                R"("margin_free":10000.0,"profit":-10.0,"currency":"USD",)"
-                                                R"("leverage":100})"));
-        brevenor::test::refresh(shell);
-        QTRY_VERIFY2(recorder.said.contains(QStringLiteral("Signal SELL")), qPrintable(recorder.said.join('|')));
-        QVERIFY(recorder.said.contains(QStringLiteral("P/L negative")));
-
-        recorder.said.clear();
-        const QString banner = brevenor::test::textOf(shell.shown(QStringLiteral("statusBannerText")));
-        for (const char *path : {"/account", "/analysis/XAUUSD", "/candles/XAUUSD", "/positions", "/pending-orders"})
-            m_backend->server.route("GET", QString::fromLatin1(path), FakeReply::json(500, R"({"detail":"down"})"));
-        brevenor::test::refresh(shell);
-        QTRY_VERIFY(brevenor::test::textOf(shell.shown(QStringLiteral("statusBannerText"))) != banner);
-        QTRY_VERIFY(recorder.said.contains(brevenor::test::textOf(shell.shown(QStringLiteral("statusBannerText")))));
+        QVERIFY(enterDestination(shell, 0));
+        QTRY_VERIFY(find(shell, QAccessible::StaticText, QStringLiteral("Signal BUY")));
+        AnnouncementRecorder recorder;
+        for (const Step &step : steps) {
+            recorder.said.clear();
+            step.make(shell);
+            if (QTest::currentTestFailed())
+                return;
+            // Long enough for what a change sets off; a second telling would come within it.
+            QTest::qWait(300);
+            QTRY_VERIFY2_WITH_TIMEOUT(recorder.said.size() == step.told.size(),
+                                      qPrintable(QStringLiteral("%1: %2").arg(step.change, recorder.said.join(" | "))),
+                                      2000);
+            for (qsizetype i = 0; i < step.told.size(); ++i) {
+                const QRegularExpression pattern(QRegularExpression::anchoredPattern(step.told.at(i)));
+                QVERIFY2(pattern.match(recorder.said.at(i)).hasMatch(),
+                         qPrintable(QStringLiteral("%1: %2").arg(step.change, recorder.said.join(" | "))));
+            }
+        }
     }
 
 private:

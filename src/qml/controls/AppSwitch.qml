@@ -6,10 +6,16 @@ import Brevenor
 
 // An on/off switch: a brand thumb on a tinted track when on, a smaller muted thumb on an outline
 // track when off. Its text, if any, sits before the track.
+// A switch that is `held` never moves by itself: a click or Space emits `requested` with the
+// state asked for, and the switch follows `checked` as its owner sets it. One that moved and was
+// put back would report on, off and on again to a screen reader within one press.
 Switch {
     id: control
 
     readonly property ThemePalette theme: ThemeProvider.palette
+    property bool held: false
+
+    signal requested(bool on)
 
     focusPolicy: Qt.StrongFocus
     spacing: 12
@@ -17,6 +23,28 @@ Switch {
     font.pixelSize: 14
 
     Accessible.name: control.text
+
+    // Before the switch's own handling, which would move it.
+    Keys.onPressed: (event) => {
+        if (control.held && event.key === Qt.Key_Space && !event.isAutoRepeat)
+            event.accepted = true;
+    }
+    Keys.onReleased: (event) => {
+        if (control.held && event.key === Qt.Key_Space && !event.isAutoRepeat) {
+            event.accepted = true;
+            control.requested(!control.checked);
+        }
+    }
+
+    // Over the whole switch, and taking its clicks, while it is held.
+    MouseArea {
+        anchors.fill: parent
+        enabled: control.held && control.enabled
+        onClicked: {
+            control.forceActiveFocus(Qt.MouseFocusReason);
+            control.requested(!control.checked);
+        }
+    }
 
     indicator: Rectangle {
         implicitWidth: 52

@@ -29,6 +29,7 @@ Dialog {
     property color confirmColor: dialog.theme.brand
     property color confirmTextColor: dialog.theme.onFilledButton
     default property alias body: bodyColumn.data
+    readonly property T.AbstractButton firstButton: cancelButton.visible ? cancelButton : confirmButton
     property bool _yes: false
 
     signal answered(bool yes)
@@ -58,18 +59,17 @@ Dialog {
     padding: 0
     font.pixelSize: 14
 
+    // A notice with only a confirm button opens on that button: a screen reader then reads the
+    // dialog once, on its way to the button, rather than once for the dialog and again for it.
     onAboutToShow: {
         dialog._yes = false;
-        if (cancelButton.visible)
-            cancelButton.focus = true;
+        dialog.firstButton.focus = true;
     }
     // Drawn as keyboard focus, so whoever presses Enter sees beforehand what it will answer. The
     // button already holds the focus, which a forced focus would not mark again.
     onOpened: {
-        if (cancelButton.visible) {
-            cancelButton.forceActiveFocus();
-            cancelButton.focusReason = Qt.TabFocusReason;
-        }
+        dialog.firstButton.forceActiveFocus();
+        dialog.firstButton.focusReason = Qt.TabFocusReason;
     }
     onClosed: dialog.answered(dialog._yes)
 
@@ -182,6 +182,8 @@ Dialog {
                     onClicked: dialog.close()
                 }
                 FilledButton {
+                    id: confirmButton
+
                     objectName: "dialogConfirm"
                     text: dialog.confirmText
                     fill: dialog.confirmColor

@@ -23,6 +23,7 @@ Item {
             area.text = text;
             notice.shown = true;
             hideTimer.restart();
+            announcement.say(text);
         }
     }
 
@@ -31,6 +32,14 @@ Item {
 
         interval: area.showFor
         onTriggered: notice.shown = false
+    }
+
+    // Each notice is told, the same one again included.
+    Announcement {
+        id: announcement
+
+        objectName: "noticeAnnouncement"
+        showFor: area.showFor
     }
 
     Rectangle {
@@ -49,7 +58,7 @@ Item {
         visible: opacity > 0
         opacity: notice.shown ? 1 : 0
 
-        Accessible.role: Accessible.AlertMessage
+        Accessible.role: Accessible.StaticText
         Accessible.name: area.text
 
         Behavior on opacity {

@@ -23,6 +23,8 @@ Card {
         id: metric
 
         required property string label
+        // The label as it is said, where the shown one is an abbreviation.
+        property string spokenLabel: metric.label
         required property real value
         required property string currency
         // Undefined keeps the theme's text colour.
@@ -34,7 +36,7 @@ Card {
 
         // Caption and figure read as one: "Balance 10000.00 USD".
         Accessible.role: Accessible.StaticText
-        Accessible.name: metric.label + " " + Format.money(metric.value, metric.currency)
+        Accessible.name: metric.spokenLabel + " " + Format.money(metric.value, metric.currency)
 
         Label {
             Layout.fillWidth: true
@@ -57,13 +59,10 @@ Card {
             elide: Text.ElideRight
             Accessible.ignored: true
 
-            // Inside the figure, which screen readers skip, so that it takes no room in the
-            // layout and reads as part of the metric.
-            Item {
+            // Inside the figure, so that it takes no room in the layout.
+            Announcement {
                 objectName: "metricAlert"
-                Accessible.role: Accessible.AlertMessage
-                Accessible.name: metric.alert
-                Accessible.ignored: metric.alert.length === 0
+                text: metric.alert
             }
         }
     }
@@ -139,12 +138,14 @@ Card {
                 Layout.fillWidth: true
                 Layout.preferredWidth: 0
                 label: qsTr("P/L")
+                spokenLabel: qsTr("Profit and loss")
                 value: card.profit
                 currency: card.currency
                 // Not a number fails the comparison and reads as a loss.
                 color: card.profit >= 0 ? ThemeProvider.palette.green : ThemeProvider.palette.red
                 // Said when the P/L crosses zero; the figure itself changes with every price.
-                alert: card.profit >= 0 ? (card.profit > 0 ? qsTr("P/L positive") : qsTr("P/L zero")) : qsTr("P/L negative")
+                alert: card.profit >= 0 ? (card.profit > 0 ? qsTr("Profit and loss positive") : qsTr("Profit and loss zero"))
+                                        : qsTr("Profit and loss negative")
             }
         }
     }

@@ -73,8 +73,7 @@ Card {
 
             Rectangle {
                 objectName: "actionBox"
-                // An alert, so that a new signal is announced as it comes.
-                Accessible.role: Accessible.AlertMessage
+                Accessible.role: Accessible.StaticText
                 Accessible.name: qsTr("Signal %1").arg(card.action)
                 implicitWidth: actionLabel.implicitWidth + 24
                 implicitHeight: actionLabel.implicitHeight + 12
@@ -94,6 +93,12 @@ Card {
                     font.bold: true
                     font.letterSpacing: 1
                     Accessible.ignored: true
+                }
+
+                // A new signal is told as it comes.
+                Announcement {
+                    objectName: "signalAnnouncement"
+                    text: card.action.length > 0 ? qsTr("Signal %1").arg(card.action) : ""
                 }
             }
 

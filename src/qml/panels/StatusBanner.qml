@@ -74,9 +74,14 @@ Rectangle {
         color: Qt.alpha(banner._tint, banner._row === "live" ? 0.2 : 0.15)
     }
 
-    // An alert, so that a change of the connection is announced as it happens.
-    Accessible.role: Accessible.AlertMessage
+    Accessible.role: Accessible.StaticText
     Accessible.name: banner.text
+
+    // A change of the connection is told as it happens.
+    Announcement {
+        objectName: "statusAnnouncement"
+        text: banner.text
+    }
 
     RowLayout {
         id: row

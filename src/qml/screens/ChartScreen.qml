@@ -169,6 +169,9 @@ Rectangle {
                                     Layout.topMargin: 3
                                     Layout.bottomMargin: 3
                                     implicitHeight: Math.max(nameLabel.implicitHeight, valueLabel.implicitHeight)
+                                    // Name and value read as one: "sma_20 2603.06".
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: nameLabel.text + " " + valueLabel.text
 
                                     Label {
                                         id: nameLabel
@@ -180,6 +183,7 @@ Rectangle {
                                         text: row.name
                                         color: screen.theme.mutedGrey
                                         elide: Text.ElideRight
+                                        Accessible.ignored: true
                                     }
                                     // A value is never cut: a long one wraps within its share
                                     // of the row instead.
@@ -193,6 +197,7 @@ Rectangle {
                                         color: screen.theme.text
                                         horizontalAlignment: Text.AlignRight
                                         wrapMode: Text.WrapAnywhere
+                                        Accessible.ignored: true
                                     }
                                 }
                             }

@@ -138,13 +138,10 @@ Rectangle {
                 objectName: "autoTradeSwitch"
                 checked: autoCard.switchedOn
                 Accessible.name: qsTr("Elite auto-trade")
-                // The switch moves only when the holder says so: a flip goes back at once and is
-                // passed on as a request, which a confirmation may still refuse.
-                onToggled: {
-                    const on = autoSwitch.checked;
-                    autoSwitch.checked = Qt.binding(() => autoCard.switchedOn);
-                    autoCard.flipped(on);
-                }
+                // The switch moves only when the holder says so: a flip is passed on as a
+                // request, which a confirmation may still refuse.
+                held: true
+                onRequested: (on) => autoCard.flipped(on)
             }
         }
     }

@@ -44,7 +44,7 @@ Rectangle {
         // A profit that is not a number counts as a loss.
         readonly property bool inProfit: tile.profit >= 0
 
-        groupName: qsTr("Closed trade")
+        groupName: qsTr("Closed %1 trade, %2").arg(tile.isBuy ? qsTr("BUY") : qsTr("SELL")).arg(Format.localDateTime(tile.time))
         padding: 12
 
         RowLayout {
@@ -59,7 +59,7 @@ Rectangle {
                 radius: 20
                 color: Qt.alpha(tile.tone, 0.15)
                 Accessible.role: Accessible.StaticText
-                Accessible.name: tile.isBuy ? qsTr("Buy") : qsTr("Sell")
+                Accessible.name: tile.isBuy ? qsTr("BUY") : qsTr("SELL")
 
                 Label {
                     objectName: "typeLetter"

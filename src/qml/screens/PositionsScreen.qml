@@ -67,6 +67,8 @@ Rectangle {
 
         required property string label
         required property color tone
+        // The label as it is said: "Buy stop" for "BUY_STOP".
+        property string spokenLabel: badge.label
 
         objectName: "badge"
         implicitWidth: badgeText.implicitWidth + 16
@@ -74,7 +76,7 @@ Rectangle {
         radius: 6
         color: Qt.alpha(badge.tone, 0.15)
         Accessible.role: Accessible.StaticText
-        Accessible.name: badge.label
+        Accessible.name: badge.spokenLabel
 
         Label {
             id: badgeText
@@ -95,6 +97,8 @@ Rectangle {
         required property string label
         required property string value
         property color valueColor: ThemeProvider.palette.text
+        // The label as it is said, where the shown one is an abbreviation.
+        property string spokenLabel: cell.label
 
         Layout.fillWidth: true
         Layout.preferredWidth: 1
@@ -102,7 +106,7 @@ Rectangle {
 
         // Caption and value read as one: "Entry 2350.50".
         Accessible.role: Accessible.StaticText
-        Accessible.name: cell.label + " " + cell.value
+        Accessible.name: cell.spokenLabel + " " + cell.value
 
         Label {
             Layout.fillWidth: true
@@ -128,6 +132,7 @@ Rectangle {
         id: header
 
         required property string badgeText
+        property string badgeSpoken: header.badgeText
         required property color badgeTone
         required property string symbol
         required property real ticket
@@ -136,6 +141,7 @@ Rectangle {
 
         Badge {
             label: header.badgeText
+            spokenLabel: header.badgeSpoken
             tone: header.badgeTone
         }
         Label {
@@ -208,6 +214,7 @@ Rectangle {
                 Cell {
                     objectName: "profitCell"
                     label: qsTr("P/L")
+                    spokenLabel: qsTr("Profit and loss")
                     value: Format.fixed2(tile.profit)
                     valueColor: tile.inProfit ? ThemeProvider.palette.green : ThemeProvider.palette.red
                 }
@@ -216,6 +223,7 @@ Rectangle {
                 objectName: "closeButton_" + String(tile.ticket)
                 Layout.alignment: Qt.AlignRight
                 text: qsTr("Close")
+                Accessible.name: qsTr("Close position #%1").arg(String(tile.ticket))
                 onClicked: tile.closeClicked()
             }
         }
@@ -234,11 +242,16 @@ Rectangle {
         required property real tp
         // Compared exactly: "buy_limit" in lower case is not a buy here.
         readonly property bool isBuy: tile.type.startsWith("BUY")
+        // The type as it is said: "Buy stop" for "BUY_STOP".
+        readonly property string spokenType: {
+            const words = tile.type.toLowerCase().replace(/_/g, " ");
+            return words.charAt(0).toUpperCase() + words.slice(1);
+        }
 
         signal cancelClicked()
 
         objectName: "pendingOrderTile_" + String(tile.ticket)
-        groupName: qsTr("%1 order #%2").arg(tile.type).arg(String(tile.ticket))
+        groupName: qsTr("%1 order #%2").arg(tile.spokenType).arg(String(tile.ticket))
 
         ColumnLayout {
             anchors.left: parent.left
@@ -248,6 +261,7 @@ Rectangle {
             TileHeader {
                 Layout.fillWidth: true
                 badgeText: tile.type
+                badgeSpoken: tile.spokenType
                 badgeTone: tile.isBuy ? ThemeProvider.palette.green : ThemeProvider.palette.red
                 symbol: tile.symbol
                 ticket: tile.ticket
@@ -276,6 +290,7 @@ Rectangle {
                 objectName: "cancelButton_" + String(tile.ticket)
                 Layout.alignment: Qt.AlignRight
                 text: qsTr("Cancel")
+                Accessible.name: qsTr("Cancel order #%1").arg(String(tile.ticket))
                 onClicked: tile.cancelClicked()
             }
         }

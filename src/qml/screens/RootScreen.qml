@@ -72,6 +72,21 @@ Rectangle {
     onFocusItemChanged: root.keepFocusShown()
     on_IndexChanged: root.keepFocusShown()
 
+    // Fills and closes that a refresh saw are told on every screen.
+    Announcement {
+        id: tradeNews
+
+        objectName: "tradeNewsAnnouncement"
+
+        Connections {
+            target: TradingProvider
+
+            function onTradeNews(text: string): void {
+                tradeNews.say(text);
+            }
+        }
+    }
+
     // Notices float above the navigation bar rather than over it.
     Binding {
         target: Notices
