@@ -3,7 +3,7 @@
 # Builds the Debian package from a built tree, unpacks it and checks what a user would get:
 # the programs, the desktop entry, icons and metainfo under one application id, a Depends line
 # that covers every shared library and QML module the programs load, and a client that starts
-# headless and leaves cleanly on SIGTERM and SIGINT. lintian must find no error in it.
+# headless and leaves cleanly on SIGTERM and SIGINT. lintian must find no error or warning in it.
 # Usage: check_package.sh <build-dir> <app-id> <qml-source-dir> <qt-qml-dir>
 set -euo pipefail
 build_dir=$1 app_id=$2 qml_sources=$3 qt_qml=$4
@@ -25,13 +25,12 @@ deb=${debs[0]}
 root=$work/root
 dpkg-deb -x "$deb" "$root"
 
-# Debian's own checks. Errors fail the test; the warnings that stay are the two programs without
-# a manual page.
+# Debian's own checks: an error or a warning fails the test.
 command -v lintian >/dev/null || fail "lintian is needed (scripts/packages.txt installs it)"
 lintian_report=$(lintian --tag-display-limit 0 "$deb" 2>&1 | grep -v 'running with root privileges' || true)
 [ -z "$lintian_report" ] || printf '%s\n' "$lintian_report"
-if grep -q '^E:' <<<"$lintian_report"; then
-    fail "lintian reports errors"
+if grep -qE '^[EW]:' <<<"$lintian_report"; then
+    fail "lintian reports errors or warnings"
 fi
 
 # What gets installed.
@@ -46,6 +45,9 @@ metainfo=$root/usr/share/metainfo/$app_id.metainfo.xml
 doc=$root/usr/share/doc/brevenor
 grep -q '^License: MIT$' "$doc/copyright" 2>/dev/null || fail "no machine-readable copyright with the MIT licence"
 gzip -t "$doc/changelog.gz" 2>/dev/null || fail "no compressed changelog"
+for program in brevenor brevenor-sim; do
+    gzip -t "$root/usr/share/man/man1/$program.1.gz" 2>/dev/null || fail "no compressed manual page of $program"
+done
 for size in 16 24 32 48 64 128 256; do
     png=$root/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png
     if [ ! -f "$png" ]; then
