@@ -2,6 +2,7 @@
 #include "items/accessible_factory.h"
 
 #include "items/accessible_quick_item.h"
+#include "items/bounded_text_interface.h"
 #include "items/inert_area.h"
 #include "items/text_field_accessible.h"
 
@@ -90,9 +91,7 @@ public:
 // then reads it as empty, whatever its name says. Here it is focusable only as a Tab stop, and
 // its text is its name. Qt may build the interface before the role is set, so the role is asked
 // on each call.
-class PlainItemAccessible : public AccessibleQuickItem,
-                            public QAccessibleTextInterface,
-                            public QAccessibleValueInterface
+class PlainItemAccessible : public AccessibleQuickItem, public BoundedTextInterface, public QAccessibleValueInterface
 {
 public:
     using AccessibleQuickItem::AccessibleQuickItem;
@@ -125,12 +124,6 @@ public:
     QRect characterRect(int) const override { return {}; }
     int offsetAtPoint(const QPoint &) const override { return -1; }
     void scrollToSubstring(int, int) override { }
-    QString attributes(int, int *startOffset, int *endOffset) const override
-    {
-        *startOffset = 0;
-        *endOffset = characterCount();
-        return {};
-    }
     using AccessibleQuickItem::text;
 
     // A progress item holds a fraction from 0 to 1 in `value`.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "items/accessible_quick_item.h"
+#include "items/bounded_text_interface.h"
 
 namespace brevenor {
 
@@ -12,14 +13,7 @@ namespace brevenor {
 // interface while the field is still being built, before its echo mode is set. Where Qt
 // withholds or overwrites what the QML declared (a password field's name, any field's
 // description), the field's own `label` and `help` stand in.
-//
-// The text by offset is answered here, not by Qt: Qt's word and sentence search never ends when
-// asked at the end of a text that ends in a word, and a screen reader asks just there when the
-// caret is at the end. The attribute run spans the whole text, since a screen reader builds the
-// line from the runs and drops what no run covers.
-class TextFieldAccessible : public AccessibleQuickItem,
-                            public QAccessibleTextInterface,
-                            public QAccessibleActionInterface
+class TextFieldAccessible : public AccessibleQuickItem, public BoundedTextInterface, public QAccessibleActionInterface
 {
 public:
     using AccessibleQuickItem::AccessibleQuickItem;
@@ -41,13 +35,6 @@ public:
     QRect characterRect(int offset) const override;
     int offsetAtPoint(const QPoint &point) const override;
     void scrollToSubstring(int startIndex, int endIndex) override;
-    QString attributes(int offset, int *startOffset, int *endOffset) const override;
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
-                             int *endOffset) const override;
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
-                         int *endOffset) const override;
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
-                            int *endOffset) const override;
 
     QStringList actionNames() const override;
     void doAction(const QString &actionName) override;
@@ -57,9 +44,6 @@ private:
     bool hidesText() const;
     // The field's text as a screen reader may have it: masked while the screen masks it.
     QString shownText() const;
-    // The piece of the shown text the boundary cuts at `offset`, or `step` pieces on from it.
-    QString pieceNear(int offset, QAccessible::TextBoundaryType boundaryType, int step, int *startOffset,
-                      int *endOffset) const;
 };
 
 } // namespace brevenor

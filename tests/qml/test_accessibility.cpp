@@ -447,6 +447,17 @@ private Q_SLOTS:
         const QStringList shown = spokenAll(shownElements(shell));
         QVERIFY2(!shown.contains(QStringLiteral("StaticText Balance")), qPrintable(shown.join('\n')));
         QVERIFY2(!shown.contains(QStringLiteral("StaticText 10000.00 USD")), qPrintable(shown.join('\n')));
+        // A figure answers a screen reader's word query at its end, where Qt's own search never
+        // returns, and one attribute run covers it.
+        QAccessibleTextInterface *figure =
+            find(shell, QAccessible::StaticText, QStringLiteral("Balance 10000.00 USD"))->textInterface();
+        QVERIFY(figure);
+        const int figureEnd = figure->characterCount();
+        int start = -2;
+        int end = -2;
+        QCOMPARE(figure->textAtOffset(figureEnd, QAccessible::WordBoundary, &start, &end), QStringLiteral("USD"));
+        QCOMPARE(figure->attributes(figureEnd, &start, &end), QString());
+        QCOMPARE(end, figureEnd);
 
         shell.shown(QStringLiteral("dashboardRefresh"))->forceActiveFocus(Qt::TabFocusReason);
         // Twice round in each direction: a control skipped only from the second round on is a
