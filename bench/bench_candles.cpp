@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Reading a candles answer: the JSON parse alone against bytes all the way to records.
-#include "models/candle.h"
+#include "records/candle.h"
 #include "services/http_client_detail.h"
 
 #include <QCoreApplication>

@@ -5,9 +5,9 @@
 // BM_RefreshUiThread is what the UI thread spends, BM_CandlesWorker what the worker spends
 // before the store step can run. The network is not involved; the answers are prepared in memory.
 
-#include "providers/trading_provider.h"
-#include "providers/trading_provider_detail.h"
 #include "services/http_client_detail.h"
+#include "state/trading_provider.h"
+#include "state/trading_provider_detail.h"
 
 #include <QCoreApplication>
 

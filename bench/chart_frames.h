@@ -8,7 +8,7 @@
 // rendering and the swap. Warm-up frames (first texture, shader and glyph caches) are dropped.
 #pragma once
 
-#include "models/candle.h"
+#include "records/candle.h"
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>

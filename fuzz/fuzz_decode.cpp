@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Feeds arbitrary answers through the backend client's decoding and every record reader.
 // The only acceptable outcomes are a record or one of the three documented errors.
-#include "models/account_info.h"
-#include "models/analysis.h"
-#include "models/candle.h"
-#include "models/position.h"
+#include "records/account_info.h"
+#include "records/analysis.h"
+#include "records/candle.h"
+#include "records/position.h"
 #include "services/api_exception.h"
 #include "services/http_client_detail.h"
 

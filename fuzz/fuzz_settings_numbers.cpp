@@ -5,7 +5,7 @@
 // fallback and reads back from its own text form unchanged.
 #include "format/format.h"
 #include "fuzz_require.h"
-#include "providers/settings_form.h"
+#include "records/settings_form.h"
 
 #include <cmath>
 #include <cstdint>

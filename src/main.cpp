@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "providers/desktop_notifications.h"
 #include "services/desktop_notifier.h"
 #include "services/quit_on_signal.h"
 #include "services/single_instance.h"
+#include "state/desktop_notifications.h"
 
 #include <QDir>
 #include <QGuiApplication>

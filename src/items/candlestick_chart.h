@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "models/candle.h"
-#include "models/candle_series.h"
+#include "records/candle.h"
+#include "records/candle_series.h"
 #include "theme/app_theme.h"
 
 #include <QList>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "models/account_info.h"
-#include "models/analysis.h"
-#include "models/candle.h"
-#include "models/position.h"
+#include "records/account_info.h"
+#include "records/analysis.h"
+#include "records/candle.h"
+#include "records/position.h"
 #include "services/http_client.h"
 
 #include <QList>

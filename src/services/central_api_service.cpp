@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "services/central_api_service.h"
 
-#include "models/json_reader.h"
+#include "records/json_reader.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "models/auth.h"
+#include "records/auth.h"
 #include "services/http_client.h"
 
 #include <QString>

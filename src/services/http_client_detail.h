@@ -4,8 +4,8 @@
 // The steps inside HttpClient that tests, benchmarks and the fuzz target reach on their own.
 // None of them needs coroutines.
 
-#include "models/json_reader.h"
-#include "models/type_error.h"
+#include "records/json_reader.h"
+#include "records/type_error.h"
 #include "services/http_response.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "services/settings_service.h"
 
-#include "models/settings_fields.h"
+#include "records/settings_fields.h"
 #include "services/preference_store.h"
 
 #include <stdexcept>

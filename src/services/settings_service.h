@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "models/app_settings.h"
+#include "records/app_settings.h"
 
 #include <qcoro/qcorotask.h>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "e2e_fixture.h"
 
-#include "providers/desktop_notifications.h"
 #include "services/preference_store.h"
+#include "state/desktop_notifications.h"
 
 #include <QPointer>
 #include <QQmlComponent>

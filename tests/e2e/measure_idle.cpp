@@ -8,7 +8,7 @@
 
 #include "e2e_fixture.h"
 
-#include "providers/trading_provider.h"
+#include "state/trading_provider.h"
 
 #include <QElapsedTimer>
 #include <QMetaEnum>

@@ -8,8 +8,8 @@
 
 #include "e2e_fixture.h"
 
-#include "providers/theme_provider.h"
-#include "providers/trading_provider.h"
+#include "state/theme_provider.h"
+#include "state/trading_provider.h"
 
 #include <QDir>
 #include <QImage>

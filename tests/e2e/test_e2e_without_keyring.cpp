@@ -4,8 +4,8 @@
 // this session only, the Settings screen says so, and the sign-out between them is clean.
 #include "e2e_fixture.h"
 
-#include "models/auth.h"
-#include "providers/auth_provider.h"
+#include "records/auth.h"
+#include "state/auth_provider.h"
 #include "support/test_main.h"
 
 #include <QQuickItem>

@@ -2,11 +2,11 @@
 // Desktop notices against a stand-in notification service on a private session bus
 // (run_with_session_bus.sh): what each notice carries, that a click on one of ours raises the
 // window, and that a desktop without the service costs one line of output and nothing else.
-#include "providers/desktop_notifications.h"
-#include "providers/trading_events.h"
-#include "providers/trading_provider.h"
 #include "services/clock.h"
 #include "services/desktop_notifier.h"
+#include "state/desktop_notifications.h"
+#include "state/trading_events.h"
+#include "state/trading_provider.h"
 #include "support/fake_notification_service.h"
 #include "support/refused_port.h"
 #include "support/test_main.h"

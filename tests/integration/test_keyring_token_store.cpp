@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "providers/auth_provider.h"
 #include "services/keyring_token_store.h"
 #include "services/preference_store.h"
 #include "services/settings_service.h"
+#include "state/auth_provider.h"
 #include "support/fake_http_server.h"
 #include "support/test_main.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "backend_fixture.h"
 
-#include "providers/trading_provider.h"
 #include "services/preference_store.h"
+#include "state/trading_provider.h"
 #include "support/test_main.h"
 
 #include <QLocale>

@@ -2,9 +2,9 @@
 #include "backend_fixture.h"
 #include "shell_fixture.h"
 
-#include "providers/auth_provider.h"
-#include "providers/trading_provider.h"
 #include "services/preference_store.h"
+#include "state/auth_provider.h"
+#include "state/trading_provider.h"
 #include "support/fake_http_server.h"
 #include "support/test_main.h"
 

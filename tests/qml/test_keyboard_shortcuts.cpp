@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "backend_fixture.h"
 #include "items/accessible_quick_item.h"
-#include "providers/trading_provider.h"
 #include "shell_fixture.h"
+#include "state/trading_provider.h"
 #include "support/test_main.h"
 
 #include <QQuickItem>

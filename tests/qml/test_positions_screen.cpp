@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "backend_fixture.h"
-#include "providers/trading_provider.h"
 #include "shell_fixture.h"
+#include "state/trading_provider.h"
 #include "support/test_main.h"
 
 #include <QPointer>

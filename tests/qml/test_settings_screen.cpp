@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "shell_fixture.h"
 
-#include "models/auth.h"
-#include "providers/auth_provider.h"
-#include "providers/theme_provider.h"
-#include "providers/trading_provider.h"
+#include "records/auth.h"
 #include "services/preference_store.h"
+#include "state/auth_provider.h"
+#include "state/theme_provider.h"
+#include "state/trading_provider.h"
 #include "support/fake_http_server.h"
 #include "support/test_main.h"
 

@@ -4,8 +4,8 @@
 // lasts for the session and says so, and the sign-out works without a word of error.
 #include "shell_fixture.h"
 
-#include "models/auth.h"
-#include "providers/auth_provider.h"
+#include "records/auth.h"
+#include "state/auth_provider.h"
 #include "support/fake_http_server.h"
 #include "support/test_main.h"
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "shell_fixture.h"
 
-#include "models/auth.h"
-#include "providers/auth_provider.h"
+#include "records/auth.h"
 #include "services/keyring_token_store.h"
+#include "state/auth_provider.h"
 #include "support/fake_http_server.h"
 #include "support/test_main.h"
 

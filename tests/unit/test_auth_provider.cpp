@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "providers/auth_provider.h"
 #include "services/settings_service.h"
+#include "state/auth_provider.h"
 #include "support/fake_http_server.h"
 #include "support/refused_port.h"
 #include "support/test_main.h"

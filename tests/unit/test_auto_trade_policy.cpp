@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "models/json_reader.h"
-#include "providers/auto_trade_policy.h"
+#include "records/json_reader.h"
+#include "state/auto_trade_policy.h"
 #include "support/test_main.h"
 #include "test_trading_fixture.h"
 

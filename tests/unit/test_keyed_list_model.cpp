@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "providers/keyed_list_model.h"
+#include "models/keyed_list_model.h"
 #include "support/test_main.h"
 
 #include <QAbstractItemModelTester>

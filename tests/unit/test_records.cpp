@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "models/account_info.h"
-#include "models/analysis.h"
-#include "models/candle.h"
-#include "models/position.h"
-#include "models/type_error.h"
+#include "records/account_info.h"
+#include "records/analysis.h"
+#include "records/candle.h"
+#include "records/position.h"
+#include "records/type_error.h"
 #include "support/test_main.h"
 
 #include <functional>

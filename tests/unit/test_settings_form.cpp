@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "providers/settings_form.h"
+#include "records/settings_form.h"
 #include "support/test_main.h"
 
 #include <cmath>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "providers/settings_form_model.h"
+#include "models/settings_form_model.h"
 #include "services/preference_store.h"
 #include "test_trading_fixture.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "support/test_main.h"
 
-#include "providers/theme_provider.h"
 #include "services/preference_store.h"
+#include "state/theme_provider.h"
 #include "theme/app_theme.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What a trader away from the window hears of after each refresh: fills, closes by the broker,
 // the backend lost and found again, and nothing of what they did themselves.
-#include "providers/trading_events.h"
+#include "state/trading_events.h"
 #include "support/test_main.h"
 
 #include <QTest>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "providers/auto_trade_policy.h"
-#include "providers/trading_provider.h"
 #include "services/clock.h"
 #include "services/preference_store.h"
 #include "services/settings_service.h"
+#include "state/auto_trade_policy.h"
+#include "state/trading_provider.h"
 #include "support/fake_http_server.h"
 #include "support/refused_port.h"
 #include "support/test_main.h"

@@ -1,0 +1,158 @@
+// SPDX-License-Identifier: MIT
+#include "models/settings_form_model.h"
+
+#include "state/qml_outcome.h"
+
+#include <QCoreApplication>
+
+#include <stdexcept>
+#include <variant>
+
+namespace brevenor {
+namespace {
+
+// The form texts are translated where the screen's own texts are.
+QString screenText(const char *text)
+{
+    return text ? QCoreApplication::translate("SettingsScreen", text) : QString();
+}
+
+bool isNumeric(const SettingsField &field)
+{
+    return std::holds_alternative<SettingsSlot<double>>(field.slot)
+        || std::holds_alternative<SettingsSlot<int>>(field.slot);
+}
+
+bool isSwitch(const SettingsField &field)
+{
+    return std::holds_alternative<SettingsSlot<bool>>(field.slot);
+}
+
+// The roles that follow a field's text.
+const QList<int> textRoles{QmlSettingsForm::TextRole, QmlSettingsForm::CheckedRole, QmlSettingsForm::WarningRole,
+                           QmlSettingsForm::DescriptionRole};
+
+} // namespace
+
+void QmlSettingsForm::setTrading(TradingProvider *trading)
+{
+    if (m_trading == trading)
+        return;
+    if (m_trading)
+        disconnect(m_trading, nullptr, this, nullptr);
+    m_trading = trading;
+    if (m_trading)
+        connect(m_trading, &TradingProvider::settingsChanged, this, &QmlSettingsForm::fillOnce);
+    fillOnce();
+}
+
+void QmlSettingsForm::fillOnce()
+{
+    // Until the holder has read the store it holds the defaults, which must neither show nor be
+    // saved back over what is stored. Later changes are not copied in: the fields keep what the
+    // user typed.
+    if (m_filled || !m_trading || !m_trading->settingsReady())
+        return;
+    disconnect(m_trading, nullptr, this, nullptr);
+    for (qsizetype row = 0; row < m_texts.size(); ++row)
+        m_texts[row] = settings_form::textOf(*settings_form::fields().at(row), m_trading->settings());
+    m_filled = true;
+    Q_EMIT dataChanged(index(0), index(rowCount() - 1), textRoles);
+    Q_EMIT filledChanged();
+}
+
+int QmlSettingsForm::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_texts.size());
+}
+
+QVariant QmlSettingsForm::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const int row = index.row();
+    const SettingsField &field = *settings_form::fields().at(row);
+    const SettingsFormText &form = *field.form;
+    switch (role) {
+    case FieldIdRole:
+        return QString::fromLatin1(form.objectName);
+    case SectionRole:
+        return screenText(form.section);
+    case StartsSectionRole:
+        return row == 0 || qstrcmp(settings_form::fields().at(row - 1)->form->section, form.section) != 0;
+    case LabelRole:
+        return screenText(form.label);
+    case HintRole:
+        return form.hintsDefault ? settings_form::textOf(field, AppSettings::defaults) : QString();
+    case NoteRole:
+        return screenText(form.note);
+    case NumericRole:
+        return isNumeric(field);
+    case SwitchRole:
+        return isSwitch(field);
+    case CheckedRole:
+        return m_texts.at(row) == QLatin1String("true");
+    case TextRole:
+        return m_texts.at(row);
+    case WarningRole:
+        return warningOf(row);
+    case DescriptionRole: {
+        QStringList lines{warningOf(row), screenText(form.note)};
+        lines.removeAll(QString());
+        return lines.join(QLatin1Char(' '));
+    }
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> QmlSettingsForm::roleNames() const
+{
+    return {
+        {FieldIdRole, "fieldId"}, {SectionRole, "section"}, {StartsSectionRole, "startsSection"},
+        {LabelRole, "label"},     {HintRole, "hint"},       {NoteRole, "note"},
+        {NumericRole, "numeric"}, {SwitchRole, "isSwitch"}, {CheckedRole, "checked"},
+        {TextRole, "text"},       {WarningRole, "warning"}, {DescriptionRole, "description"},
+    };
+}
+
+QString QmlSettingsForm::warningOf(int row) const
+{
+    const char *warning = settings_form::fields().at(row)->form->clearTextWarning;
+    return warning && settings_form::travelsInTheClear(m_texts.at(row)) ? screenText(warning) : QString();
+}
+
+void QmlSettingsForm::setText(int row, const QString &text)
+{
+    if (row < 0 || row >= m_texts.size() || m_texts.at(row) == text)
+        return;
+    m_texts[row] = text;
+    Q_EMIT dataChanged(index(row), index(row), textRoles);
+}
+
+void QmlSettingsForm::setChecked(int row, bool checked)
+{
+    setText(row, checked ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+QCoro::Task<> QmlSettingsForm::save()
+{
+    if (!m_trading || !m_auth)
+        throw std::logic_error("the settings form has no holders to save to");
+    const QPointer<QmlSettingsForm> self(this);
+    const QPointer<AuthProvider> auth = m_auth;
+    const AppSettings updated = settings_form::settingsFrom(m_texts, m_trading->settings());
+    co_await m_trading->updateSettings(updated);
+    // A sign-out while the settings were stored discards the screen, and this form with it; the
+    // account server address then waits for the next start.
+    if (!self || !auth)
+        co_return;
+    co_await auth->updateBaseUrl(updated.centralApiUrl);
+}
+
+QCoro::QmlTask QmlSettingsForm::qmlSave()
+{
+    return qml::outcomeOf(save());
+}
+
+} // namespace brevenor

@@ -1,0 +1,201 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "records/auth.h"
+#include "services/central_api_service.h"
+#include "services/keyring_token_store.h"
+#include "services/timer_source.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <qcoro/qcoroqmltask.h>
+#include <qcoro/qcorotask.h>
+
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace brevenor {
+
+// The user's sign-in with the account server: whether a stored sign-in is still valid, sign-in
+// and registration, the token in memory and in the credential store (in memory alone when the
+// store cannot keep it), and the usage ping with a fresh user record every 300 seconds while
+// signed in. One `changed()` follows every change of `status` or `user`.
+class AuthProvider : public QObject
+{
+    Q_OBJECT
+    // Known to QML's tooling as the base of the AuthProvider singleton, with its properties.
+    QML_ANONYMOUS
+    Q_PROPERTY(brevenor::auth::AuthStatus status READ status NOTIFY statusChanged)
+    // The signed-in user's address; empty while nobody is signed in.
+    Q_PROPERTY(QString email READ email NOTIFY userChanged)
+    // Why the last sign-out left the token in the credential store, so that the login screen can
+    // warn that the next start may resume the session; empty otherwise.
+    Q_PROPERTY(QString signOutError READ signOutError NOTIFY signOutErrorChanged)
+    // Why the start could not resume a stored sign-in: the credential store could not be read.
+    // For the login screen, which the user then meets without having signed out; empty
+    // otherwise, and from the next sign-in or sign-out on.
+    Q_PROPERTY(QString restoreError READ restoreError NOTIFY restoreErrorChanged)
+    // The credential store's own reason why it could not keep the token of the last sign-in,
+    // which then lives in memory alone and ends with the program; empty while the token is
+    // stored and after a sign-out.
+    Q_PROPERTY(QString sessionOnlyReason READ sessionOnlyReason NOTIFY sessionOnlyReasonChanged)
+    // While the start-up cannot reach the account server: its address, for the splash to say
+    // why it stays up; empty otherwise, and always once the status is known.
+    Q_PROPERTY(QString startupUnreachableUrl READ startupUnreachableUrl NOTIFY startupRetryChanged)
+    // The wait before the next start-up try, in whole seconds; 0 while a try is under way.
+    Q_PROPERTY(int startupRetrySeconds READ startupRetrySeconds NOTIFY startupRetryChanged)
+
+public:
+    static constexpr std::chrono::milliseconds pingInterval{std::chrono::seconds(300)};
+    // When the account server cannot answer at start-up, the current user is asked for again
+    // after each of these waits; then the login screen is offered and the token is kept, so a
+    // short outage signs nobody out and a long one does not hold the user on the splash.
+    static constexpr std::array<std::chrono::milliseconds, 4> startupRetryDelays{
+        std::chrono::seconds(2), std::chrono::seconds(4), std::chrono::seconds(8), std::chrono::seconds(16)};
+
+    explicit AuthProvider(std::shared_ptr<TokenStore> storage = std::make_shared<KeyringTokenStore>(),
+                          std::shared_ptr<TimerSource> timers = TimerSource::system(), QObject *parent = nullptr);
+    ~AuthProvider() override;
+
+    AuthStatus status() const { return m_status; }
+    const std::optional<AuthUser> &user() const { return m_user; }
+    QString email() const;
+    const QString &signOutError() const { return m_signOutError; }
+    const QString &restoreError() const { return m_restoreError; }
+    const QString &sessionOnlyReason() const { return m_sessionOnlyReason; }
+    const QString &startupUnreachableUrl() const { return m_startupUnreachableUrl; }
+    int startupRetrySeconds() const { return m_startupRetrySeconds; }
+    // The account server address the client was made for.
+    const QString &baseUrl() const { return m_baseUrl; }
+
+    // Reads the settings and the stored token and settles the status. Called once after
+    // construction; nobody waits for it.
+    QCoro::Task<> init();
+    // Starts init without waiting for it. Errors that init passes on cannot reach anyone, so
+    // they end the start-up on the login screen instead of leaving the splash up for good.
+    void startInit();
+
+    // Raise the account server's ApiException on a refused sign-in, and then nothing is signed
+    // in. A token that the credential store cannot keep signs in for this session only, with
+    // the store's reason in sessionOnlyReason.
+    QCoro::Task<> login(QString email, QString password);
+    // The account server's "register" ("register" is a C++ keyword).
+    QCoro::Task<> registerUser(QString email, QString password);
+    // Makes no request. A credential store that cannot remove the token is reported after the
+    // sign-out has happened in memory, both as the raised error and in signOutError, unless the
+    // sign-in was for this session only.
+    QCoro::Task<> logout();
+    QCoro::Task<> updateBaseUrl(QString url);
+    // While the start-up waits to ask the account server again: ask now. The waits after this
+    // try stay as they were.
+    Q_INVOKABLE void retryStartupNow();
+    // Gives up the start-up for the login screen, as the last failed try does: the stored token
+    // stays for a later start, and a try still under way is dropped.
+    Q_INVOKABLE void leaveStartupForLogin();
+    // Stops the timers and the notifications; answers still under way change nothing afterwards.
+    void dispose();
+
+Q_SIGNALS:
+    // Once for every notification, changed or not.
+    void changed();
+    // With changed(), each when its own value really changed.
+    void statusChanged();
+    void userChanged();
+    void signOutErrorChanged();
+    void restoreErrorChanged();
+    void sessionOnlyReasonChanged();
+    void startupRetryChanged();
+    // The account server refused the sign-in (HTTP 401); a sign-out follows at once. The user
+    // did not ask for it, so it is worth telling them where they may not be looking.
+    void signInRefused();
+
+private:
+    void _setBaseUrl(QString url);
+    QCoro::Task<> _refreshMe();
+    // The current user, when the answer is still wanted. A 401 signs out and another
+    // ApiException only notifies; both give none, as does a sign-out meanwhile.
+    QCoro::Task<std::optional<AuthUser>> _fetchMe();
+    void _startPingTimer();
+    QCoro::Task<> _ping();
+
+    QCoro::Task<> signIn(QCoro::Task<QString> tokenRequest);
+    QCoro::Task<> startupAttempt(std::size_t retriesDone);
+    QCoro::Task<> initOrGiveUp();
+    // Whether an answer that was asked for before `signOutsThen` sign-outs is still of use:
+    // not after a sign-out or dispose. Check the holder's guard first.
+    bool answerWanted(quint64 signOutsThen) const;
+    void notify();
+
+    std::shared_ptr<TokenStore> m_storage;
+    std::shared_ptr<TimerSource> m_timers;
+    AuthStatus m_status = AuthStatus::unknown;
+    std::optional<AuthUser> m_user;
+    std::optional<QString> m_token;
+    QString m_baseUrl;
+    QString m_signOutError;
+    QString m_restoreError;
+    QString m_sessionOnlyReason;
+    CentralApiService m_api;
+    std::unique_ptr<TimerSource::Timer> m_pingTimer;
+    std::unique_ptr<TimerSource::Timer> m_retryTimer;
+    // The start-up try that the retry timer runs next.
+    std::size_t m_nextStartupTry = 0;
+    QString m_startupUnreachableUrl;
+    int m_startupRetrySeconds = 0;
+    // Counts sign-outs, so that an answer which outlives one is recognised and dropped.
+    quint64 m_signOuts = 0;
+    bool m_disposed = false;
+
+    // What listeners were last told.
+    AuthStatus m_announcedStatus = AuthStatus::unknown;
+    std::optional<AuthUser> m_announcedUser;
+    QString m_announcedSignOutError;
+    QString m_announcedRestoreError;
+    QString m_announcedSessionOnlyReason;
+    QString m_announcedStartupUnreachableUrl;
+    int m_announcedStartupRetrySeconds = 0;
+};
+
+// The holder as QML sees it: the same object, whose operations QML can wait for, each resolving
+// in the shape of qml_outcome.h. The base is named in full so that QML's type registrar links
+// the two.
+class QmlAuthProvider final : public brevenor::AuthProvider
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(AuthProvider)
+    QML_SINGLETON
+
+public:
+    // The store has no default: Qt 6.4 makes a default-constructible QML singleton with plain
+    // `new` and never calls create(), which would leave init unstarted.
+    explicit QmlAuthProvider(std::shared_ptr<TokenStore> storage,
+                             std::shared_ptr<TimerSource> timers = TimerSource::system(), QObject *parent = nullptr)
+        : AuthProvider(std::move(storage), std::move(timers), parent)
+    { }
+
+    // The first lookup makes the holder and starts its init.
+    static QmlAuthProvider *create(QQmlEngine *, QJSEngine *);
+
+    Q_INVOKABLE QCoro::QmlTask qmlLogin(const QString &email, const QString &password);
+    Q_INVOKABLE QCoro::QmlTask qmlRegisterUser(const QString &email, const QString &password);
+    Q_INVOKABLE QCoro::QmlTask qmlLogout();
+};
+
+// The status enumeration under its own name in QML: AuthStatus.LoggedIn.
+namespace qml_auth_status {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(brevenor::auth)
+QML_NAMED_ELEMENT(AuthStatus)
+} // namespace qml_auth_status
+
+} // namespace brevenor

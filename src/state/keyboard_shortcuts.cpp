@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: MIT
+#include "state/keyboard_shortcuts.h"
+
+#include <QKeySequence>
+
+namespace brevenor {
+
+KeyboardShortcut::KeyboardShortcut(QString sequence, QString action)
+    : m_sequence(std::move(sequence)),
+      m_nativeText(QKeySequence(m_sequence, QKeySequence::PortableText).toString(QKeySequence::NativeText)),
+      m_action(std::move(action))
+{ }
+
+KeyboardShortcuts::KeyboardShortcuts(QObject *parent)
+    : QObject(parent),
+      m_destinations{
+          {QStringLiteral("Ctrl+1"), tr("Go to Home")},      {QStringLiteral("Ctrl+2"), tr("Go to Chart")},
+          {QStringLiteral("Ctrl+3"), tr("Go to Positions")}, {QStringLiteral("Ctrl+4"), tr("Go to History")},
+          {QStringLiteral("Ctrl+5"), tr("Go to Settings")},
+      },
+      m_buy(QStringLiteral("Ctrl+Shift+B"), tr("Buy (asks for confirmation)")),
+      m_sell(QStringLiteral("Ctrl+Shift+S"), tr("Sell (asks for confirmation)")),
+      m_refresh(QStringLiteral("F5"), tr("Refresh")),
+      m_help(QStringLiteral("F1"), tr("This list")),
+      m_sheet(new KeyedListModel({"keys", "action"}, this))
+{
+    QList<KeyedRow> rows;
+    for (const KeyboardShortcut &shortcut : m_destinations + QList{m_buy, m_sell, m_refresh, m_help})
+        rows.append({shortcut.sequence(), {shortcut.nativeText(), shortcut.action()}});
+    m_sheet->setRows(std::move(rows));
+}
+
+KeyboardShortcut KeyboardShortcuts::destination(int index) const
+{
+    return m_destinations.value(index);
+}
+
+QString KeyboardShortcuts::named(const QString &label, const QString &keys)
+{
+    return keys.isEmpty() ? label : tr("%1 (%2)").arg(label, keys);
+}
+
+} // namespace brevenor

@@ -1,0 +1,311 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "models/keyed_list_model.h"
+#include "records/account_info.h"
+#include "records/analysis.h"
+#include "records/app_settings.h"
+#include "records/candle.h"
+#include "records/candle_series.h"
+#include "records/position.h"
+#include "services/api_service.h"
+#include "services/clock.h"
+#include "services/settings_service.h"
+#include "state/auto_trade_policy.h"
+#include "state/connection_status.h"
+#include "state/staleness.h"
+#include "state/trading_events.h"
+#include "state/trading_fetch_result.h"
+#include "state/trading_qml_records.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <qcoro/qcoroqmltask.h>
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+class QJSEngine;
+class QQmlEngine;
+
+namespace brevenor {
+
+class AuthProvider;
+class TradingProvider;
+
+namespace detail {
+bool storeResults(TradingProvider &provider, RefreshResults results);
+}
+
+// Everything the client knows about the trading backend: settings in force, the latest
+// account, analysis, candles, positions and pending orders, the trade history, the connection
+// status and the activity log. A periodic refresh keeps it current; screens read it and call
+// its operations. Every change is announced once through changed(), and each concern that really
+// changed also through its own signal, which is what views bind to: a refresh that moves one
+// price re-evaluates what shows that price and nothing else. Lists reach views as models keyed by
+// ticket or name, so a row that stays keeps its delegate.
+class TradingProvider : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+    Q_PROPERTY(
+        brevenor::connection::ConnectionStatus connectionStatus READ connectionStatus NOTIFY connectionStatusChanged)
+    // The status text, which hasStatusMessage tells from none at all.
+    Q_PROPERTY(QString statusMessage READ statusMessageText NOTIFY connectionStatusChanged)
+    Q_PROPERTY(bool hasStatusMessage READ hasStatusMessage NOTIFY connectionStatusChanged)
+    // Whether the candles of the last refresh failed to load, and why.
+    Q_PROPERTY(bool candlesFailed READ candlesFailed NOTIFY connectionStatusChanged)
+    Q_PROPERTY(QString candlesError READ candlesError NOTIFY connectionStatusChanged)
+    Q_PROPERTY(bool hasAccount READ hasAccount NOTIFY accountChanged)
+    Q_PROPERTY(brevenor::QmlAccountInfo account READ qmlAccount NOTIFY accountChanged)
+    Q_PROPERTY(bool hasAnalysis READ hasAnalysis NOTIFY analysisChanged)
+    Q_PROPERTY(brevenor::QmlAnalysisResult analysis READ qmlAnalysis NOTIFY analysisChanged)
+    Q_PROPERTY(brevenor::KeyedListModel *votes READ voteModel CONSTANT)
+    Q_PROPERTY(brevenor::KeyedListModel *indicators READ indicatorModel CONSTANT)
+    Q_PROPERTY(brevenor::CandleSeries candles READ candleSeries NOTIFY candlesChanged)
+    Q_PROPERTY(brevenor::KeyedListModel *positions READ positionModel CONSTANT)
+    Q_PROPERTY(brevenor::KeyedListModel *pendingOrders READ pendingOrderModel CONSTANT)
+    Q_PROPERTY(brevenor::KeyedListModel *history READ historyModel CONSTANT)
+    // Newest line first.
+    Q_PROPERTY(brevenor::KeyedListModel *activity READ activityModel CONSTANT)
+    Q_PROPERTY(bool isRefreshing READ isRefreshing NOTIFY isRefreshingChanged)
+    // Which figures on screen have not loaded for a while, and since when.
+    Q_PROPERTY(brevenor::Staleness staleness READ staleness NOTIFY stalenessChanged)
+    // False until init has read the stored settings; until then the settings are the defaults.
+    Q_PROPERTY(bool settingsReady READ settingsReady NOTIFY settingsChanged)
+
+    Q_PROPERTY(QString backendUrl READ backendUrl NOTIFY settingsChanged)
+    Q_PROPERTY(QString centralApiUrl READ centralApiUrl NOTIFY settingsChanged)
+    Q_PROPERTY(QString symbol READ symbol NOTIFY settingsChanged)
+    Q_PROPERTY(double lotSize READ lotSize NOTIFY settingsChanged)
+    Q_PROPERTY(double slPips READ slPips NOTIFY settingsChanged)
+    Q_PROPERTY(double tpPips READ tpPips NOTIFY settingsChanged)
+    Q_PROPERTY(int pollIntervalSeconds READ pollIntervalSeconds NOTIFY settingsChanged)
+    Q_PROPERTY(int autoTradeCooldownMinutes READ autoTradeCooldownMinutes NOTIFY settingsChanged)
+    Q_PROPERTY(bool autoTradeEnabled READ autoTradeEnabled NOTIFY settingsChanged)
+
+public:
+    using ConnectionStatus = brevenor::ConnectionStatus;
+
+    // The failed loads of the last refresh, label to text, in the order the loads are listed.
+    using ErrorList = QList<std::pair<QString, QString>>;
+
+    static constexpr int maxActivityLines = 200;
+
+    // Loads nothing and starts nothing; init() does. Until then the defaults are in force.
+    // The clock has no default: Qt 6.4 makes a default-constructible QML singleton with plain
+    // `new` and never calls create(), which would leave init unstarted.
+    explicit TradingProvider(std::shared_ptr<const Clock> clock, QObject *parent = nullptr);
+
+    // The QML registry's creation step: construct, then start init() without waiting for it.
+    static TradingProvider *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
+
+    // Loads the settings, makes the backend client, starts the timer and the first refresh.
+    QCoro::Task<> init();
+    // One refresh cycle; never raises. A call while another runs returns at once.
+    QCoro::Task<> refresh();
+    // Cancels the timer; from then on nothing is notified and no refresh starts.
+    void dispose();
+
+    // What the holder knows belongs to whoever is signed in. A sign-out ends that session: the
+    // polling stops and auto-trade is switched off, with its usual log line. Answers that arrive
+    // for an ended session are stored and logged nowhere; an operation that awaits one still
+    // learns its outcome. The next sign-in begins a new session: every figure, list, status and
+    // log line of the last one is forgotten before any of its screens exist, and polling starts
+    // with a first refresh. The auto-trade time stamps stay: the backend's cool-down and throttle
+    // outlive a sign-out.
+    void endSession();
+    void beginSession();
+    // Ends and begins sessions as `auth` signs users out and in.
+    void followSignIn(const AuthProvider *auth);
+
+    QCoro::Task<TradeResponse> placeManualTrade(QString action);
+    QCoro::Task<bool> closePosition(qint64 ticket);
+    QCoro::Task<bool> cancelPendingOrder(qint64 ticket);
+    QCoro::Task<> refreshHistory();
+    QCoro::Task<> updateSettings(AppSettings settings);
+    Q_INVOKABLE void setAutoTradeEnabled(bool enabled);
+
+    // The operations QML awaits. Each gives {ok, value, error} instead of raising, e.g.
+    // TradingProvider.qmlClosePosition(ticket).then(r => r.ok ? r.value : r.error).
+    Q_INVOKABLE QCoro::QmlTask qmlRefresh();
+    Q_INVOKABLE QCoro::QmlTask qmlPlaceManualTrade(const QString &action);
+    Q_INVOKABLE QCoro::QmlTask qmlClosePosition(qint64 ticket);
+    Q_INVOKABLE QCoro::QmlTask qmlCancelPendingOrder(qint64 ticket);
+    Q_INVOKABLE QCoro::QmlTask qmlRefreshHistory();
+
+    const AppSettings &settings() const { return m_settings; }
+    ConnectionStatus connectionStatus() const { return m_connectionStatus; }
+    const std::optional<QString> &statusMessage() const { return m_statusMessage; }
+    const ErrorList &errors() const { return m_errors; }
+    bool candlesFailed() const { return candlesErrorEntry() != nullptr; }
+    QString candlesError() const;
+    const std::optional<AccountInfo> &account() const { return m_account; }
+    const std::optional<AnalysisResult> &analysis() const { return m_analysis; }
+    const QList<Candle> &candles() const { return m_candles.candles(); }
+    const CandleSeries &candleSeries() const { return m_candles; }
+    const Staleness &staleness() const { return m_staleness; }
+    const QList<Position> &positions() const { return m_positions; }
+    const QList<PendingOrder> &pendingOrders() const { return m_pendingOrders; }
+    const QList<HistoryTrade> &history() const { return m_history; }
+    const QStringList &activityLog() const { return m_activityLog; }
+    bool isRefreshing() const { return m_isRefreshing; }
+    KeyedListModel *voteModel() const { return m_voteModel; }
+    KeyedListModel *indicatorModel() const { return m_indicatorModel; }
+    KeyedListModel *positionModel() const { return m_positionModel; }
+    KeyedListModel *pendingOrderModel() const { return m_pendingOrderModel; }
+    KeyedListModel *historyModel() const { return m_historyModel; }
+    KeyedListModel *activityModel() const { return m_activityModel; }
+    bool settingsReady() const { return m_settingsReady; }
+
+    QString backendUrl() const { return m_settings.backendUrl; }
+    QString centralApiUrl() const { return m_settings.centralApiUrl; }
+    QString symbol() const { return m_settings.symbol; }
+    double lotSize() const { return m_settings.lotSize; }
+    double slPips() const { return m_settings.slPips; }
+    double tpPips() const { return m_settings.tpPips; }
+    int pollIntervalSeconds() const { return m_settings.pollIntervalSeconds; }
+    int autoTradeCooldownMinutes() const { return m_settings.autoTradeCooldownMinutes; }
+    bool autoTradeEnabled() const { return m_settings.autoTradeEnabled; }
+
+    // The auto-trade stamps of the backend and symbol in force, as the preference store holds
+    // them; absent until the first request of each kind to that pair.
+    std::optional<QDateTime> lastAutoTradeAt() const { return m_autoTrade.lastAutoTradeAt(m_settings); }
+    std::optional<QDateTime> lastEliteAttemptAt() const { return m_autoTrade.lastEliteAttemptAt(m_settings); }
+
+    // The refresh timer, for checks of its period and state.
+    const QTimer &refreshTimer() const { return m_timer; }
+
+Q_SIGNALS:
+    // Once for every change of any kind.
+    void changed();
+    // With changed(), each when its own concern's value really changed.
+    void accountChanged();
+    void analysisChanged();
+    void candlesChanged();
+    void positionsChanged();
+    void pendingOrdersChanged();
+    void historyChanged();
+    void connectionStatusChanged();
+    void isRefreshingChanged();
+    void stalenessChanged();
+    void settingsChanged();
+    void activityChanged();
+    // At the end of a refresh that saw something a trader away from the window should hear of:
+    // an order staged by auto-trade, a fill, a close by the broker, the backend lost or back.
+    // At most one event of each kind.
+    void tradingEvents(const QList<brevenor::TradingEvent> &events);
+    // The same refresh's news of trades (staged, filled, closed by the broker) in one sentence
+    // each, for a screen reader; the connection has its own banner.
+    void tradeNews(const QString &text);
+
+private:
+    friend bool detail::storeResults(TradingProvider &provider, RefreshResults results);
+
+    // The store step of a refresh: errors, fields, status and status text from the five
+    // results. Gives true when every load succeeded.
+    bool _storeResults(RefreshResults results);
+    void _startTimer();
+    void _log(const QString &message);
+    QCoro::Task<> _maybeAutoTrade();
+    // Close and cancel share their handling: a refusal is logged and refreshed, an ApiException
+    // becomes the status text and false, anything else reaches the caller.
+    QCoro::Task<bool> _settleTicketAction(QCoro::Task<bool> request, QString doneText, QString failedText,
+                                          qint64 ticket);
+    template<typename T>
+    static QCoro::Task<FetchResult<T>> _load(QString label, std::function<QCoro::Task<T>()> fetch);
+
+    void notify();
+    void startInit();
+    // Compares the refresh that just ended with the one before and emits tradingEvents().
+    void reportEvents();
+
+    // Emits the signal of each concern that differs from what was last announced, bringing the
+    // list models up to date on the way, and then changed().
+    void announce();
+    QString statusMessageText() const { return m_statusMessage.value_or(QString()); }
+    bool hasStatusMessage() const { return m_statusMessage.has_value(); }
+    const std::pair<QString, QString> *candlesErrorEntry() const;
+    bool hasAccount() const { return m_account.has_value(); }
+    QmlAccountInfo qmlAccount() const { return m_account ? QmlAccountInfo(*m_account) : QmlAccountInfo(); }
+    bool hasAnalysis() const { return m_analysis.has_value(); }
+    QmlAnalysisResult qmlAnalysis() const { return m_analysis ? QmlAnalysisResult(*m_analysis) : QmlAnalysisResult(); }
+
+    std::shared_ptr<const Clock> m_clock;
+    SettingsService m_settingsService;
+    AppSettings m_settings = AppSettings::defaults;
+    ApiService m_api{AppSettings::defaults.backendUrl};
+    ConnectionStatus m_connectionStatus = ConnectionStatus::unknown;
+    std::optional<QString> m_statusMessage;
+    ErrorList m_errors;
+    std::optional<AccountInfo> m_account;
+    std::optional<AnalysisResult> m_analysis;
+    CandleSeries m_candles;
+    LoadTimes m_loadedAt;
+    Staleness m_staleness;
+    QList<Position> m_positions;
+    QList<PendingOrder> m_pendingOrders;
+    QList<HistoryTrade> m_history;
+    AutoTradePolicy m_autoTrade;
+    QStringList m_activityLog;
+    QTimer m_timer;
+    bool m_isRefreshing = false;
+    bool m_settingsReady = false;
+    bool m_disposed = false;
+    bool m_inSession = true;
+    // Counts ended sessions, so that an answer which outlives its session is recognised.
+    quint64 m_sessionsEnded = 0;
+
+    // The state the last refresh ended with, which the next one's events are measured against.
+    TradingSnapshot m_eventBaseline;
+    // Tickets the user closed or cancelled from here: their leaving is no news to them.
+    QSet<qint64> m_closedHere;
+    // The log line and ticket of an order auto-trade staged during the running refresh.
+    std::optional<QString> m_stagedOrderLine;
+    std::optional<qint64> m_stagedTicket;
+
+    // Counts the lines ever logged, so that the activity model learns how many are new.
+    quint64 m_linesLogged = 0;
+
+    // Owned by the holder as their parent.
+    KeyedListModel *m_voteModel;
+    KeyedListModel *m_indicatorModel;
+    KeyedListModel *m_positionModel;
+    KeyedListModel *m_pendingOrderModel;
+    KeyedListModel *m_historyModel;
+    KeyedListModel *m_activityModel;
+
+    // What the views were last told, each concern as it was announced.
+    struct Announced
+    {
+        std::optional<AccountInfo> account;
+        std::optional<AnalysisResult> analysis;
+        quint64 candlesRevision = 0;
+        QList<Position> positions;
+        QList<PendingOrder> pendingOrders;
+        QList<HistoryTrade> history;
+        ConnectionStatus connectionStatus = ConnectionStatus::unknown;
+        std::optional<QString> statusMessage;
+        ErrorList errors;
+        bool isRefreshing = false;
+        Staleness staleness;
+        AppSettings settings = AppSettings::defaults;
+        bool settingsReady = false;
+        quint64 linesLogged = 0;
+    };
+    Announced m_announced;
+};
+
+} // namespace brevenor
