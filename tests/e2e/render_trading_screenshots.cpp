@@ -10,6 +10,7 @@
 
 #include "state/theme_provider.h"
 #include "state/trading_provider.h"
+#include "support/visual_tree.h"
 
 #include <QDir>
 #include <QImage>
@@ -206,21 +207,9 @@ private:
     // made by repeaters and lists are not QObject children of the window's items).
     QQuickItem *firstShownWithPrefix(const QString &prefix) const
     {
-        return firstShownWithPrefix(m_session.shell().window()->contentItem(), prefix);
-    }
-
-    static QQuickItem *firstShownWithPrefix(QQuickItem *item, const QString &prefix)
-    {
-        if (!item->isVisible())
-            return nullptr;
-        if (item->objectName().startsWith(prefix))
-            return item;
-        const auto children = item->childItems();
-        for (QQuickItem *child : children) {
-            if (QQuickItem *found = firstShownWithPrefix(child, prefix))
-                return found;
-        }
-        return nullptr;
+        return brevenor::test::firstShown(m_session.shell().window()->contentItem(), [&prefix](const QQuickItem *item) {
+            return item->objectName().startsWith(prefix);
+        });
     }
 
     const brevenor::TradingProvider *trading()

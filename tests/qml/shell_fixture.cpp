@@ -5,6 +5,7 @@
 #include "services/preference_store.h"
 #include "support/network_guard.h"
 #include "support/test_main.h"
+#include "support/visual_tree.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -114,28 +115,9 @@ QObject *Shell::object(const QString &name) const
     return m_window->findChild<QObject *>(name);
 }
 
-namespace {
-
-// Walks the visual tree, which also holds what a Repeater made and what popups show.
-QQuickItem *findShown(QQuickItem *item, const QString &name)
-{
-    if (!item->isVisible())
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    const auto children = item->childItems();
-    for (QQuickItem *child : children) {
-        if (QQuickItem *found = findShown(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-} // namespace
-
 QQuickItem *Shell::shown(const QString &name) const
 {
-    return findShown(m_window->contentItem(), name);
+    return firstShown(m_window->contentItem(), named(name));
 }
 
 bool Shell::isOpen(const QString &popupName) const

@@ -42,6 +42,8 @@ private Q_SLOTS:
 
     void noCandlesShowTheMessageInsteadOfTheChart()
     {
+        m_backend->server.route("GET", QStringLiteral("/candles/XAUUSD"),
+                                FakeReply::json(200, brevenor::test::body::noItems));
         Shell shell;
         QVERIFY(brevenor::test::enterDestination(shell, chartDestination));
         QTRY_VERIFY(brevenor::test::tradingProvider(shell)->connectionStatus()

@@ -7,6 +7,7 @@
 #include "state/trading_provider.h"
 #include "support/fake_http_server.h"
 #include "support/test_main.h"
+#include "support/visual_tree.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -21,20 +22,13 @@ using brevenor::TradingProvider;
 using brevenor::test::await;
 using brevenor::test::FakeHttpServer;
 using brevenor::test::FakeReply;
+using brevenor::test::named;
 using brevenor::test::Shell;
+using brevenor::test::shownItems;
 
 namespace {
 
-namespace body {
-const QByteArray account =
-    R"({"login":5012,"server":"Demo-1","is_demo":true,"balance":10000.0,"equity":10012.5,"margin":0.0,)"
-    R"("margin_free":10000.0,"profit":12.5,"currency":"USD","leverage":100})";
-const QByteArray analysis =
-    R"({"symbol":"XAUUSD","action":"BUY","confidence":0.8,"price":2345.6,)"
-    R"("votes":[{"name":"rsi","action":"BUY","detail":"RSI 28","weight":1.0}],"indicators":{"rsi":28.0}})";
-const QByteArray candles = R"([{"time":1,"open":1.0,"high":2.0,"low":0.5,"close":1.5,"volume":10}])";
-const QByteArray noItems = "[]";
-} // namespace body
+namespace body = brevenor::test::body;
 
 // Long enough for a request that should not be sent, or a notice that should not come, to show.
 void dwell()
@@ -47,31 +41,16 @@ QString textOf(const QObject *object, const char *property = "text")
     return object ? object->property(property).toString() : QString();
 }
 
-QList<QQuickItem *> shownNamed(QQuickItem *item, const QString &name)
-{
-    QList<QQuickItem *> found;
-    if (!item->isVisible())
-        return found;
-    if (item->objectName() == name)
-        found << item;
-    const auto children = item->childItems();
-    for (QQuickItem *child : children)
-        found << shownNamed(child, name);
-    return found;
-}
-
 // The texts of the visible items under `item` that contain `fragment`.
 QStringList shownTexts(QQuickItem *item, const QString &fragment)
 {
     QStringList found;
-    if (!item->isVisible())
-        return found;
-    const QVariant text = item->property("text");
-    if (text.typeId() == QMetaType::QString && text.toString().contains(fragment))
-        found << text.toString();
-    const auto children = item->childItems();
-    for (QQuickItem *child : children)
-        found << shownTexts(child, fragment);
+    const auto items = shownItems(item, [&fragment](const QQuickItem *shown) {
+        const QVariant text = shown->property("text");
+        return text.typeId() == QMetaType::QString && text.toString().contains(fragment);
+    });
+    for (const QQuickItem *shown : items)
+        found << shown->property("text").toString();
     return found;
 }
 
@@ -103,7 +82,7 @@ private Q_SLOTS:
     {
         brevenor::test::serveAccounts(m_accounts);
         m_backend = std::make_unique<FakeHttpServer>();
-        serveHealthy(*m_backend, QStringLiteral("XAUUSD"));
+        brevenor::test::FakeBackend::serveHealthy(*m_backend, QStringLiteral("XAUUSD"));
         brevenor::test::resetStores(m_accounts.baseUrl(), m_backend->baseUrl());
         // One refresh at start and then only what a test asks for.
         setPreference("poll_interval_seconds", 300);
@@ -130,7 +109,7 @@ private Q_SLOTS:
         QFETCH(QString, symbol);
         QFETCH(QString, title);
         setPreference("symbol", symbol);
-        serveHealthy(*m_backend, symbol);
+        brevenor::test::FakeBackend::serveHealthy(*m_backend, symbol);
         Shell shell;
         QQuickItem *dashboard = openDashboard(shell);
         QTRY_VERIFY(trading(shell)->settingsReady());
@@ -208,8 +187,8 @@ private Q_SLOTS:
             provider->setAutoTradeEnabled(i % 2 == 0);
         QCOMPARE(provider->activityLog().size(), 25);
         QQuickItem *log = shell.shown(QStringLiteral("activityLog"));
-        QTRY_COMPARE(shownNamed(log, QStringLiteral("activityLine")).size(), 10);
-        const QList<QQuickItem *> lines = shownNamed(log, QStringLiteral("activityLine"));
+        QTRY_COMPARE(shownItems(log, named(QStringLiteral("activityLine"))).size(), 10);
+        const QList<QQuickItem *> lines = shownItems(log, named(QStringLiteral("activityLine")));
         for (int i = 0; i < lines.size(); ++i)
             QCOMPARE(textOf(lines.at(i)), provider->activityLog().at(i));
         QVERIFY(!shell.shown(QStringLiteral("activityEmpty")));
@@ -534,15 +513,6 @@ private:
         const auto store = brevenor::openPreferenceStore();
         store->setValue(QString::fromLatin1(key), value);
         store->sync();
-    }
-
-    static void serveHealthy(FakeHttpServer &server, const QString &symbol)
-    {
-        server.route("GET", QStringLiteral("/account"), FakeReply::json(200, body::account));
-        server.route("GET", QStringLiteral("/analysis/") + symbol, FakeReply::json(200, body::analysis));
-        server.route("GET", QStringLiteral("/candles/") + symbol, FakeReply::json(200, body::candles));
-        server.route("GET", QStringLiteral("/positions"), FakeReply::json(200, body::noItems));
-        server.route("GET", QStringLiteral("/pending-orders"), FakeReply::json(200, body::noItems));
     }
 
     // Through the stored sign-in and the disclaimer to Home.

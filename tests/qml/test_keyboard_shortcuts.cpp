@@ -4,6 +4,7 @@
 #include "shell_fixture.h"
 #include "state/trading_provider.h"
 #include "support/test_main.h"
+#include "support/visual_tree.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -14,7 +15,9 @@
 using brevenor::test::FakeBackend;
 using brevenor::test::FakeHttpServer;
 using brevenor::test::FakeReply;
+using brevenor::test::named;
 using brevenor::test::Shell;
+using brevenor::test::shownItems;
 using brevenor::test::textOf;
 
 namespace {
@@ -65,13 +68,9 @@ QString descriptionOf(const QObject *control)
 QStringList shownTexts(QQuickItem *item, const QString &name)
 {
     QStringList found;
-    if (!item || !item->isVisible())
-        return found;
-    if (item->objectName() == name)
-        found << textOf(item);
-    const auto children = item->childItems();
-    for (QQuickItem *child : children)
-        found << shownTexts(child, name);
+    const auto items = shownItems(item, named(name));
+    for (const QQuickItem *shown : items)
+        found << textOf(shown);
     return found;
 }
 

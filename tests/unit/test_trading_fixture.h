@@ -6,6 +6,7 @@
 #include "services/settings_service.h"
 #include "state/auto_trade_policy.h"
 #include "state/trading_provider.h"
+#include "support/fake_backend.h"
 #include "support/fake_http_server.h"
 #include "support/refused_port.h"
 #include "support/test_main.h"
@@ -21,8 +22,8 @@
 #include <chrono>
 #include <memory>
 
-// Shared by the trading holder's tests: a clock the test moves by hand, a loopback backend that
-// answers the five polled resources, and a holder initialised against that backend.
+// Shared by the trading holder's tests: a clock the test moves by hand, and a holder initialised
+// against the loopback backend.
 namespace brevenor::test {
 
 class FakeClock final : public Clock
@@ -34,49 +35,6 @@ public:
 
 private:
     QDateTime m_now;
-};
-
-namespace body {
-inline const QByteArray account =
-    R"({"login":5012,"server":"Demo-1","is_demo":true,"balance":10000.0,"equity":10012.5,"margin":0.0,)"
-    R"("margin_free":10000.0,"profit":12.5,"currency":"USD","leverage":100})";
-inline const QByteArray analysis =
-    R"({"symbol":"XAUUSD","action":"BUY","confidence":0.8,"price":2345.6,)"
-    R"("votes":[{"name":"rsi","action":"BUY","detail":"RSI 28","weight":1.0}],"indicators":{"rsi":28.0,"trend":"up"}})";
-inline const QByteArray candles = R"([{"time":1,"open":1.0,"high":2.0,"low":0.5,"close":1.5,"volume":10},)"
-                                  R"({"time":2,"open":1.5,"high":2.5,"low":1.0,"close":2.0,"volume":12}])";
-inline const QByteArray noItems = "[]";
-inline const QByteArray onePosition =
-    R"([{"ticket":41,"symbol":"XAUUSD","type":"BUY","volume":0.01,"price_open":2340.0,"price_current":2345.6,)"
-    R"("sl":2310.0,"tp":2400.0,"profit":5.6,"open_time":1700000000,"magic":7}])";
-inline const QByteArray onePendingOrder =
-    R"([{"ticket":42,"symbol":"XAUUSD","type":"buy_stop","volume":0.01,"price_open":2350.5,"sl":2320.0,)"
-    R"("tp":2410.0,"time_setup":1700000000,"magic":7,"comment":"elite"}])";
-} // namespace body
-
-// A backend on 127.0.0.1 that answers all five polled resources with healthy bodies, no
-// positions and no pending orders. Tests replace single routes to script other answers.
-class FakeBackend
-{
-public:
-    FakeBackend()
-    {
-        server.route("GET", QStringLiteral("/account"), FakeReply::json(200, body::account));
-        server.route("GET", QStringLiteral("/analysis/XAUUSD"), FakeReply::json(200, body::analysis));
-        server.route("GET", QStringLiteral("/candles/XAUUSD"), FakeReply::json(200, body::candles));
-        server.route("GET", QStringLiteral("/positions"), FakeReply::json(200, body::noItems));
-        server.route("GET", QStringLiteral("/pending-orders"), FakeReply::json(200, body::noItems));
-    }
-
-    int count(const QByteArray &method, const QString &path) const
-    {
-        int n = 0;
-        for (const RecordedRequest &request : server.requests())
-            n += request.method == method && request.path == path ? 1 : 0;
-        return n;
-    }
-
-    FakeHttpServer server;
 };
 
 // A loopback address where connections are refused at once, for the whole test run.

@@ -213,7 +213,7 @@ private Q_SLOTS:
         FakeBackend other;
         other.server.route("POST", elitePath, FakeReply::json(200, staged));
         for (FakeBackend *backend : {&rig.backend, &other}) {
-            backend->server.route("GET", "/analysis/EURUSD", FakeReply::json(200, brevenor::test::body::analysis));
+            backend->server.route("GET", "/analysis/EURUSD", FakeReply::json(200, brevenor::test::body::analysis()));
             backend->server.route("GET", "/candles/EURUSD", FakeReply::json(200, brevenor::test::body::candles));
         }
         rig.refreshAt(0s);

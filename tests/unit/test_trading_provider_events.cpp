@@ -38,7 +38,7 @@ void failEverything(FakeBackend &backend)
 void serveHealthy(FakeBackend &backend)
 {
     backend.server.route("GET", "/account", FakeReply::json(200, body::account));
-    backend.server.route("GET", "/analysis/XAUUSD", FakeReply::json(200, body::analysis));
+    backend.server.route("GET", "/analysis/XAUUSD", FakeReply::json(200, body::analysis()));
     backend.server.route("GET", "/candles/XAUUSD", FakeReply::json(200, body::candles));
     backend.server.route("GET", "/positions", FakeReply::json(200, body::noItems));
     backend.server.route("GET", "/pending-orders", FakeReply::json(200, body::noItems));

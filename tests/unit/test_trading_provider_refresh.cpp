@@ -110,7 +110,7 @@ private Q_SLOTS:
         server.route("GET", "/account",
                      FakeReply::json(200, QByteArray(brevenor::test::body::account).replace("5012", "6013")));
         server.route("GET", "/analysis/XAUUSD",
-                     FakeReply::json(200, QByteArray(brevenor::test::body::analysis).replace("2345.6", "2400.5")));
+                     FakeReply::json(200, QByteArray(brevenor::test::body::analysis()).replace("2345.6", "2400.5")));
         server.route("GET", "/candles/XAUUSD",
                      FakeReply::json(200, R"([{"time":3,"open":1,"high":1,"low":1,"close":1}])"));
         server.route("GET", "/positions", FakeReply::json(200, brevenor::test::body::onePosition));
@@ -155,7 +155,7 @@ private Q_SLOTS:
                                      << FakeReply::json(200, QByteArray(body::account).replace("10000.0", "10001.0"))
                                      << QByteArray("accountChanged");
         QTest::newRow("new signal") << QStringLiteral("/analysis/XAUUSD")
-                                    << FakeReply::json(200, QByteArray(body::analysis).replace("0.8", "0.9"))
+                                    << FakeReply::json(200, QByteArray(body::analysis()).replace("0.8", "0.9"))
                                     << QByteArray("analysisChanged");
         QTest::newRow("a position opens") << QStringLiteral("/positions") << FakeReply::json(200, body::onePosition)
                                           << QByteArray("positionsChanged");
