@@ -105,7 +105,7 @@ void TradingProvider::beginSession()
     m_activity.clear();
     notify();
     // Before the stored settings are in, init starts the polling itself.
-    if (!m_applied)
+    if (!m_storedSettingsFollowed)
         return;
     startPolling();
     refresh();
@@ -130,19 +130,19 @@ void TradingProvider::startInit()
 
 QCoro::Task<> TradingProvider::init()
 {
-    // The holder announces the settings it loads, and followSettings() starts the polling.
+    const QPointer<TradingProvider> self(this);
     co_await m_settingsHolder->load();
+    // A holder whose settings were in before this one existed announces nothing more.
+    if (self && !m_storedSettingsFollowed)
+        followSettings();
 }
 
 void TradingProvider::followSettings()
 {
-    // Until the stored settings are in, nothing polls: a change is only announced.
-    if (!m_settingsHolder->ready()) {
-        notify();
-        return;
-    }
     const AppSettings &next = settings();
-    if (!m_applied) {
+    if (m_settingsHolder->ready() && !m_storedSettingsFollowed) {
+        // The stored settings are in: polling starts, or waits for the next sign-in.
+        m_storedSettingsFollowed = true;
         m_applied = next;
         m_api = ApiService(next.backendUrl);
         if (!m_inSession)
@@ -151,8 +151,8 @@ void TradingProvider::followSettings()
         refresh();
         return;
     }
-    const bool urlChanged = next.backendUrl != m_applied->backendUrl;
-    const bool intervalChanged = next.pollIntervalSeconds != m_applied->pollIntervalSeconds;
+    const bool urlChanged = next.backendUrl != m_applied.backendUrl;
+    const bool intervalChanged = next.pollIntervalSeconds != m_applied.pollIntervalSeconds;
     m_applied = next;
     if (urlChanged) {
         m_api = ApiService(next.backendUrl);

@@ -263,8 +263,9 @@ private:
     std::shared_ptr<const Clock> m_clock;
     // A parent's or the caller's.
     SettingsHolder *m_settingsHolder;
-    // The settings the holder last acted on; none until the stored ones are in.
-    std::optional<AppSettings> m_applied;
+    // The settings the holder last acted on, and whether it has acted on the stored ones yet.
+    AppSettings m_applied = AppSettings::defaults;
+    bool m_storedSettingsFollowed = false;
     ApiService m_api{AppSettings::defaults.backendUrl};
     ConnectionStatus m_connectionStatus = ConnectionStatus::unknown;
     std::optional<QString> m_statusMessage;
