@@ -17,8 +17,9 @@
 
 namespace {
 
-using brevenor::FetchResult;
-using brevenor::RefreshResults;
+using brevenor::FeedAnswer;
+using brevenor::TradingFeeds;
+namespace feeds = brevenor::feeds;
 
 brevenor::http::Response answer(const std::string &body)
 {
@@ -76,26 +77,24 @@ QList<brevenor::Candle> readCandles(const brevenor::http::Response &response)
     return brevenor::detail::readList<brevenor::Candle>(brevenor::detail::decodeAnswer(response), "candles");
 }
 
-template<typename T>
-FetchResult<T> loaded(const char *label, T value)
+template<typename Kind>
+FeedAnswer<Kind> loaded(typename Kind::Loaded value)
 {
-    return FetchResult<T>{QString::fromLatin1(label), std::move(value), std::nullopt};
+    return FeedAnswer<Kind>{std::move(value), std::nullopt};
 }
 
 // The UI thread's share: four small answers decoded and read, then the store step with the
 // candle list as the worker hands it over.
 void storeRefresh(brevenor::TradingProvider &provider, const Answers &answers, const QList<brevenor::Candle> &candles)
 {
-    RefreshResults results{
-        loaded("account", brevenor::AccountInfo::fromJson(brevenor::detail::decodeAnswer(answers.account))),
-        loaded("analysis", brevenor::AnalysisResult::fromJson(brevenor::detail::decodeAnswer(answers.analysis))),
-        loaded("candles", candles),
-        loaded("positions",
-               brevenor::detail::readList<brevenor::Position>(brevenor::detail::decodeAnswer(answers.positions),
-                                                              "positions")),
-        loaded("pending orders",
-               brevenor::detail::readList<brevenor::PendingOrder>(brevenor::detail::decodeAnswer(answers.pendingOrders),
-                                                                  "pending orders")),
+    TradingFeeds::Answers results{
+        loaded<feeds::Account>(brevenor::AccountInfo::fromJson(brevenor::detail::decodeAnswer(answers.account))),
+        loaded<feeds::Analysis>(brevenor::AnalysisResult::fromJson(brevenor::detail::decodeAnswer(answers.analysis))),
+        loaded<feeds::Candles>(candles),
+        loaded<feeds::Positions>(brevenor::detail::readList<brevenor::Position>(
+            brevenor::detail::decodeAnswer(answers.positions), "positions")),
+        loaded<feeds::PendingOrders>(brevenor::detail::readList<brevenor::PendingOrder>(
+            brevenor::detail::decodeAnswer(answers.pendingOrders), "pending orders")),
     };
     benchmark::DoNotOptimize(brevenor::detail::storeResults(provider, std::move(results)));
 }

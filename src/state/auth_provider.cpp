@@ -86,7 +86,7 @@ void AuthProvider::notify()
     Q_EMIT changed();
 }
 
-void AuthProvider::_setBaseUrl(QString url)
+void AuthProvider::setBaseUrl(QString url)
 {
     m_baseUrl = std::move(url);
     m_api = CentralApiService(m_baseUrl);
@@ -98,7 +98,7 @@ QCoro::Task<> AuthProvider::init()
     const AppSettings settings = co_await SettingsService().load();
     if (!guard || m_disposed)
         co_return;
-    _setBaseUrl(settings.centralApiUrl);
+    setBaseUrl(settings.centralApiUrl);
 
     const std::shared_ptr<TokenStore> storage = m_storage;
     std::optional<QString> token;
@@ -157,7 +157,7 @@ QCoro::Task<> AuthProvider::startupAttempt(std::size_t retriesDone)
         notify();
     }
     try {
-        co_await _refreshMe();
+        co_await refreshMe();
     } catch (const std::exception &) {
         // A malformed answer is one more reason the current user is unknown; it is retried
         // like an unreachable server.
@@ -198,12 +198,12 @@ void AuthProvider::leaveStartupForLogin()
     notify();
 }
 
-QCoro::Task<> AuthProvider::_refreshMe()
+QCoro::Task<> AuthProvider::refreshMe()
 {
     if (!m_token)
         co_return;
     const QPointer<AuthProvider> guard(this);
-    std::optional<AuthUser> user = co_await _fetchMe();
+    std::optional<AuthUser> user = co_await fetchMe();
     if (!guard || !user)
         co_return;
     m_user = std::move(user);
@@ -211,11 +211,11 @@ QCoro::Task<> AuthProvider::_refreshMe()
     m_signOutError.clear();
     m_restoreError.clear();
     m_retryTimer.reset();
-    _startPingTimer();
+    startPingTimer();
     notify();
 }
 
-QCoro::Task<std::optional<AuthUser>> AuthProvider::_fetchMe()
+QCoro::Task<std::optional<AuthUser>> AuthProvider::fetchMe()
 {
     const QPointer<AuthProvider> guard(this);
     const quint64 signOuts = m_signOuts;
@@ -241,15 +241,15 @@ QCoro::Task<std::optional<AuthUser>> AuthProvider::_fetchMe()
     co_return std::nullopt;
 }
 
-void AuthProvider::_startPingTimer()
+void AuthProvider::startPingTimer()
 {
     if (m_disposed)
         return;
-    m_pingTimer = m_timers->start(pingInterval, true, [this] { unattended(_ping()); });
-    unattended(_ping());
+    m_pingTimer = m_timers->start(pingInterval, true, [this] { unattended(ping()); });
+    unattended(ping());
 }
 
-QCoro::Task<> AuthProvider::_ping()
+QCoro::Task<> AuthProvider::ping()
 {
     if (!m_token)
         co_return;
@@ -260,7 +260,7 @@ QCoro::Task<> AuthProvider::_ping()
     if (!guard || !answerWanted(signOuts) || !m_token)
         co_return;
 
-    std::optional<AuthUser> user = co_await _fetchMe();
+    std::optional<AuthUser> user = co_await fetchMe();
     if (!guard || !user)
         co_return;
     m_user = std::move(user);
@@ -306,7 +306,7 @@ QCoro::Task<> AuthProvider::signIn(QCoro::Task<QString> tokenRequest)
         co_return;
     m_token = std::move(token);
     m_sessionOnlyReason = notStored;
-    co_await _refreshMe();
+    co_await refreshMe();
 }
 
 QCoro::Task<> AuthProvider::logout()
@@ -350,9 +350,9 @@ QCoro::Task<> AuthProvider::updateBaseUrl(QString url)
 {
     if (url == m_baseUrl)
         co_return;
-    _setBaseUrl(std::move(url));
+    setBaseUrl(std::move(url));
     if (m_token)
-        co_await _refreshMe();
+        co_await refreshMe();
 }
 
 void AuthProvider::dispose()

@@ -120,13 +120,13 @@ Q_SIGNALS:
     void signInRefused();
 
 private:
-    void _setBaseUrl(QString url);
-    QCoro::Task<> _refreshMe();
+    void setBaseUrl(QString url);
+    QCoro::Task<> refreshMe();
     // The current user, when the answer is still wanted. A 401 signs out and another
     // ApiException only notifies; both give none, as does a sign-out meanwhile.
-    QCoro::Task<std::optional<AuthUser>> _fetchMe();
-    void _startPingTimer();
-    QCoro::Task<> _ping();
+    QCoro::Task<std::optional<AuthUser>> fetchMe();
+    void startPingTimer();
+    QCoro::Task<> ping();
 
     QCoro::Task<> signIn(QCoro::Task<QString> tokenRequest);
     QCoro::Task<> startupAttempt(std::size_t retriesDone);

@@ -49,7 +49,7 @@ void follow(QQmlEngine &engine, const AuthProvider *auth)
     if (!notifier)
         return;
     QObject::connect(auth, &AuthProvider::signInRefused, notifier, [notifier] {
-        const TradingEvent event = trading_events::signedOut();
+        const TradingEvent event = notices::signedOut();
         notifier->notify(event.title, event.body);
     });
 }

@@ -11,16 +11,6 @@
 
 namespace brevenor {
 
-// When each polled resource last loaded; absent until it first has.
-struct LoadTimes
-{
-    std::optional<QDateTime> account;
-    std::optional<QDateTime> analysis;
-    std::optional<QDateTime> candles;
-    std::optional<QDateTime> positions;
-    std::optional<QDateTime> pendingOrders;
-};
-
 // Which figures on screen are old: for each resource, "Updated HH:MM:SS" once it has not loaded
 // for more than two poll intervals, and empty while it is current (or has never loaded, when
 // there is nothing on screen to mark).
@@ -41,7 +31,9 @@ public:
     QString positions;
     QString pendingOrders;
 
-    static Staleness at(const LoadTimes &loaded, const QDateTime &now, std::chrono::seconds pollInterval);
+    // The mark of one resource that last loaded at `loadedAt`, or never.
+    static QString markOf(const std::optional<QDateTime> &loadedAt, const QDateTime &now,
+                          std::chrono::seconds pollInterval);
     bool operator==(const Staleness &) const = default;
 };
 

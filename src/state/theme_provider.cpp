@@ -18,7 +18,7 @@ namespace brevenor {
 ThemeProvider::ThemeProvider(QObject *parent)
     : QObject(parent), m_palette(new ThemePalette(buildAppTheme(AppThemeMode::golden), this))
 {
-    _load();
+    loadStored();
 }
 
 ThemeProvider *ThemeProvider::create(QQmlEngine *, QJSEngine *)
@@ -50,7 +50,7 @@ QCoro::QmlTask ThemeProvider::qmlSetMode(AppThemeMode mode)
     }(this, mode));
 }
 
-QCoro::Task<> ThemeProvider::_load()
+QCoro::Task<> ThemeProvider::loadStored()
 {
     // Read on a later event, not inside the constructor: whoever creates the holder connects
     // to it and shows the golden theme first, and the stored mode then arrives as a change

@@ -52,7 +52,7 @@ Q_SIGNALS:
     void modeChanged();
 
 private:
-    QCoro::Task<> _load();
+    QCoro::Task<> loadStored();
     void announce();
 
     AppThemeMode m_mode = AppThemeMode::golden;

@@ -83,10 +83,4 @@ TradingEvent autoTradeStaged(const QString &logLine)
     return {TradingEventKind::autoTradeStaged, QStringLiteral("Auto-trade staged an order"), logLine};
 }
 
-TradingEvent signedOut()
-{
-    return {TradingEventKind::signedOut, QStringLiteral("Signed out"),
-            QStringLiteral("The account server refused the sign-in. Sign in again.")};
-}
-
 } // namespace brevenor::trading_events

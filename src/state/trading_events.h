@@ -2,6 +2,7 @@
 #pragma once
 
 #include "state/connection_status.h"
+#include "state/notices.h"
 
 #include <QList>
 #include <QSet>
@@ -12,22 +13,8 @@ namespace brevenor {
 
 // What happened to the account while nobody may be watching the window. One refresh gives at
 // most one event of each kind, so a burst of fills or closes reads as one notice, not a stack.
-enum class TradingEventKind {
-    autoTradeStaged,
-    pendingOrderFilled,
-    positionClosed,
-    backendUnreachable,
-    backendReachable,
-    signedOut,
-};
-
-struct TradingEvent
-{
-    TradingEventKind kind;
-    QString title;
-    QString body;
-    bool operator==(const TradingEvent &) const = default;
-};
+using TradingEventKind = NoticeKind;
+using TradingEvent = Notice;
 
 // Whether the backend has answered since the backend address (or the session) was last set,
 // and whether it has been lost since. Losing a backend that never answered is no news: the user
@@ -57,8 +44,6 @@ QList<TradingEvent> between(const TradingSnapshot &before, const TradingSnapshot
 
 // An order that auto-trade staged, told in the words of its activity log line.
 TradingEvent autoTradeStaged(const QString &logLine);
-// The account server refused the stored sign-in, so the user was signed out.
-TradingEvent signedOut();
 
 } // namespace trading_events
 } // namespace brevenor

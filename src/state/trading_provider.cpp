@@ -27,26 +27,28 @@ using Json = ApiService::Json;
 // The settings screen never goes below this period, so a stored value that is not positive
 // polls as fast as the user could have chosen, not in a tight loop.
 constexpr int fallbackPollSeconds = 2;
-constexpr int loadCount = 5;
 
 const QString separator = QStringLiteral(" \u00B7 ");
 
 } // namespace
 
-TradingProvider::TradingProvider(std::shared_ptr<const Clock> clock, QObject *parent)
+TradingProvider::TradingProvider(std::shared_ptr<const Clock> clock, std::shared_ptr<TimerSource> timers,
+                                 SettingsHolder *settings, QObject *parent)
     : QObject(parent),
       m_clock(std::move(clock)),
+      m_settingsHolder(settings ? settings : new SettingsHolder(this)),
       m_autoTrade(m_clock),
+      m_timers(std::move(timers)),
       m_voteModel(new KeyedListModel(trading::voteRoles(), this)),
       m_indicatorModel(new KeyedListModel(trading::indicatorRoles(), this)),
       m_positionModel(new KeyedListModel(trading::positionRoles(), this)),
       m_pendingOrderModel(new KeyedListModel(trading::pendingOrderRoles(), this)),
       m_historyModel(new KeyedListModel(trading::historyRoles(), this)),
-      m_activityModel(new KeyedListModel(trading::activityRoles(), this))
+      m_activity(m_clock, this)
 {
-    // A tick does not wait for its refresh; one that falls inside a running refresh is dropped
-    // by the refresh itself.
-    m_timer.callOnTimeout(this, [this] { refresh(); });
+    connect(m_settingsHolder, &SettingsHolder::changed, this, &TradingProvider::followSettings);
+    // A save is followed by a refresh against what was saved, even when nothing changed.
+    connect(m_settingsHolder, &SettingsHolder::saved, this, [this] { refresh(); });
 }
 
 TradingProvider *TradingProvider::create(QQmlEngine *qmlEngine, QJSEngine *)
@@ -81,10 +83,10 @@ void TradingProvider::endSession()
 {
     m_inSession = false;
     ++m_sessionsEnded;
-    m_timer.stop();
+    stopPolling();
     // The old session's refresh may still be waiting; it stores nothing when it comes back.
     m_isRefreshing = false;
-    if (m_settings.autoTradeEnabled)
+    if (settings().autoTradeEnabled)
         setAutoTradeEnabled(false);
     else
         notify();
@@ -97,22 +99,15 @@ void TradingProvider::beginSession()
     // when it ends, and none of the next one's exist yet.
     m_connectionStatus = ConnectionStatus::unknown;
     m_statusMessage.reset();
-    m_errors.clear();
-    m_account.reset();
-    m_analysis.reset();
-    m_candles = CandleSeries({}, m_candles.revision() + 1);
-    m_positions.clear();
-    m_pendingOrders.clear();
-    m_loadedAt = {};
+    m_feeds.clear();
     m_staleness = {};
     m_history.clear();
-    m_activityLog.clear();
-    m_activityModel->clear();
+    m_activity.clear();
     notify();
     // Before the stored settings are in, init starts the polling itself.
-    if (!m_settingsReady)
+    if (!m_storedSettingsFollowed)
         return;
-    _startTimer();
+    startPolling();
     refresh();
 }
 
@@ -136,42 +131,59 @@ void TradingProvider::startInit()
 QCoro::Task<> TradingProvider::init()
 {
     const QPointer<TradingProvider> self(this);
-    AppSettings loaded = co_await m_settingsService.load();
-    if (!self)
-        co_return;
-    m_settings = std::move(loaded);
-    m_settingsReady = true;
-    m_api = ApiService(m_settings.backendUrl);
-    if (!m_inSession)
-        co_return;
-    _startTimer();
-    refresh();
+    co_await m_settingsHolder->load();
+    // A holder whose settings were in before this one existed announces nothing more.
+    if (self && !m_storedSettingsFollowed)
+        followSettings();
 }
 
-const std::pair<QString, QString> *TradingProvider::candlesErrorEntry() const
+void TradingProvider::followSettings()
 {
-    const auto entry = std::find_if(m_errors.cbegin(), m_errors.cend(),
-                                    [](const auto &error) { return error.first == QLatin1String("candles"); });
-    return entry == m_errors.cend() ? nullptr : &*entry;
+    const AppSettings &next = settings();
+    if (m_settingsHolder->ready() && !m_storedSettingsFollowed) {
+        // The stored settings are in: polling starts, or waits for the next sign-in.
+        m_storedSettingsFollowed = true;
+        m_applied = next;
+        m_api = ApiService(next.backendUrl);
+        if (!m_inSession)
+            return;
+        startPolling();
+        refresh();
+        return;
+    }
+    const bool urlChanged = next.backendUrl != m_applied.backendUrl;
+    const bool intervalChanged = next.pollIntervalSeconds != m_applied.pollIntervalSeconds;
+    m_applied = next;
+    if (urlChanged) {
+        m_api = ApiService(next.backendUrl);
+        m_connectionStatus = ConnectionStatus::unknown;
+    }
+    if (intervalChanged)
+        startPolling();
+    notify();
 }
 
-QString TradingProvider::candlesError() const
+void TradingProvider::startPolling()
 {
-    const auto *entry = candlesErrorEntry();
-    return entry ? entry->second : QString();
-}
-
-void TradingProvider::_startTimer()
-{
-    const int seconds = m_settings.pollIntervalSeconds > 0 ? m_settings.pollIntervalSeconds : fallbackPollSeconds;
-    // QTimer counts in int milliseconds; an unclamped stored period must not wrap around.
+    const int stored = settings().pollIntervalSeconds;
+    const int seconds = stored > 0 ? stored : fallbackPollSeconds;
+    // Qt's timers count in int milliseconds; an unclamped stored period must not wrap around.
     const auto period = std::chrono::milliseconds(std::min<qint64>(qint64(seconds) * 1000, INT_MAX));
-    m_timer.start(period);
+    // A tick does not wait for its refresh; one that falls inside a running refresh is dropped
+    // by the refresh itself. The timer goes with the holder, so `this` outlives every tick.
+    m_pollTimer = m_timers->start(period, true, [this] { refresh(); });
+    m_polling = {true, period};
+}
+
+void TradingProvider::stopPolling()
+{
+    m_pollTimer.reset();
+    m_polling.active = false;
 }
 
 void TradingProvider::dispose()
 {
-    m_timer.stop();
+    stopPolling();
     m_disposed = true;
 }
 
@@ -184,28 +196,28 @@ void TradingProvider::notify()
 void TradingProvider::announce()
 {
     Announced &shown = m_announced;
-    if (m_account != shown.account) {
-        shown.account = m_account;
+    if (account() != shown.account) {
+        shown.account = account();
         Q_EMIT accountChanged();
     }
-    if (m_analysis != shown.analysis) {
-        shown.analysis = m_analysis;
-        m_voteModel->setRows(m_analysis ? trading::voteRowsOf(*m_analysis) : QList<KeyedRow>());
-        m_indicatorModel->setRows(m_analysis ? trading::indicatorRowsOf(*m_analysis) : QList<KeyedRow>());
+    if (analysis() != shown.analysis) {
+        shown.analysis = analysis();
+        m_voteModel->setRows(analysis() ? trading::voteRowsOf(*analysis()) : QList<KeyedRow>());
+        m_indicatorModel->setRows(analysis() ? trading::indicatorRowsOf(*analysis()) : QList<KeyedRow>());
         Q_EMIT analysisChanged();
     }
-    if (m_candles.revision() != shown.candlesRevision) {
-        shown.candlesRevision = m_candles.revision();
+    if (candleSeries().revision() != shown.candlesRevision) {
+        shown.candlesRevision = candleSeries().revision();
         Q_EMIT candlesChanged();
     }
-    if (m_positions != shown.positions) {
-        shown.positions = m_positions;
-        m_positionModel->setRows(trading::rowsOf(m_positions));
+    if (positions() != shown.positions) {
+        shown.positions = positions();
+        m_positionModel->setRows(trading::rowsOf(positions()));
         Q_EMIT positionsChanged();
     }
-    if (m_pendingOrders != shown.pendingOrders) {
-        shown.pendingOrders = m_pendingOrders;
-        m_pendingOrderModel->setRows(trading::rowsOf(m_pendingOrders));
+    if (pendingOrders() != shown.pendingOrders) {
+        shown.pendingOrders = pendingOrders();
+        m_pendingOrderModel->setRows(trading::rowsOf(pendingOrders()));
         Q_EMIT pendingOrdersChanged();
     }
     if (m_history != shown.history) {
@@ -213,11 +225,12 @@ void TradingProvider::announce()
         m_historyModel->setRows(trading::rowsOf(m_history));
         Q_EMIT historyChanged();
     }
+    ErrorList errorsNow = errors();
     if (m_connectionStatus != shown.connectionStatus || m_statusMessage != shown.statusMessage
-        || m_errors != shown.errors) {
+        || errorsNow != shown.errors) {
         shown.connectionStatus = m_connectionStatus;
         shown.statusMessage = m_statusMessage;
-        shown.errors = m_errors;
+        shown.errors = std::move(errorsNow);
         Q_EMIT connectionStatusChanged();
     }
     if (m_isRefreshing != shown.isRefreshing) {
@@ -228,46 +241,19 @@ void TradingProvider::announce()
         shown.staleness = m_staleness;
         Q_EMIT stalenessChanged();
     }
-    if (m_settings != shown.settings || m_settingsReady != shown.settingsReady) {
-        shown.settings = m_settings;
-        shown.settingsReady = m_settingsReady;
+    if (settings() != shown.settings || settingsReady() != shown.settingsReady) {
+        shown.settings = settings();
+        shown.settingsReady = settingsReady();
         Q_EMIT settingsChanged();
     }
-    if (m_linesLogged != shown.linesLogged) {
-        // Only the lines logged since the last announcement are new; the log keeps at most
-        // maxActivityLines of them, and so does the model.
-        const auto fresh =
-            qsizetype(std::min<quint64>(m_linesLogged - shown.linesLogged, quint64(m_activityLog.size())));
-        for (qsizetype i = fresh - 1; i >= 0; --i)
-            m_activityModel->prepend(KeyedRow{QVariant::fromValue(m_linesLogged - quint64(i)), {m_activityLog.at(i)}},
-                                     maxActivityLines);
-        shown.linesLogged = m_linesLogged;
+    if (m_activity.publish())
         Q_EMIT activityChanged();
-    }
     Q_EMIT changed();
 }
 
-void TradingProvider::_log(const QString &message)
+void TradingProvider::logLine(const QString &message)
 {
-    const QString time = m_clock->now().toLocalTime().time().toString(Qt::ISODate);
-    m_activityLog.prepend(time + QStringLiteral("  ") + message);
-    ++m_linesLogged;
-    if (m_activityLog.size() > maxActivityLines)
-        m_activityLog.resize(maxActivityLines);
-}
-
-template<typename T>
-QCoro::Task<FetchResult<T>> TradingProvider::_load(QString label, std::function<QCoro::Task<T>()> fetch)
-{
-    FetchResult<T> result{std::move(label), std::nullopt, std::nullopt};
-    try {
-        result.value = co_await fetch();
-    } catch (const std::exception &error) {
-        result.error = errorText(error);
-    } catch (...) {
-        result.error = qml::unexpectedErrorText();
-    }
-    co_return result;
+    m_activity.add(message);
 }
 
 QCoro::Task<> TradingProvider::refresh()
@@ -275,52 +261,34 @@ QCoro::Task<> TradingProvider::refresh()
     if (m_isRefreshing || m_disposed || !m_inSession)
         co_return;
     m_isRefreshing = true;
-    const quint64 session = m_sessionsEnded;
     if (m_connectionStatus == ConnectionStatus::unknown) {
         m_connectionStatus = ConnectionStatus::connecting;
-        // A new session or a new backend address: what the last backend showed is no baseline.
-        m_eventBaseline = {};
+        m_events.startOver();
     }
     notify();
 
-    const QPointer<TradingProvider> self(this);
+    const SessionGuard alive = guard();
     try {
-        const ApiService api = m_api;
-        const QString symbol = m_settings.symbol;
-        // Every request is on its way before the first answer is awaited.
-        auto account = _load<AccountInfo>(QStringLiteral("account"), [api] { return api.account(); });
-        auto analysis =
-            _load<AnalysisResult>(QStringLiteral("analysis"), [api, symbol] { return api.analysis(symbol); });
-        auto candles = _load<QList<Candle>>(QStringLiteral("candles"), [api, symbol] { return api.candles(symbol); });
-        auto positions =
-            _load<QList<Position>>(QStringLiteral("positions"), [api, symbol] { return api.positions(symbol); });
-        auto pendingOrders = _load<QList<PendingOrder>>(QStringLiteral("pending orders"),
-                                                        [api, symbol] { return api.pendingOrders(symbol); });
-        RefreshResults results;
-        results.account = co_await std::move(account);
-        results.analysis = co_await std::move(analysis);
-        results.candles = co_await std::move(candles);
-        results.positions = co_await std::move(positions);
-        results.pendingOrders = co_await std::move(pendingOrders);
-        if (!self || session != m_sessionsEnded)
+        TradingFeeds::Answers answers = co_await TradingFeeds::load(m_api, settings().symbol);
+        if (!alive)
             co_return;
         if (m_disposed) {
             // A disposed holder shows nothing and must not start an automated order.
             m_isRefreshing = false;
             co_return;
         }
-        if (_storeResults(std::move(results))) {
-            co_await _maybeAutoTrade();
-            if (!self || session != m_sessionsEnded)
+        if (storeAnswers(std::move(answers))) {
+            co_await maybeAutoTrade();
+            if (!alive)
                 co_return;
         }
     } catch (const std::exception &error) {
-        if (!self || session != m_sessionsEnded)
+        if (!alive)
             co_return;
         m_connectionStatus = ConnectionStatus::error;
         m_statusMessage = errorText(error);
     } catch (...) {
-        if (!self || session != m_sessionsEnded)
+        if (!alive)
             co_return;
         m_connectionStatus = ConnectionStatus::error;
         m_statusMessage = qml::unexpectedErrorText();
@@ -332,158 +300,92 @@ QCoro::Task<> TradingProvider::refresh()
 
 void TradingProvider::reportEvents()
 {
-    const auto ticketsOf = [](const auto &items) {
-        QSet<qint64> tickets;
-        for (const auto &item : items)
-            tickets.insert(item.ticket);
-        return tickets;
-    };
     // The first failure names the cause well enough; the status text repeats it for every load.
-    const QString why = m_errors.isEmpty() ? m_statusMessage.value_or(QString()) : m_errors.constFirst().second;
-    // After a partial refresh the lists may be of different moments: a fill would look like a
-    // pending order gone while the positions are still the old ones. Tickets are compared
-    // between complete refreshes only.
-    const bool complete = m_connectionStatus == ConnectionStatus::connected;
-    TradingSnapshot now{complete ? ticketsOf(m_positions) : m_eventBaseline.positionTickets,
-                        complete ? ticketsOf(m_pendingOrders) : m_eventBaseline.pendingTickets,
-                        trading_events::reachAfter(m_eventBaseline.reach, m_connectionStatus), why};
-    // The order staged in this refresh came after its lists were loaded; it may fill before the
-    // next refresh sees it pending.
-    if (m_stagedTicket)
-        now.pendingTickets.insert(*std::exchange(m_stagedTicket, std::nullopt));
-    QList<TradingEvent> events;
-    if (m_stagedOrderLine)
-        events.append(trading_events::autoTradeStaged(*std::exchange(m_stagedOrderLine, std::nullopt)));
-    events.append(trading_events::between(m_eventBaseline, now, m_closedHere));
-    // A ticket closed here has done its job once it is gone from both lists.
-    m_closedHere.intersect(now.positionTickets | now.pendingTickets);
-    m_eventBaseline = std::move(now);
+    const ErrorList failed = errors();
+    const QString why = failed.isEmpty() ? m_statusMessage.value_or(QString()) : failed.constFirst().second;
+    const QList<Notice> events = m_events.afterRefresh(m_connectionStatus, positions(), pendingOrders(), why);
     if (events.isEmpty() || m_disposed)
         return;
     Q_EMIT tradingEvents(events);
-    for (const TradingEvent &event : std::as_const(events)) {
-        if (event.kind != TradingEventKind::backendUnreachable && event.kind != TradingEventKind::backendReachable)
+    for (const Notice &event : events) {
+        if (isTradeNews(event.kind))
             Q_EMIT tradeNews(event.body);
     }
 }
 
-bool TradingProvider::_storeResults(RefreshResults results)
+bool TradingProvider::storeAnswers(TradingFeeds::Answers answers)
 {
-    m_errors.clear();
-    const auto noteFailure = [this](const auto &result) {
-        if (!result.succeeded())
-            m_errors.append({result.label, *result.error});
-    };
-    noteFailure(results.account);
-    noteFailure(results.analysis);
-    noteFailure(results.candles);
-    noteFailure(results.positions);
-    noteFailure(results.pendingOrders);
-
-    // A failed load keeps the field's last good value, so the screens keep showing it, marked
-    // as old once it has not loaded for a while.
     const QDateTime now = m_clock->now();
-    if (results.account.value) {
-        m_account = std::move(results.account.value);
-        m_loadedAt.account = now;
-    }
-    if (results.analysis.value) {
-        m_analysis = std::move(results.analysis.value);
-        m_loadedAt.analysis = now;
-    }
-    if (results.candles.value) {
-        // The same bars again keep their series: a still market then redraws no chart.
-        if (*results.candles.value != m_candles.candles())
-            m_candles = CandleSeries(std::move(*results.candles.value), m_candles.revision() + 1);
-        m_loadedAt.candles = now;
-    }
-    if (results.positions.value) {
-        m_positions = std::move(*results.positions.value);
-        m_loadedAt.positions = now;
-    }
-    if (results.pendingOrders.value) {
-        m_pendingOrders = std::move(*results.pendingOrders.value);
-        m_loadedAt.pendingOrders = now;
-    }
-    m_staleness = Staleness::at(m_loadedAt, now, std::chrono::seconds(m_settings.pollIntervalSeconds));
+    m_feeds.take(std::move(answers), now);
+    m_staleness = m_feeds.staleness(now, std::chrono::seconds(settings().pollIntervalSeconds));
+    m_connectionStatus = m_feeds.status();
 
-    if (m_errors.size() == loadCount)
-        m_connectionStatus = ConnectionStatus::error;
-    else if (m_errors.isEmpty())
-        m_connectionStatus = ConnectionStatus::connected;
-    else
-        m_connectionStatus = ConnectionStatus::degraded;
-
+    const ErrorList failed = errors();
     QStringList parts;
-    for (const auto &[label, text] : std::as_const(m_errors))
+    for (const auto &[label, text] : failed)
         parts.append(label + QStringLiteral(": ") + text);
     m_statusMessage = parts.join(separator);
-    return m_errors.isEmpty();
+    return failed.isEmpty();
 }
 
-QCoro::Task<> TradingProvider::_maybeAutoTrade()
+QCoro::Task<> TradingProvider::maybeAutoTrade()
 {
     // The stamps belong to the backend and symbol the request goes to, even if the settings
     // change while it runs.
-    const AppSettings settings = m_settings;
+    const AppSettings settings = this->settings();
     const AutoTradePolicy policy = m_autoTrade;
-    if (!policy.mayAsk(settings, !m_positions.isEmpty(), !m_pendingOrders.isEmpty()))
+    if (!policy.mayAsk(settings, !positions().isEmpty(), !pendingOrders().isEmpty()))
         co_return;
     policy.noteAttempt(settings);
-    const QPointer<TradingProvider> self(this);
-    const quint64 session = m_sessionsEnded;
+    const SessionGuard alive = guard();
     Json reply;
     try {
         reply = co_await m_api.createElitePendingOrder(settings.symbol);
     } catch (const ApiException &error) {
-        if (self && session == m_sessionsEnded)
-            _log(AutoTradePolicy::failureLine(error.detail()));
+        if (alive)
+            logLine(AutoTradePolicy::failureLine(error.detail()));
         co_return;
     }
     // A malformed answer is not handled here: its error reaches the refresh.
     const EliteOrderAnswer answer = EliteOrderAnswer::fromJson(reply);
     // A staged order starts the cool-down even when the holder is gone by now.
     const std::optional<QString> line = policy.noteAnswer(settings, answer);
-    if (!self)
-        co_return;
     // A sign-out meanwhile took the session's log with it; a staged order still started the
     // cool-down.
-    if (line && session == m_sessionsEnded) {
-        _log(*line);
+    if (line && alive) {
+        logLine(*line);
         if (answer.staged) {
-            m_stagedOrderLine = *line;
             bool known = false;
             const qint64 ticket = answer.ticket.toLongLong(&known);
-            if (known)
-                m_stagedTicket = ticket;
+            m_events.staged(*line, known ? std::optional<qint64>(ticket) : std::nullopt);
         }
     }
 }
 
 void TradingProvider::setAutoTradeEnabled(bool enabled)
 {
-    m_settings = m_settings.copyWith({.autoTradeEnabled = enabled});
-    _log(enabled ? QStringLiteral("Auto-trade ENABLED") : QStringLiteral("Auto-trade disabled"));
-    notify();
+    logLine(enabled ? QStringLiteral("Auto-trade ENABLED") : QStringLiteral("Auto-trade disabled"));
+    // A change is announced as the holder follows it; the log line alone is announced here.
+    if (!m_settingsHolder->apply(settings().copyWith({.autoTradeEnabled = enabled})))
+        notify();
 }
 
 QCoro::Task<TradeResponse> TradingProvider::placeManualTrade(QString action)
 {
-    const AppSettings settings = m_settings;
-    const QPointer<TradingProvider> self(this);
-    const quint64 session = m_sessionsEnded;
+    const AppSettings settings = this->settings();
+    const SessionGuard alive = guard();
     const TradeResponse response =
         co_await m_api.placeTrade(action, QStringLiteral("manual"), QStringLiteral("manual"), settings.symbol,
                                   settings.slPips, settings.tpPips, settings.lotSize);
-    if (!self || session != m_sessionsEnded)
+    if (!alive)
         co_return response;
     if (!response.success) {
-        _log(QStringLiteral("Manual ") + action + QStringLiteral(" rejected: ") + response.message);
+        logLine(QStringLiteral("Manual ") + action + QStringLiteral(" rejected: ") + response.message);
     } else {
         const QString ticket = response.ticket ? QString::number(*response.ticket) : QStringLiteral("null");
         const QString price = response.price ? format::shortestReal(*response.price) : QStringLiteral("null");
-        _log(QStringLiteral("Manual ") + action + QStringLiteral(" executed: ticket #") + ticket + QStringLiteral(" @ ")
-             + price);
+        logLine(QStringLiteral("Manual ") + action + QStringLiteral(" executed: ticket #") + ticket
+                + QStringLiteral(" @ ") + price);
     }
     co_await refresh();
     co_return response;
@@ -492,61 +394,58 @@ QCoro::Task<TradeResponse> TradingProvider::placeManualTrade(QString action)
 QCoro::Task<bool> TradingProvider::closePosition(qint64 ticket)
 {
     // Noted before the request leaves: a refresh under way may already see the position gone.
-    m_closedHere.insert(ticket);
-    return _settleTicketAction(m_api.closePosition(ticket), QStringLiteral("Closed position #"),
-                               QStringLiteral("Failed to close position #"), ticket);
+    m_events.closingHere(ticket);
+    return settleTicketAction(m_api.closePosition(ticket), QStringLiteral("Closed position #"),
+                              QStringLiteral("Failed to close position #"), ticket);
 }
 
 QCoro::Task<bool> TradingProvider::cancelPendingOrder(qint64 ticket)
 {
     // A backend that cannot be reached raises ConnectionError here, which is not caught: the
     // caller learns that the order may still be live, rather than a plain refusal.
-    m_closedHere.insert(ticket);
-    return _settleTicketAction(m_api.cancelPendingOrder(ticket), QStringLiteral("Canceled pending order #"),
-                               QStringLiteral("Failed to cancel pending order #"), ticket);
+    m_events.closingHere(ticket);
+    return settleTicketAction(m_api.cancelPendingOrder(ticket), QStringLiteral("Canceled pending order #"),
+                              QStringLiteral("Failed to cancel pending order #"), ticket);
 }
 
-QCoro::Task<bool> TradingProvider::_settleTicketAction(QCoro::Task<bool> request, QString doneText, QString failedText,
-                                                       qint64 ticket)
+QCoro::Task<bool> TradingProvider::settleTicketAction(QCoro::Task<bool> request, QString doneText, QString failedText,
+                                                      qint64 ticket)
 {
-    const QPointer<TradingProvider> self(this);
-    const quint64 session = m_sessionsEnded;
+    const SessionGuard alive = guard();
     bool done = false;
     try {
         done = co_await request;
     } catch (const ApiException &error) {
-        if (self && session == m_sessionsEnded) {
+        if (alive) {
             m_statusMessage = error.detail();
             notify();
         }
         co_return false;
     }
-    if (!self || session != m_sessionsEnded)
+    if (!alive)
         co_return done;
-    // A refusal leaves the ticket open; if the broker closes it later, that is news again. A
-    // request that failed on the way may still have closed it, so its ticket stays noted.
+    // A request that failed on the way may still have closed the ticket, so it stays noted.
     if (!done)
-        m_closedHere.remove(ticket);
-    _log((done ? doneText : failedText) + QString::number(ticket));
+        m_events.closeRefused(ticket);
+    logLine((done ? doneText : failedText) + QString::number(ticket));
     co_await refresh();
     co_return done;
 }
 
 QCoro::Task<> TradingProvider::refreshHistory()
 {
-    const QPointer<TradingProvider> self(this);
-    const quint64 session = m_sessionsEnded;
+    const SessionGuard alive = guard();
     QList<HistoryTrade> trades;
     try {
         trades = co_await m_api.history();
     } catch (const ApiException &error) {
-        if (self && session == m_sessionsEnded) {
+        if (alive) {
             m_statusMessage = error.detail();
             notify();
         }
         co_return;
     }
-    if (!self || session != m_sessionsEnded)
+    if (!alive)
         co_return;
     m_history = std::move(trades);
     notify();
@@ -554,21 +453,7 @@ QCoro::Task<> TradingProvider::refreshHistory()
 
 QCoro::Task<> TradingProvider::updateSettings(AppSettings settings)
 {
-    const bool urlChanged = settings.backendUrl != m_settings.backendUrl;
-    const bool intervalChanged = settings.pollIntervalSeconds != m_settings.pollIntervalSeconds;
-    m_settings = settings;
-    const QPointer<TradingProvider> self(this);
-    co_await m_settingsService.save(std::move(settings));
-    if (!self)
-        co_return;
-    if (urlChanged) {
-        m_api = ApiService(m_settings.backendUrl);
-        m_connectionStatus = ConnectionStatus::unknown;
-    }
-    if (intervalChanged)
-        _startTimer();
-    notify();
-    refresh();
+    return m_settingsHolder->save(std::move(settings));
 }
 
 QCoro::QmlTask TradingProvider::qmlRefresh()
@@ -601,9 +486,9 @@ QCoro::QmlTask TradingProvider::qmlRefreshHistory()
 
 namespace brevenor::detail {
 
-bool storeResults(TradingProvider &provider, RefreshResults results)
+bool storeResults(TradingProvider &provider, TradingFeeds::Answers answers)
 {
-    return provider._storeResults(std::move(results));
+    return provider.storeAnswers(std::move(answers));
 }
 
 } // namespace brevenor::detail

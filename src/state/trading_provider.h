@@ -10,12 +10,16 @@
 #include "records/position.h"
 #include "services/api_service.h"
 #include "services/clock.h"
-#include "services/settings_service.h"
+#include "services/timer_source.h"
+#include "state/activity_log.h"
 #include "state/auto_trade_policy.h"
 #include "state/connection_status.h"
+#include "state/event_tracker.h"
+#include "state/session_guard.h"
+#include "state/settings_holder.h"
 #include "state/staleness.h"
 #include "state/trading_events.h"
-#include "state/trading_fetch_result.h"
+#include "state/trading_feeds.h"
 #include "state/trading_qml_records.h"
 
 #include <QDateTime>
@@ -23,7 +27,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -44,7 +47,7 @@ class AuthProvider;
 class TradingProvider;
 
 namespace detail {
-bool storeResults(TradingProvider &provider, RefreshResults results);
+bool storeResults(TradingProvider &provider, TradingFeeds::Answers answers);
 }
 
 // Everything the client knows about the trading backend: settings in force, the latest
@@ -99,20 +102,24 @@ class TradingProvider : public QObject
 public:
     using ConnectionStatus = brevenor::ConnectionStatus;
 
-    // The failed loads of the last refresh, label to text, in the order the loads are listed.
-    using ErrorList = QList<std::pair<QString, QString>>;
+    // The failed loads of the last refresh, label to text, in the order the feeds are listed.
+    using ErrorList = FeedErrors;
 
-    static constexpr int maxActivityLines = 200;
+    static constexpr int maxActivityLines = ActivityLog::maxLines;
 
     // Loads nothing and starts nothing; init() does. Until then the defaults are in force.
     // The clock has no default: Qt 6.4 makes a default-constructible QML singleton with plain
     // `new` and never calls create(), which would leave init unstarted.
-    explicit TradingProvider(std::shared_ptr<const Clock> clock, QObject *parent = nullptr);
+    // Without a settings holder the trading holder makes its own, which init() loads.
+    explicit TradingProvider(std::shared_ptr<const Clock> clock,
+                             std::shared_ptr<TimerSource> timers = TimerSource::system(),
+                             SettingsHolder *settings = nullptr, QObject *parent = nullptr);
 
     // The QML registry's creation step: construct, then start init() without waiting for it.
     static TradingProvider *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
 
-    // Loads the settings, makes the backend client, starts the timer and the first refresh.
+    // Loads the settings unless they are in; once they are, the holder makes the backend client
+    // and starts polling with a first refresh.
     QCoro::Task<> init();
     // One refresh cycle; never raises. A call while another runs returns at once.
     QCoro::Task<> refresh();
@@ -135,6 +142,7 @@ public:
     QCoro::Task<bool> closePosition(qint64 ticket);
     QCoro::Task<bool> cancelPendingOrder(qint64 ticket);
     QCoro::Task<> refreshHistory();
+    // Stores the settings through the settings holder; the holder follows them from there.
     QCoro::Task<> updateSettings(AppSettings settings);
     Q_INVOKABLE void setAutoTradeEnabled(bool enabled);
 
@@ -146,47 +154,53 @@ public:
     Q_INVOKABLE QCoro::QmlTask qmlCancelPendingOrder(qint64 ticket);
     Q_INVOKABLE QCoro::QmlTask qmlRefreshHistory();
 
-    const AppSettings &settings() const { return m_settings; }
+    const AppSettings &settings() const { return m_settingsHolder->settings(); }
     ConnectionStatus connectionStatus() const { return m_connectionStatus; }
     const std::optional<QString> &statusMessage() const { return m_statusMessage; }
-    const ErrorList &errors() const { return m_errors; }
-    bool candlesFailed() const { return candlesErrorEntry() != nullptr; }
-    QString candlesError() const;
-    const std::optional<AccountInfo> &account() const { return m_account; }
-    const std::optional<AnalysisResult> &analysis() const { return m_analysis; }
-    const QList<Candle> &candles() const { return m_candles.candles(); }
-    const CandleSeries &candleSeries() const { return m_candles; }
+    ErrorList errors() const { return m_feeds.errors(); }
+    bool candlesFailed() const { return m_feeds.get<feeds::Candles>().error.has_value(); }
+    QString candlesError() const { return m_feeds.get<feeds::Candles>().error.value_or(QString()); }
+    const std::optional<AccountInfo> &account() const { return m_feeds.get<feeds::Account>().value; }
+    const std::optional<AnalysisResult> &analysis() const { return m_feeds.get<feeds::Analysis>().value; }
+    const QList<Candle> &candles() const { return candleSeries().candles(); }
+    const CandleSeries &candleSeries() const { return m_feeds.get<feeds::Candles>().value; }
     const Staleness &staleness() const { return m_staleness; }
-    const QList<Position> &positions() const { return m_positions; }
-    const QList<PendingOrder> &pendingOrders() const { return m_pendingOrders; }
+    const QList<Position> &positions() const { return m_feeds.get<feeds::Positions>().value; }
+    const QList<PendingOrder> &pendingOrders() const { return m_feeds.get<feeds::PendingOrders>().value; }
     const QList<HistoryTrade> &history() const { return m_history; }
-    const QStringList &activityLog() const { return m_activityLog; }
+    const QStringList &activityLog() const { return m_activity.lines(); }
     bool isRefreshing() const { return m_isRefreshing; }
     KeyedListModel *voteModel() const { return m_voteModel; }
     KeyedListModel *indicatorModel() const { return m_indicatorModel; }
     KeyedListModel *positionModel() const { return m_positionModel; }
     KeyedListModel *pendingOrderModel() const { return m_pendingOrderModel; }
     KeyedListModel *historyModel() const { return m_historyModel; }
-    KeyedListModel *activityModel() const { return m_activityModel; }
-    bool settingsReady() const { return m_settingsReady; }
+    KeyedListModel *activityModel() const { return m_activity.model(); }
+    bool settingsReady() const { return m_settingsHolder->ready(); }
+    SettingsHolder *settingsHolder() const { return m_settingsHolder; }
 
-    QString backendUrl() const { return m_settings.backendUrl; }
-    QString centralApiUrl() const { return m_settings.centralApiUrl; }
-    QString symbol() const { return m_settings.symbol; }
-    double lotSize() const { return m_settings.lotSize; }
-    double slPips() const { return m_settings.slPips; }
-    double tpPips() const { return m_settings.tpPips; }
-    int pollIntervalSeconds() const { return m_settings.pollIntervalSeconds; }
-    int autoTradeCooldownMinutes() const { return m_settings.autoTradeCooldownMinutes; }
-    bool autoTradeEnabled() const { return m_settings.autoTradeEnabled; }
+    QString backendUrl() const { return settings().backendUrl; }
+    QString centralApiUrl() const { return settings().centralApiUrl; }
+    QString symbol() const { return settings().symbol; }
+    double lotSize() const { return settings().lotSize; }
+    double slPips() const { return settings().slPips; }
+    double tpPips() const { return settings().tpPips; }
+    int pollIntervalSeconds() const { return settings().pollIntervalSeconds; }
+    int autoTradeCooldownMinutes() const { return settings().autoTradeCooldownMinutes; }
+    bool autoTradeEnabled() const { return settings().autoTradeEnabled; }
 
     // The auto-trade stamps of the backend and symbol in force, as the preference store holds
     // them; absent until the first request of each kind to that pair.
-    std::optional<QDateTime> lastAutoTradeAt() const { return m_autoTrade.lastAutoTradeAt(m_settings); }
-    std::optional<QDateTime> lastEliteAttemptAt() const { return m_autoTrade.lastEliteAttemptAt(m_settings); }
+    std::optional<QDateTime> lastAutoTradeAt() const { return m_autoTrade.lastAutoTradeAt(settings()); }
+    std::optional<QDateTime> lastEliteAttemptAt() const { return m_autoTrade.lastEliteAttemptAt(settings()); }
 
-    // The refresh timer, for checks of its period and state.
-    const QTimer &refreshTimer() const { return m_timer; }
+    // Whether the holder polls, and every how long; the period stays as it was when polling stops.
+    struct Polling
+    {
+        bool active = false;
+        std::chrono::milliseconds period{0};
+    };
+    const Polling &polling() const { return m_polling; }
 
 Q_SIGNALS:
     // Once for every change of any kind.
@@ -206,27 +220,31 @@ Q_SIGNALS:
     // At the end of a refresh that saw something a trader away from the window should hear of:
     // an order staged by auto-trade, a fill, a close by the broker, the backend lost or back.
     // At most one event of each kind.
-    void tradingEvents(const QList<brevenor::TradingEvent> &events);
+    void tradingEvents(const QList<brevenor::Notice> &events);
     // The same refresh's news of trades (staged, filled, closed by the broker) in one sentence
     // each, for a screen reader; the connection has its own banner.
     void tradeNews(const QString &text);
 
 private:
-    friend bool detail::storeResults(TradingProvider &provider, RefreshResults results);
+    friend bool detail::storeResults(TradingProvider &provider, TradingFeeds::Answers answers);
 
-    // The store step of a refresh: errors, fields, status and status text from the five
-    // results. Gives true when every load succeeded.
-    bool _storeResults(RefreshResults results);
-    void _startTimer();
-    void _log(const QString &message);
-    QCoro::Task<> _maybeAutoTrade();
+    // The store step of a refresh: the feeds, status and status text from their answers. Gives
+    // true when every load succeeded.
+    bool storeAnswers(TradingFeeds::Answers answers);
+    // Acts on the settings in force: a new backend address starts over, a new period restarts
+    // the polling, and the first settings start it.
+    void followSettings();
+    void startPolling();
+    void stopPolling();
+    void logLine(const QString &message);
+    QCoro::Task<> maybeAutoTrade();
     // Close and cancel share their handling: a refusal is logged and refreshed, an ApiException
     // becomes the status text and false, anything else reaches the caller.
-    QCoro::Task<bool> _settleTicketAction(QCoro::Task<bool> request, QString doneText, QString failedText,
-                                          qint64 ticket);
-    template<typename T>
-    static QCoro::Task<FetchResult<T>> _load(QString label, std::function<QCoro::Task<T>()> fetch);
+    QCoro::Task<bool> settleTicketAction(QCoro::Task<bool> request, QString doneText, QString failedText,
+                                         qint64 ticket);
 
+    // Made before a co_await: afterwards, whether this holder and its session are still there.
+    SessionGuard guard() const { return SessionGuard(this, m_sessionsEnded); }
     void notify();
     void startInit();
     // Compares the refresh that just ended with the one before and emits tradingEvents().
@@ -237,47 +255,34 @@ private:
     void announce();
     QString statusMessageText() const { return m_statusMessage.value_or(QString()); }
     bool hasStatusMessage() const { return m_statusMessage.has_value(); }
-    const std::pair<QString, QString> *candlesErrorEntry() const;
-    bool hasAccount() const { return m_account.has_value(); }
-    QmlAccountInfo qmlAccount() const { return m_account ? QmlAccountInfo(*m_account) : QmlAccountInfo(); }
-    bool hasAnalysis() const { return m_analysis.has_value(); }
-    QmlAnalysisResult qmlAnalysis() const { return m_analysis ? QmlAnalysisResult(*m_analysis) : QmlAnalysisResult(); }
+    bool hasAccount() const { return account().has_value(); }
+    QmlAccountInfo qmlAccount() const { return account() ? QmlAccountInfo(*account()) : QmlAccountInfo(); }
+    bool hasAnalysis() const { return analysis().has_value(); }
+    QmlAnalysisResult qmlAnalysis() const { return analysis() ? QmlAnalysisResult(*analysis()) : QmlAnalysisResult(); }
 
     std::shared_ptr<const Clock> m_clock;
-    SettingsService m_settingsService;
-    AppSettings m_settings = AppSettings::defaults;
+    // A parent's or the caller's.
+    SettingsHolder *m_settingsHolder;
+    // The settings the holder last acted on, and whether it has acted on the stored ones yet.
+    AppSettings m_applied = AppSettings::defaults;
+    bool m_storedSettingsFollowed = false;
     ApiService m_api{AppSettings::defaults.backendUrl};
     ConnectionStatus m_connectionStatus = ConnectionStatus::unknown;
     std::optional<QString> m_statusMessage;
-    ErrorList m_errors;
-    std::optional<AccountInfo> m_account;
-    std::optional<AnalysisResult> m_analysis;
-    CandleSeries m_candles;
-    LoadTimes m_loadedAt;
+    TradingFeeds m_feeds;
     Staleness m_staleness;
-    QList<Position> m_positions;
-    QList<PendingOrder> m_pendingOrders;
     QList<HistoryTrade> m_history;
     AutoTradePolicy m_autoTrade;
-    QStringList m_activityLog;
-    QTimer m_timer;
+    std::shared_ptr<TimerSource> m_timers;
+    std::unique_ptr<TimerSource::Timer> m_pollTimer;
+    Polling m_polling;
     bool m_isRefreshing = false;
-    bool m_settingsReady = false;
     bool m_disposed = false;
     bool m_inSession = true;
     // Counts ended sessions, so that an answer which outlives its session is recognised.
     quint64 m_sessionsEnded = 0;
 
-    // The state the last refresh ended with, which the next one's events are measured against.
-    TradingSnapshot m_eventBaseline;
-    // Tickets the user closed or cancelled from here: their leaving is no news to them.
-    QSet<qint64> m_closedHere;
-    // The log line and ticket of an order auto-trade staged during the running refresh.
-    std::optional<QString> m_stagedOrderLine;
-    std::optional<qint64> m_stagedTicket;
-
-    // Counts the lines ever logged, so that the activity model learns how many are new.
-    quint64 m_linesLogged = 0;
+    EventTracker m_events;
 
     // Owned by the holder as their parent.
     KeyedListModel *m_voteModel;
@@ -285,7 +290,7 @@ private:
     KeyedListModel *m_positionModel;
     KeyedListModel *m_pendingOrderModel;
     KeyedListModel *m_historyModel;
-    KeyedListModel *m_activityModel;
+    ActivityLog m_activity;
 
     // What the views were last told, each concern as it was announced.
     struct Announced
@@ -303,7 +308,6 @@ private:
         Staleness staleness;
         AppSettings settings = AppSettings::defaults;
         bool settingsReady = false;
-        quint64 linesLogged = 0;
     };
     Announced m_announced;
 };

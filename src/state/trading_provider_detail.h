@@ -7,8 +7,8 @@
 
 namespace brevenor::detail {
 
-// The store step of one refresh, from the five results to the state and its announcements.
-// Gives true when every load succeeded.
-bool storeResults(TradingProvider &provider, RefreshResults results);
+// The store step of one refresh, from the feeds' answers to the state. Gives true when every
+// load succeeded.
+bool storeResults(TradingProvider &provider, TradingFeeds::Answers answers);
 
 } // namespace brevenor::detail

@@ -118,7 +118,7 @@ private Q_SLOTS:
         brevenor::desktop_notifications::follow(engine, &trading);
         const brevenor::test::RefusedPort refused;
         const brevenor::AppSettings settings = brevenor::AppSettings::defaults.copyWith({.backendUrl = refused.url()});
-        const QList<brevenor::TradingEvent> events{brevenor::trading_events::signedOut()};
+        const QList<brevenor::TradingEvent> events{brevenor::notices::signedOut()};
 
         brevenor::test::await(trading.updateSettings(settings.copyWith({.desktopNotifications = false})));
         Q_EMIT trading.tradingEvents(events);

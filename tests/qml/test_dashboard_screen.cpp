@@ -388,7 +388,7 @@ private Q_SLOTS:
         QVERIFY(!provider->autoTradeEnabled());
         QVERIFY2(provider->activityLog().first().endsWith(QLatin1String("  Auto-trade disabled")),
                  qPrintable(provider->activityLog().first()));
-        QVERIFY(!provider->refreshTimer().isActive());
+        QVERIFY(!provider->polling().active);
 
         // The next account's figures come late, so frames are drawn while they are awaited.
         FakeReply laterAccount = FakeReply::json(200, QByteArray(body::account).replace("10000.0", "20000.0"));

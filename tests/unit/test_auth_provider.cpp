@@ -2,6 +2,7 @@
 #include "services/settings_service.h"
 #include "state/auth_provider.h"
 #include "support/fake_http_server.h"
+#include "support/fake_timers.h"
 #include "support/refused_port.h"
 #include "support/test_main.h"
 
@@ -26,6 +27,7 @@ using brevenor::TypeError;
 using brevenor::test::await;
 using brevenor::test::FakeHttpServer;
 using brevenor::test::FakeReply;
+using brevenor::test::FakeTimers;
 using brevenor::test::RecordedRequest;
 using namespace std::chrono_literals;
 using std::chrono::milliseconds;
@@ -84,78 +86,6 @@ public:
         token.reset();
         co_return;
     }
-};
-
-// Timers on a virtual clock: nothing fires until advance() moves the clock past its time.
-class FakeTimers final : public TimerSource
-{
-public:
-    std::unique_ptr<Timer> start(milliseconds interval, bool repeating, std::function<void()> callback) override
-    {
-        const int id = ++m_lastId;
-        m_entries.push_back({id, m_now + interval, interval, repeating, std::move(callback)});
-        return std::make_unique<Handle>(this, id);
-    }
-
-    // Moves the clock on and fires, in time order, every timer that falls due on the way.
-    void advance(milliseconds by)
-    {
-        const milliseconds until = m_now + by;
-        for (;;) {
-            const auto next = std::min_element(m_entries.begin(), m_entries.end(),
-                                               [](const Entry &a, const Entry &b) { return a.due < b.due; });
-            if (next == m_entries.end() || next->due > until)
-                break;
-            m_now = next->due;
-            const std::function<void()> callback = next->callback;
-            if (next->repeating)
-                next->due += next->interval;
-            else
-                m_entries.erase(next);
-            callback();
-        }
-        m_now = until;
-    }
-
-    // How far away the next timer is, or none when no timer runs.
-    std::optional<milliseconds> nextIn() const
-    {
-        if (m_entries.empty())
-            return std::nullopt;
-        const auto next = std::min_element(m_entries.begin(), m_entries.end(),
-                                           [](const Entry &a, const Entry &b) { return a.due < b.due; });
-        return next->due - m_now;
-    }
-
-    int running() const { return int(m_entries.size()); }
-
-private:
-    struct Entry
-    {
-        int id;
-        milliseconds due;
-        milliseconds interval;
-        bool repeating;
-        std::function<void()> callback;
-    };
-
-    class Handle final : public Timer
-    {
-    public:
-        Handle(FakeTimers *owner, int id) : m_owner(owner), m_id(id) { }
-        ~Handle() override
-        {
-            std::erase_if(m_owner->m_entries, [this](const Entry &e) { return e.id == m_id; });
-        }
-
-    private:
-        FakeTimers *m_owner;
-        int m_id;
-    };
-
-    milliseconds m_now{0};
-    int m_lastId = 0;
-    std::vector<Entry> m_entries;
 };
 
 QStringList lines(const QList<RecordedRequest> &requests)

@@ -221,7 +221,7 @@ private Q_SLOTS:
         });
         QCOMPARE(trading->settings(), expected);
         QCOMPARE(await(SettingsService().load()), expected.copyWith({.autoTradeEnabled = false}));
-        QCOMPARE(trading->refreshTimer().interval(), 2000);
+        QCOMPARE(trading->polling().period, std::chrono::milliseconds(2000));
         QCOMPARE(auth.baseUrl(), expected.centralApiUrl);
         QCOMPARE(textOf(form, QStringLiteral("pollIntervalField")), QStringLiteral("1"));
         QVERIFY(waitUntilIdle(*trading));

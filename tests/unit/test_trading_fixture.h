@@ -8,6 +8,7 @@
 #include "state/trading_provider.h"
 #include "support/fake_backend.h"
 #include "support/fake_http_server.h"
+#include "support/fake_timers.h"
 #include "support/refused_port.h"
 #include "support/test_main.h"
 
@@ -101,10 +102,10 @@ inline void storeSettings(const QString &backendUrl, int pollIntervalSeconds = 3
 // A holder after init and its first refresh, polling every `pollIntervalSeconds`.
 inline std::unique_ptr<TradingProvider>
 startedProvider(const QString &backendUrl, std::shared_ptr<const Clock> clock = std::make_shared<FakeClock>(),
-                int pollIntervalSeconds = 300)
+                int pollIntervalSeconds = 300, std::shared_ptr<TimerSource> timers = TimerSource::system())
 {
     storeSettings(backendUrl, pollIntervalSeconds);
-    auto provider = std::make_unique<TradingProvider>(std::move(clock));
+    auto provider = std::make_unique<TradingProvider>(std::move(clock), std::move(timers));
     await(provider->init());
     if (!waitUntilIdle(*provider))
         qFatal("the first refresh did not end");

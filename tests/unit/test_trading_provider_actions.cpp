@@ -14,7 +14,9 @@ using brevenor::TradeResponse;
 using brevenor::TradingProvider;
 using brevenor::test::await;
 using brevenor::test::FakeBackend;
+using brevenor::test::FakeClock;
 using brevenor::test::FakeReply;
+using brevenor::test::FakeTimers;
 using brevenor::test::startedProvider;
 using brevenor::test::unreachableUrl;
 using brevenor::test::waitUntilIdle;
@@ -235,10 +237,10 @@ private Q_SLOTS:
 
         FakeBackend first;
         FakeBackend second;
-        auto provider = startedProvider(first);
+        const auto timers = std::make_shared<FakeTimers>();
+        auto provider = startedProvider(first.server.baseUrl(), std::make_shared<FakeClock>(), 300, timers);
         provider->setAutoTradeEnabled(true);
-        QTest::qWait(200);
-        const int remainingBefore = provider->refreshTimer().remainingTime();
+        const int startsBefore = timers->started();
         QList<Status> seen;
         connect(provider.get(), &TradingProvider::changed, this, [&] { seen.append(provider->connectionStatus()); });
 
@@ -249,7 +251,7 @@ private Q_SLOTS:
             .pollIntervalSeconds = pollSeconds,
         });
         await(provider->updateSettings(next));
-        const int remainingAfter = provider->refreshTimer().remainingTime();
+        const int startsAfter = timers->started();
         QVERIFY(waitUntilIdle(*provider));
 
         QCOMPARE(seen, statuses);
@@ -258,11 +260,12 @@ private Q_SLOTS:
         QCOMPARE(await(SettingsService().load()), next.copyWith({.autoTradeEnabled = false}));
         QCOMPARE(first.count("GET", "/account"), newUrl ? 1 : 2);
         QCOMPARE(second.count("GET", "/account"), newUrl ? 1 : 0);
-        QVERIFY(provider->refreshTimer().isActive());
-        QCOMPARE(provider->refreshTimer().interval(), pollSeconds * 1000);
+        QVERIFY(provider->polling().active);
+        QCOMPARE(provider->polling().period, std::chrono::milliseconds(pollSeconds * 1000));
+        QCOMPARE(timers->running(), 1);
+        QCOMPARE(timers->nextIn(), std::optional<std::chrono::milliseconds>(pollSeconds * 1000));
         // An unchanged period keeps counting from the old start instead of starting over.
-        if (pollSeconds == 300)
-            QVERIFY(remainingAfter <= remainingBefore);
+        QCOMPARE(startsAfter, pollSeconds == 300 ? startsBefore : startsBefore + 1);
     }
 
     void qmlCallersReceiveOutcomesAsValues()

@@ -11,6 +11,7 @@ using brevenor::test::await;
 using brevenor::test::FakeBackend;
 using brevenor::test::FakeClock;
 using brevenor::test::FakeReply;
+using brevenor::test::FakeTimers;
 using brevenor::test::startedProvider;
 using brevenor::test::storeSettings;
 using brevenor::test::waitUntilIdle;
@@ -312,10 +313,13 @@ private Q_SLOTS:
         QFETCH(int, storedSeconds);
         QFETCH(int, periodMs);
         FakeBackend backend;
-        auto provider = startedProvider(backend.server.baseUrl(), std::make_shared<FakeClock>(), storedSeconds);
-        QVERIFY(provider->refreshTimer().isActive());
-        QCOMPARE(provider->refreshTimer().interval(), periodMs);
-        QVERIFY(!provider->refreshTimer().isSingleShot());
+        const auto timers = std::make_shared<FakeTimers>();
+        auto provider = startedProvider(backend.server.baseUrl(), std::make_shared<FakeClock>(), storedSeconds, timers);
+        QVERIFY(provider->polling().active);
+        QCOMPARE(provider->polling().period, std::chrono::milliseconds(periodMs));
+        QCOMPARE(timers->running(), 1);
+        QCOMPARE(timers->nextIn(), std::optional<std::chrono::milliseconds>(periodMs));
+        QVERIFY(timers->allRepeating());
     }
 
     void ticksRefreshUntilDisposed()
@@ -327,7 +331,7 @@ private Q_SLOTS:
         QVERIFY(waitUntilIdle(*provider));
 
         provider->dispose();
-        QVERIFY(!provider->refreshTimer().isActive());
+        QVERIFY(!provider->polling().active);
         const auto sent = backend.server.requests().size();
         QSignalSpy notifications(provider.get(), &TradingProvider::changed);
         await(provider->refresh());
@@ -377,7 +381,7 @@ private Q_SLOTS:
         QVERIFY(waitUntilIdle(*provider));
         QCOMPARE(provider->connectionStatus(), Status::connected);
         QCOMPARE(provider->settings().backendUrl, backend.server.baseUrl());
-        QCOMPARE(provider->refreshTimer().interval(), 300'000);
+        QCOMPARE(provider->polling().period, std::chrono::milliseconds(300'000));
     }
 };
 

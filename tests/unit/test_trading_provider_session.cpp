@@ -57,7 +57,7 @@ private Q_SLOTS:
         provider->endSession();
         QVERIFY(!provider->autoTradeEnabled());
         QCOMPARE(provider->activityLog(), logAfter + logBefore);
-        QVERIFY(!provider->refreshTimer().isActive());
+        QVERIFY(!provider->polling().active);
         QCOMPARE(notifications.size(), 1);
 
         // Signed out, nothing polls the backend and nothing changes.
@@ -68,7 +68,7 @@ private Q_SLOTS:
         // The next sign-in forgets the last session before polling again, auto-trade still off.
         backend.server.route("GET", "/account", slow(FakeReply::json(200, brevenor::test::body::account)));
         provider->beginSession();
-        QVERIFY(provider->refreshTimer().isActive());
+        QVERIFY(provider->polling().active);
         QVERIFY(provider->isRefreshing());
         QVERIFY(!provider->account() && !provider->analysis() && provider->candles().isEmpty()
                 && provider->positions().isEmpty() && provider->pendingOrders().isEmpty()

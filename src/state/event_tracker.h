@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "records/position.h"
+#include "state/connection_status.h"
+#include "state/trading_events.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+namespace brevenor {
+
+// Measures each refresh against the one before and tells what a trader away from the window
+// should hear of: fills, closes by the broker, an order auto-trade staged, the backend lost and
+// back. The user's own closes and cancels are no news to them.
+class EventTracker
+{
+public:
+    // A new session or a new backend address: what the last backend showed is no baseline.
+    void startOver() { m_baseline = {}; }
+
+    // Noted before the request leaves: a refresh under way may already see the ticket gone.
+    void closingHere(qint64 ticket) { m_closedHere.insert(ticket); }
+    // A refusal leaves the ticket open; if the broker closes it later, that is news again.
+    void closeRefused(qint64 ticket) { m_closedHere.remove(ticket); }
+    // Auto-trade staged an order during the running refresh, told in its log line.
+    void staged(const QString &logLine, std::optional<qint64> ticket);
+
+    // The events of the refresh that just ended with `status` and these lists; `why` is the
+    // reason shown when the backend was lost.
+    QList<TradingEvent> afterRefresh(ConnectionStatus status, const QList<Position> &positions,
+                                     const QList<PendingOrder> &pendingOrders, const QString &why);
+
+private:
+    // The state the last refresh ended with, which the next one's events are measured against.
+    TradingSnapshot m_baseline;
+    // Tickets the user closed or cancelled from here: their leaving is no news to them.
+    QSet<qint64> m_closedHere;
+    // The log line and ticket of an order auto-trade staged during the running refresh.
+    std::optional<QString> m_stagedLine;
+    std::optional<qint64> m_stagedTicket;
+};
+
+} // namespace brevenor

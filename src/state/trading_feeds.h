@@ -1,0 +1,246 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "records/account_info.h"
+#include "records/analysis.h"
+#include "records/candle.h"
+#include "records/candle_series.h"
+#include "records/position.h"
+#include "services/api_exception.h"
+#include "services/api_service.h"
+#include "state/connection_status.h"
+#include "state/qml_outcome.h"
+#include "state/staleness.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <cstddef>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace brevenor {
+
+// The resources every refresh polls, each declared once: the label its failure is reported
+// under, where its age is marked, what it asks the backend for, and what the holder keeps of it.
+// A kind may say how an answer is kept (keep) and what a new session starts from (cleared);
+// otherwise the answer replaces the value and a new session starts from an empty one.
+namespace feeds {
+
+struct Account
+{
+    static constexpr char label[] = "account";
+    static constexpr QString Staleness::*mark = &Staleness::account;
+    using Loaded = AccountInfo;
+    using Value = std::optional<AccountInfo>;
+    static QCoro::Task<Loaded> fetch(const ApiService &api, const QString &) { return api.account(); }
+};
+
+struct Analysis
+{
+    static constexpr char label[] = "analysis";
+    static constexpr QString Staleness::*mark = &Staleness::analysis;
+    using Loaded = AnalysisResult;
+    using Value = std::optional<AnalysisResult>;
+    static QCoro::Task<Loaded> fetch(const ApiService &api, const QString &symbol) { return api.analysis(symbol); }
+};
+
+struct Candles
+{
+    static constexpr char label[] = "candles";
+    static constexpr QString Staleness::*mark = &Staleness::candles;
+    using Loaded = QList<Candle>;
+    using Value = CandleSeries;
+    static QCoro::Task<Loaded> fetch(const ApiService &api, const QString &symbol) { return api.candles(symbol); }
+    // The same bars again keep their series: a still market then redraws no chart.
+    static void keep(CandleSeries &held, QList<Candle> loaded)
+    {
+        if (loaded != held.candles())
+            held = CandleSeries(std::move(loaded), held.revision() + 1);
+    }
+    // A new revision even when empty, so that whatever drew the last session's bars lets go.
+    static CandleSeries cleared(const CandleSeries &held) { return CandleSeries({}, held.revision() + 1); }
+};
+
+struct Positions
+{
+    static constexpr char label[] = "positions";
+    static constexpr QString Staleness::*mark = &Staleness::positions;
+    using Loaded = QList<Position>;
+    using Value = QList<Position>;
+    static QCoro::Task<Loaded> fetch(const ApiService &api, const QString &symbol) { return api.positions(symbol); }
+};
+
+struct PendingOrders
+{
+    static constexpr char label[] = "pending orders";
+    static constexpr QString Staleness::*mark = &Staleness::pendingOrders;
+    using Loaded = QList<PendingOrder>;
+    using Value = QList<PendingOrder>;
+    static QCoro::Task<Loaded> fetch(const ApiService &api, const QString &symbol) { return api.pendingOrders(symbol); }
+};
+
+} // namespace feeds
+
+// The failed loads of one refresh, label to text, in the order the feeds are listed.
+using FeedErrors = QList<std::pair<QString, QString>>;
+
+// All failed: error; none: connected; some: degraded.
+constexpr ConnectionStatus statusAfterLoads(std::size_t failed, std::size_t loads)
+{
+    if (failed == loads)
+        return ConnectionStatus::error;
+    return failed == 0 ? ConnectionStatus::connected : ConnectionStatus::degraded;
+}
+
+// The outcome of one load: a value, or the text of what went wrong.
+template<typename K>
+struct FeedAnswer
+{
+    using Kind = K;
+    std::optional<typename Kind::Loaded> value;
+    std::optional<QString> error;
+};
+
+// One polled resource as the holder knows it: its last good value, when that loaded, and why
+// the last refresh could not load it.
+template<typename Kind>
+struct Feed
+{
+    using Value = typename Kind::Value;
+
+    Value value{};
+    std::optional<QDateTime> loadedAt;
+    std::optional<QString> error;
+
+    // A failed load keeps the last good value, so the screens keep showing it, marked as old
+    // once it has not loaded for a while.
+    void take(FeedAnswer<Kind> answer, const QDateTime &now)
+    {
+        error = std::move(answer.error);
+        if (!answer.value)
+            return;
+        if constexpr (requires { Kind::keep(value, std::move(*answer.value)); })
+            Kind::keep(value, std::move(*answer.value));
+        else
+            value = std::move(*answer.value);
+        loadedAt = now;
+    }
+
+    void clear()
+    {
+        if constexpr (requires { Kind::cleared(value); })
+            value = Kind::cleared(value);
+        else
+            value = Value{};
+        loadedAt.reset();
+        error.reset();
+    }
+};
+
+template<typename... Kinds>
+class FeedSet
+{
+public:
+    static constexpr std::size_t count = sizeof...(Kinds);
+    // One refresh's answers, in the order of the feeds.
+    using Answers = std::tuple<FeedAnswer<Kinds>...>;
+
+    template<typename Kind>
+    Feed<Kind> &get()
+    {
+        return std::get<Feed<Kind>>(m_feeds);
+    }
+    template<typename Kind>
+    const Feed<Kind> &get() const
+    {
+        return std::get<Feed<Kind>>(m_feeds);
+    }
+
+    static QStringList labels() { return {QString::fromLatin1(Kinds::label)...}; }
+
+    // Asks for every feed; every request is on its way before the first answer is awaited.
+    // Never raises: a failure is the answer of its feed.
+    static QCoro::Task<Answers> load(ApiService api, QString symbol)
+    {
+        const auto answers = std::make_shared<Answers>();
+        std::vector<QCoro::Task<>> loads = start(answers, api, symbol, std::index_sequence_for<Kinds...>());
+        for (QCoro::Task<> &running : loads)
+            co_await std::move(running);
+        co_return std::move(*answers);
+    }
+
+    void take(Answers answers, const QDateTime &now)
+    {
+        std::apply([&](FeedAnswer<Kinds> &...answer) { (get<Kinds>().take(std::move(answer), now), ...); }, answers);
+    }
+
+    void clear() { (get<Kinds>().clear(), ...); }
+
+    FeedErrors errors() const
+    {
+        FeedErrors errors;
+        const auto note = [&errors](const char *label, const std::optional<QString> &error) {
+            if (error)
+                errors.append({QString::fromLatin1(label), *error});
+        };
+        (note(Kinds::label, get<Kinds>().error), ...);
+        return errors;
+    }
+
+    ConnectionStatus status() const
+    {
+        const std::size_t failed = (std::size_t(get<Kinds>().error.has_value()) + ...);
+        return statusAfterLoads(failed, count);
+    }
+
+    Staleness staleness(const QDateTime &now, std::chrono::seconds pollInterval) const
+    {
+        Staleness staleness;
+        ((staleness.*Kinds::mark = Staleness::markOf(get<Kinds>().loadedAt, now, pollInterval)), ...);
+        return staleness;
+    }
+
+private:
+    template<std::size_t... I>
+    static std::vector<QCoro::Task<>> start(const std::shared_ptr<Answers> &answers, const ApiService &api,
+                                            const QString &symbol, std::index_sequence<I...>)
+    {
+        std::vector<QCoro::Task<>> loads;
+        loads.reserve(count);
+        (loads.push_back(loadInto<I>(answers, api, symbol)), ...);
+        return loads;
+    }
+
+    // The answers are shared, so a load that outlives the refresh that started it writes into
+    // memory that is still there.
+    template<std::size_t I>
+    static QCoro::Task<> loadInto(std::shared_ptr<Answers> answers, ApiService api, QString symbol)
+    {
+        using Kind = std::tuple_element_t<I, std::tuple<Kinds...>>;
+        auto &answer = std::get<I>(*answers);
+        try {
+            answer.value = co_await Kind::fetch(api, symbol);
+        } catch (const std::exception &error) {
+            answer.error = errorText(error);
+        } catch (...) {
+            answer.error = qml::unexpectedErrorText();
+        }
+    }
+
+    std::tuple<Feed<Kinds>...> m_feeds;
+};
+
+// What the trading holder polls. A new resource is a kind above, listed here, plus its view.
+using TradingFeeds = FeedSet<feeds::Account, feeds::Analysis, feeds::Candles, feeds::Positions, feeds::PendingOrders>;
+
+} // namespace brevenor

@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: MIT
+#include "state/event_tracker.h"
+#include "support/test_main.h"
+
+using brevenor::ConnectionStatus;
+using brevenor::EventTracker;
+using brevenor::PendingOrder;
+using brevenor::Position;
+using brevenor::TradingEventKind;
+
+namespace {
+
+// One step of a scenario: what the user or auto-trade did before the refresh (empty for nothing,
+// "closing N", "refused N", "staged N", "start over"), how the refresh ended, the tickets it saw,
+// and the kinds of the events it gave.
+struct Step
+{
+    QString before;
+    ConnectionStatus status;
+    QList<qint64> positions;
+    QList<qint64> pending;
+    QList<TradingEventKind> events;
+};
+using Steps = QList<Step>;
+
+QList<Position> positionsOf(const QList<qint64> &tickets)
+{
+    QList<Position> list;
+    for (const qint64 ticket : tickets)
+        list.append(Position{.ticket = ticket});
+    return list;
+}
+
+QList<PendingOrder> pendingOf(const QList<qint64> &tickets)
+{
+    QList<PendingOrder> list;
+    for (const qint64 ticket : tickets)
+        list.append(PendingOrder{.ticket = ticket});
+    return list;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Steps)
+
+class EventTrackerTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void followsRefreshes_data()
+    {
+        using S = ConnectionStatus;
+        using K = TradingEventKind;
+        QTest::addColumn<Steps>("steps");
+        QTest::newRow("fill and broker close")
+            << Steps{{{}, S::connected, {41}, {42}, {}},
+                     {{}, S::connected, {42}, {}, {K::pendingOrderFilled, K::positionClosed}}};
+        QTest::newRow("partial refresh compares no tickets")
+            << Steps{{{}, S::connected, {}, {42}, {}},
+                     {{}, S::degraded, {42}, {}, {}},
+                     {{}, S::connected, {42}, {}, {K::pendingOrderFilled}}};
+        QTest::newRow("own close is no news, until it is refused")
+            << Steps{{{}, S::connected, {41, 43}, {}, {}},
+                     {"closing 41", S::connected, {43}, {}, {}},
+                     {"closing 43", S::connected, {43}, {}, {}},
+                     {"refused 43", S::connected, {}, {}, {K::positionClosed}}};
+        QTest::newRow("staged order told once and may fill unseen")
+            << Steps{{{}, S::connected, {}, {}, {}},
+                     {"staged 77", S::connected, {}, {}, {K::autoTradeStaged}},
+                     {{}, S::connected, {77}, {}, {K::pendingOrderFilled}}};
+        QTest::newRow("backend lost and back") << Steps{{{}, S::connected, {}, {}, {}},
+                                                        {{}, S::error, {}, {}, {K::backendUnreachable}},
+                                                        {{}, S::connected, {}, {}, {K::backendReachable}}};
+        QTest::newRow("starting over forgets the backend was reached")
+            << Steps{{{}, S::connected, {41}, {}, {}}, {"start over", S::error, {}, {}, {}}};
+    }
+
+    void followsRefreshes()
+    {
+        QFETCH(Steps, steps);
+        EventTracker tracker;
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            const Step &step = steps.at(i);
+            const QStringList words = step.before.split(QLatin1Char(' '));
+            if (words.first() == QLatin1String("closing"))
+                tracker.closingHere(words.at(1).toLongLong());
+            else if (words.first() == QLatin1String("refused"))
+                tracker.closeRefused(words.at(1).toLongLong());
+            else if (words.first() == QLatin1String("staged"))
+                tracker.staged(QStringLiteral("Elite order staged"), words.at(1).toLongLong());
+            else if (step.before == QLatin1String("start over"))
+                tracker.startOver();
+            const auto events = tracker.afterRefresh(step.status, positionsOf(step.positions), pendingOf(step.pending),
+                                                     QStringLiteral("backend down"));
+            QList<TradingEventKind> kinds;
+            for (const auto &event : events)
+                kinds.append(event.kind);
+            QVERIFY2(kinds == step.events, qPrintable(QStringLiteral("step %1").arg(i)));
+            if (kinds.contains(TradingEventKind::autoTradeStaged))
+                QCOMPARE(events.constFirst().body, QStringLiteral("Elite order staged"));
+            if (kinds.contains(TradingEventKind::backendUnreachable))
+                QCOMPARE(events.constLast().body, QStringLiteral("backend down"));
+        }
+    }
+};
+
+BREVENOR_TEST_MAIN(EventTrackerTest)
+#include "test_event_tracker.moc"

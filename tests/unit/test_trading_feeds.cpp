@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: MIT
+#include "format/format.h"
+#include "state/trading_feeds.h"
+#include "state/trading_provider_detail.h"
+#include "test_trading_fixture.h"
+
+#include <QSignalSpy>
+
+using brevenor::FeedAnswer;
+using brevenor::TradingFeeds;
+using brevenor::TradingProvider;
+using brevenor::test::FakeClock;
+using Status = brevenor::ConnectionStatus;
+namespace feeds = brevenor::feeds;
+using namespace std::chrono_literals;
+
+namespace {
+
+// One refresh's answers in which the feeds named in `failing` fail with "<label> down" and the
+// others bring a value.
+TradingFeeds::Answers answersFailing(const QStringList &failing)
+{
+    TradingFeeds::Answers answers;
+    std::apply(
+        [&](auto &...answer) {
+            const auto fill = [&](auto &one, const char *label) {
+                const QString name = QString::fromLatin1(label);
+                if (failing.contains(name))
+                    one.error = name + QStringLiteral(" down");
+                else
+                    one.value.emplace();
+            };
+            (fill(answer, std::remove_reference_t<decltype(answer)>::Kind::label), ...);
+        },
+        answers);
+    return answers;
+}
+
+QStringList labelsOf(const brevenor::FeedErrors &errors)
+{
+    QStringList labels;
+    for (const auto &entry : errors)
+        labels.append(entry.first);
+    return labels;
+}
+
+} // namespace
+
+class TradingFeedsTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    // The labels are what the status text shows, in this order.
+    void feedsAreListedOnceInReportOrder()
+    {
+        QCOMPARE(TradingFeeds::labels(),
+                 (QStringList{"account", "analysis", "candles", "positions", "pending orders"}));
+        QCOMPARE(TradingFeeds::count, std::size_t(TradingFeeds::labels().size()));
+    }
+
+    void statusFollowsHowManyFeedsFailed_data()
+    {
+        QTest::addColumn<QStringList>("failing");
+        QTest::addColumn<Status>("status");
+        QTest::newRow("none") << QStringList() << Status::connected;
+        QTest::newRow("one") << QStringList{"candles"} << Status::degraded;
+        QTest::newRow("all but one") << QStringList{"account", "analysis", "candles", "pending orders"}
+                                     << Status::degraded;
+        QTest::newRow("all") << TradingFeeds::labels() << Status::error;
+    }
+
+    void statusFollowsHowManyFeedsFailed()
+    {
+        QFETCH(QStringList, failing);
+        QFETCH(Status, status);
+        TradingFeeds feeds;
+        feeds.take(answersFailing(failing), QDateTime::currentDateTime());
+        QCOMPARE(feeds.status(), status);
+        QCOMPARE(labelsOf(feeds.errors()), failing);
+        QCOMPARE(brevenor::statusAfterLoads(std::size_t(failing.size()), TradingFeeds::count), status);
+    }
+
+    // Through the holder's store step: a failed feed keeps its last good value, is marked old
+    // once it has not loaded for two poll intervals, and is the only one reported; the candles
+    // flag reads the candles feed.
+    void stalenessAndErrorsFollowTheFeeds()
+    {
+        const auto clock = std::make_shared<FakeClock>();
+        const QDateTime firstLoad = clock->now();
+        TradingProvider provider(clock);
+        const auto interval = std::chrono::seconds(provider.settings().pollIntervalSeconds);
+
+        TradingFeeds::Answers first = answersFailing({});
+        std::get<FeedAnswer<feeds::Positions>>(first).value = {brevenor::Position{.ticket = 41}};
+        QVERIFY(brevenor::detail::storeResults(provider, std::move(first)));
+        QCOMPARE(provider.connectionStatus(), Status::connected);
+
+        clock->advance(2 * interval + 1s);
+        QVERIFY(!brevenor::detail::storeResults(provider, answersFailing({"candles", "positions"})));
+
+        QCOMPARE(labelsOf(provider.errors()), (QStringList{"candles", "positions"}));
+        QCOMPARE(provider.connectionStatus(), Status::degraded);
+        QCOMPARE(*provider.statusMessage(), QStringLiteral("candles: candles down \u00B7 positions: positions down"));
+        QVERIFY(provider.candlesFailed());
+        QCOMPARE(provider.candlesError(), QStringLiteral("candles down"));
+        QCOMPARE(provider.positions().size(), 1);
+        const QString mark = brevenor::format::updatedAt(firstLoad);
+        QVERIFY(!mark.isEmpty());
+        QCOMPARE(provider.staleness().candles, mark);
+        QCOMPARE(provider.staleness().positions, mark);
+        QCOMPARE(provider.staleness().account, QString());
+        QCOMPARE(provider.staleness().analysis, QString());
+        QCOMPARE(provider.staleness().pendingOrders, QString());
+
+        // Once the candles load again, only their flag and mark go.
+        QVERIFY(!brevenor::detail::storeResults(provider, answersFailing({"positions"})));
+        QVERIFY(!provider.candlesFailed());
+        QCOMPARE(provider.staleness().candles, QString());
+        QCOMPARE(provider.staleness().positions, mark);
+    }
+};
+
+BREVENOR_TEST_MAIN(TradingFeedsTest)
+#include "test_trading_feeds.moc"
