@@ -26,16 +26,22 @@ using Steps = QList<Step>;
 QList<Position> positionsOf(const QList<qint64> &tickets)
 {
     QList<Position> list;
-    for (const qint64 ticket : tickets)
-        list.append(Position{.ticket = ticket});
+    for (const qint64 ticket : tickets) {
+        Position position;
+        position.ticket = ticket;
+        list.append(position);
+    }
     return list;
 }
 
 QList<PendingOrder> pendingOf(const QList<qint64> &tickets)
 {
     QList<PendingOrder> list;
-    for (const qint64 ticket : tickets)
-        list.append(PendingOrder{.ticket = ticket});
+    for (const qint64 ticket : tickets) {
+        PendingOrder order;
+        order.ticket = ticket;
+        list.append(order);
+    }
     return list;
 }
 

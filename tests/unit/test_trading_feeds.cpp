@@ -91,7 +91,9 @@ private Q_SLOTS:
         const auto interval = std::chrono::seconds(provider.settings().pollIntervalSeconds);
 
         TradingFeeds::Answers first = answersFailing({});
-        std::get<FeedAnswer<feeds::Positions>>(first).value = {brevenor::Position{.ticket = 41}};
+        brevenor::Position open;
+        open.ticket = 41;
+        std::get<FeedAnswer<feeds::Positions>>(first).value = {open};
         QVERIFY(brevenor::detail::storeResults(provider, std::move(first)));
         QCOMPARE(provider.connectionStatus(), Status::connected);
 
