@@ -2,11 +2,11 @@
 #include "state/trading_provider.h"
 
 #include "format/format.h"
+#include "records/activity_line.h"
 #include "services/api_exception.h"
 #include "state/auth_provider.h"
 #include "state/desktop_notifications.h"
 #include "state/qml_outcome.h"
-#include "state/trading_qml_records.h"
 #include "state/trading_qml_values.h"
 
 #include <QMetaEnum>
@@ -37,12 +37,12 @@ TradingProvider::TradingProvider(std::shared_ptr<const Clock> clock, QObject *pa
     : QObject(parent),
       m_clock(std::move(clock)),
       m_autoTrade(m_clock),
-      m_voteModel(new KeyedListModel(trading::voteRoles(), this)),
-      m_indicatorModel(new KeyedListModel(trading::indicatorRoles(), this)),
-      m_positionModel(new KeyedListModel(trading::positionRoles(), this)),
-      m_pendingOrderModel(new KeyedListModel(trading::pendingOrderRoles(), this)),
-      m_historyModel(new KeyedListModel(trading::historyRoles(), this)),
-      m_activityModel(new KeyedListModel(trading::activityRoles(), this))
+      m_voteModel(KeyedListModel::of<IndicatorVote>(*this)),
+      m_indicatorModel(KeyedListModel::of<IndicatorValue>(*this)),
+      m_positionModel(KeyedListModel::of<Position>(*this)),
+      m_pendingOrderModel(KeyedListModel::of<PendingOrder>(*this)),
+      m_historyModel(KeyedListModel::of<HistoryTrade>(*this)),
+      m_activityModel(KeyedListModel::of<ActivityLine>(*this))
 {
     // A tick does not wait for its refresh; one that falls inside a running refresh is dropped
     // by the refresh itself.
@@ -190,8 +190,8 @@ void TradingProvider::announce()
     }
     if (m_analysis != shown.analysis) {
         shown.analysis = m_analysis;
-        m_voteModel->setRows(m_analysis ? trading::voteRowsOf(*m_analysis) : QList<KeyedRow>());
-        m_indicatorModel->setRows(m_analysis ? trading::indicatorRowsOf(*m_analysis) : QList<KeyedRow>());
+        m_voteModel->setRecords(m_analysis ? m_analysis->votes : QList<IndicatorVote>());
+        m_indicatorModel->setRecords(m_analysis ? m_analysis->indicatorValues() : QList<IndicatorValue>());
         Q_EMIT analysisChanged();
     }
     if (m_candles.revision() != shown.candlesRevision) {
@@ -200,17 +200,17 @@ void TradingProvider::announce()
     }
     if (m_positions != shown.positions) {
         shown.positions = m_positions;
-        m_positionModel->setRows(trading::rowsOf(m_positions));
+        m_positionModel->setRecords(m_positions);
         Q_EMIT positionsChanged();
     }
     if (m_pendingOrders != shown.pendingOrders) {
         shown.pendingOrders = m_pendingOrders;
-        m_pendingOrderModel->setRows(trading::rowsOf(m_pendingOrders));
+        m_pendingOrderModel->setRecords(m_pendingOrders);
         Q_EMIT pendingOrdersChanged();
     }
     if (m_history != shown.history) {
         shown.history = m_history;
-        m_historyModel->setRows(trading::rowsOf(m_history));
+        m_historyModel->setRecords(m_history);
         Q_EMIT historyChanged();
     }
     if (m_connectionStatus != shown.connectionStatus || m_statusMessage != shown.statusMessage
@@ -239,8 +239,7 @@ void TradingProvider::announce()
         const auto fresh =
             qsizetype(std::min<quint64>(m_linesLogged - shown.linesLogged, quint64(m_activityLog.size())));
         for (qsizetype i = fresh - 1; i >= 0; --i)
-            m_activityModel->prepend(KeyedRow{QVariant::fromValue(m_linesLogged - quint64(i)), {m_activityLog.at(i)}},
-                                     maxActivityLines);
+            m_activityModel->prepend(ActivityLine{m_linesLogged - quint64(i), m_activityLog.at(i)}, maxActivityLines);
         shown.linesLogged = m_linesLogged;
         Q_EMIT activityChanged();
     }

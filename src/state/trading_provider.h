@@ -16,7 +16,6 @@
 #include "state/staleness.h"
 #include "state/trading_events.h"
 #include "state/trading_fetch_result.h"
-#include "state/trading_qml_records.h"
 
 #include <QDateTime>
 #include <QList>
@@ -69,9 +68,9 @@ class TradingProvider : public QObject
     Q_PROPERTY(bool candlesFailed READ candlesFailed NOTIFY connectionStatusChanged)
     Q_PROPERTY(QString candlesError READ candlesError NOTIFY connectionStatusChanged)
     Q_PROPERTY(bool hasAccount READ hasAccount NOTIFY accountChanged)
-    Q_PROPERTY(brevenor::QmlAccountInfo account READ qmlAccount NOTIFY accountChanged)
+    Q_PROPERTY(brevenor::AccountInfo account READ qmlAccount NOTIFY accountChanged)
     Q_PROPERTY(bool hasAnalysis READ hasAnalysis NOTIFY analysisChanged)
-    Q_PROPERTY(brevenor::QmlAnalysisResult analysis READ qmlAnalysis NOTIFY analysisChanged)
+    Q_PROPERTY(brevenor::AnalysisResult analysis READ qmlAnalysis NOTIFY analysisChanged)
     Q_PROPERTY(brevenor::KeyedListModel *votes READ voteModel CONSTANT)
     Q_PROPERTY(brevenor::KeyedListModel *indicators READ indicatorModel CONSTANT)
     Q_PROPERTY(brevenor::CandleSeries candles READ candleSeries NOTIFY candlesChanged)
@@ -239,9 +238,9 @@ private:
     bool hasStatusMessage() const { return m_statusMessage.has_value(); }
     const std::pair<QString, QString> *candlesErrorEntry() const;
     bool hasAccount() const { return m_account.has_value(); }
-    QmlAccountInfo qmlAccount() const { return m_account ? QmlAccountInfo(*m_account) : QmlAccountInfo(); }
+    AccountInfo qmlAccount() const { return m_account.value_or(AccountInfo()); }
     bool hasAnalysis() const { return m_analysis.has_value(); }
-    QmlAnalysisResult qmlAnalysis() const { return m_analysis ? QmlAnalysisResult(*m_analysis) : QmlAnalysisResult(); }
+    AnalysisResult qmlAnalysis() const { return m_analysis.value_or(AnalysisResult()); }
 
     std::shared_ptr<const Clock> m_clock;
     SettingsService m_settingsService;
