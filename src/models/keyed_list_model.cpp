@@ -2,6 +2,8 @@
 #include "models/keyed_list_model.h"
 
 #include <QHashFunctions>
+#include <QMetaProperty>
+#include <QSet>
 
 #include <algorithm>
 #include <utility>
@@ -129,11 +131,56 @@ int roleOf(qsizetype position)
     return Qt::UserRole + 1 + int(position);
 }
 
+// The types a delegate's required bool, int, real or string property takes as they are. Anything
+// else (an enum, a list, a QVariant that may hold either) would reach QML as an opaque value or
+// not at all, which only shows as a blank on screen.
+bool isPlainValue(const QMetaType type)
+{
+    switch (type.id()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+    case QMetaType::QString:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QList<QByteArray> propertyNames(const QMetaObject &record)
+{
+    QList<QByteArray> names;
+    for (int i = 0; i < record.propertyCount(); ++i)
+        names.append(record.property(i).name());
+    return names;
+}
+
 } // namespace
 
-KeyedListModel::KeyedListModel(QList<QByteArray> roleNames, QObject *parent)
-    : QAbstractListModel(parent), m_roleNames(std::move(roleNames))
-{ }
+KeyedListModel::KeyedListModel(const QMetaObject &record, QObject *parent)
+    : QAbstractListModel(parent), m_record(&record), m_roleNames(propertyNames(record))
+{
+    if (const QStringList faults = faultsOf(record); !faults.isEmpty())
+        qFatal("%s cannot be a list row: %s", record.className(), qPrintable(faults.join(QStringLiteral("; "))));
+}
+
+QStringList KeyedListModel::faultsOf(const QMetaObject &record)
+{
+    QStringList faults;
+    QSet<QByteArray> seen;
+    for (int i = 0; i < record.propertyCount(); ++i) {
+        const QMetaProperty property = record.property(i);
+        const QByteArray name = property.name();
+        if (!isPlainValue(property.metaType()))
+            faults.append(
+                QStringLiteral("%1 is a %2").arg(QString::fromUtf8(name), QString::fromUtf8(property.typeName())));
+        if (seen.contains(name))
+            faults.append(QStringLiteral("%1 is declared twice").arg(QString::fromUtf8(name)));
+        seen.insert(name);
+    }
+    return faults;
+}
 
 int KeyedListModel::rowCount(const QModelIndex &parent) const
 {
@@ -168,10 +215,23 @@ const QList<KeyedRow> &KeyedListModel::rows() const
     return m_rows;
 }
 
+void KeyedListModel::expectRecord(const QMetaObject &record) const
+{
+    if (&record != m_record)
+        qFatal("a list of %s was handed %s records", m_record->className(), record.className());
+}
+
+KeyedRow KeyedListModel::rowOf(QVariant key, const void *gadget) const
+{
+    QVariantList values;
+    values.reserve(m_roleNames.size());
+    for (int i = 0; i < m_roleNames.size(); ++i)
+        values.append(m_record->property(i).readOnGadget(gadget));
+    return KeyedRow{std::move(key), std::move(values)};
+}
+
 bool KeyedListModel::setRows(QList<KeyedRow> rows)
 {
-    for (KeyedRow &row : rows)
-        fitToRoles(row);
     const qsizetype countBefore = m_rows.size();
     const QList<qsizetype> origins = originsOf(m_rows, rows);
 
@@ -215,14 +275,13 @@ bool KeyedListModel::setRows(QList<KeyedRow> rows)
     return changed;
 }
 
-void KeyedListModel::prepend(KeyedRow row, int maxRows)
+void KeyedListModel::prependRow(KeyedRow row, int maxRows)
 {
     // A log that keeps no rows shows nothing, not even the newest.
     if (maxRows < 1) {
         clear();
         return;
     }
-    fitToRoles(row);
     const qsizetype countBefore = m_rows.size();
     removeTail(maxRows - 1);
     beginInsertRows({}, 0, 0);
@@ -238,13 +297,6 @@ void KeyedListModel::clear()
         return;
     removeTail(0);
     Q_EMIT countChanged();
-}
-
-void KeyedListModel::fitToRoles(KeyedRow &row) const
-{
-    Q_ASSERT_X(row.values.size() == m_roleNames.size(), "KeyedListModel", "a row needs one value per role");
-    // Without assertions a malformed row still shows, with blanks where values are missing.
-    row.values.resize(m_roleNames.size());
 }
 
 bool KeyedListModel::removeRowsNotKept(const QList<bool> &kept)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "records/analysis.h"
 
+#include "format/format.h"
 #include "records/json_reader.h"
 
 namespace brevenor {
@@ -37,6 +38,20 @@ IndicatorVote IndicatorVote::fromJson(const nlohmann::ordered_json &json)
     vote.detail = json::requireString(json, "detail");
     json::requireNumber(json, "weight");
     return vote;
+}
+
+QString IndicatorValue::text() const
+{
+    return format::jsonTextForm(value);
+}
+
+QList<IndicatorValue> AnalysisResult::indicatorValues() const
+{
+    QList<IndicatorValue> values;
+    values.reserve(static_cast<qsizetype>(indicators.size()));
+    for (auto it = indicators.cbegin(); it != indicators.cend(); ++it)
+        values.append(IndicatorValue{QString::fromStdString(it.key()), it.value()});
+    return values;
 }
 
 AnalysisResult AnalysisResult::fromJson(const nlohmann::ordered_json &json)

@@ -37,7 +37,7 @@ PendingOrder PendingOrder::fromJson(const nlohmann::ordered_json &json)
     order.tp = json::requireNumber(json, "tp");
     json::requireNumber(json, "time_setup");
     json::requireNumber(json, "magic");
-    order.comment = json::optionalString(json, "comment").value_or(QString());
+    json::optionalString(json, "comment");
     return order;
 }
 

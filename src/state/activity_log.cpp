@@ -1,17 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "state/activity_log.h"
 
-#include "state/trading_qml_records.h"
+#include "records/activity_line.h"
 
 #include <QDateTime>
-#include <QVariant>
 
 #include <algorithm>
 
 namespace brevenor {
 
 ActivityLog::ActivityLog(std::shared_ptr<const Clock> clock, QObject *modelParent)
-    : m_clock(std::move(clock)), m_model(new KeyedListModel(trading::activityRoles(), modelParent))
+    : m_clock(std::move(clock)), m_model(new KeyedListModel(ActivityLine::staticMetaObject, modelParent))
 { }
 
 void ActivityLog::add(const QString &message)
@@ -37,7 +36,7 @@ bool ActivityLog::publish()
     // maxLines of them.
     const auto fresh = qsizetype(std::min<quint64>(m_logged - m_published, quint64(m_lines.size())));
     for (qsizetype i = fresh - 1; i >= 0; --i)
-        m_model->prepend(KeyedRow{QVariant::fromValue(m_logged - quint64(i)), {m_lines.at(i)}}, maxLines);
+        m_model->prepend(ActivityLine{m_logged - quint64(i), m_lines.at(i)}, maxLines);
     m_published = m_logged;
     return true;
 }

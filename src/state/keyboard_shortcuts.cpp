@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "state/keyboard_shortcuts.h"
 
+#include "records/shortcut_sheet_row.h"
+
 #include <QKeySequence>
 
 namespace brevenor {
@@ -22,12 +24,12 @@ KeyboardShortcuts::KeyboardShortcuts(QObject *parent)
       m_sell(QStringLiteral("Ctrl+Shift+S"), tr("Sell (asks for confirmation)")),
       m_refresh(QStringLiteral("F5"), tr("Refresh")),
       m_help(QStringLiteral("F1"), tr("This list")),
-      m_sheet(new KeyedListModel({"keys", "action"}, this))
+      m_sheet(KeyedListModel::of<ShortcutSheetRow>(*this))
 {
-    QList<KeyedRow> rows;
+    QList<ShortcutSheetRow> rows;
     for (const KeyboardShortcut &shortcut : m_destinations + QList{m_buy, m_sell, m_refresh, m_help})
-        rows.append({shortcut.sequence(), {shortcut.nativeText(), shortcut.action()}});
-    m_sheet->setRows(std::move(rows));
+        rows.append({shortcut.sequence(), shortcut.nativeText(), shortcut.action()});
+    m_sheet->setRecords(rows);
 }
 
 KeyboardShortcut KeyboardShortcuts::destination(int index) const

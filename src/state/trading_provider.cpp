@@ -2,11 +2,11 @@
 #include "state/trading_provider.h"
 
 #include "format/format.h"
+#include "records/activity_line.h"
 #include "services/api_exception.h"
 #include "state/auth_provider.h"
 #include "state/desktop_notifications.h"
 #include "state/qml_outcome.h"
-#include "state/trading_qml_records.h"
 #include "state/trading_qml_values.h"
 
 #include <QMetaEnum>
@@ -39,11 +39,11 @@ TradingProvider::TradingProvider(std::shared_ptr<const Clock> clock, std::shared
       m_settingsHolder(settings ? settings : new SettingsHolder(this)),
       m_autoTrade(m_clock),
       m_timers(std::move(timers)),
-      m_voteModel(new KeyedListModel(trading::voteRoles(), this)),
-      m_indicatorModel(new KeyedListModel(trading::indicatorRoles(), this)),
-      m_positionModel(new KeyedListModel(trading::positionRoles(), this)),
-      m_pendingOrderModel(new KeyedListModel(trading::pendingOrderRoles(), this)),
-      m_historyModel(new KeyedListModel(trading::historyRoles(), this)),
+      m_voteModel(KeyedListModel::of<IndicatorVote>(*this)),
+      m_indicatorModel(KeyedListModel::of<IndicatorValue>(*this)),
+      m_positionModel(KeyedListModel::of<Position>(*this)),
+      m_pendingOrderModel(KeyedListModel::of<PendingOrder>(*this)),
+      m_historyModel(KeyedListModel::of<HistoryTrade>(*this)),
       m_activity(m_clock, this)
 {
     connect(m_settingsHolder, &SettingsHolder::changed, this, &TradingProvider::followSettings);
@@ -202,8 +202,8 @@ void TradingProvider::announce()
     }
     if (analysis() != shown.analysis) {
         shown.analysis = analysis();
-        m_voteModel->setRows(analysis() ? trading::voteRowsOf(*analysis()) : QList<KeyedRow>());
-        m_indicatorModel->setRows(analysis() ? trading::indicatorRowsOf(*analysis()) : QList<KeyedRow>());
+        m_voteModel->setRecords(analysis() ? analysis()->votes : QList<IndicatorVote>());
+        m_indicatorModel->setRecords(analysis() ? analysis()->indicatorValues() : QList<IndicatorValue>());
         Q_EMIT analysisChanged();
     }
     if (candleSeries().revision() != shown.candlesRevision) {
@@ -212,17 +212,17 @@ void TradingProvider::announce()
     }
     if (positions() != shown.positions) {
         shown.positions = positions();
-        m_positionModel->setRows(trading::rowsOf(positions()));
+        m_positionModel->setRecords(positions());
         Q_EMIT positionsChanged();
     }
     if (pendingOrders() != shown.pendingOrders) {
         shown.pendingOrders = pendingOrders();
-        m_pendingOrderModel->setRows(trading::rowsOf(pendingOrders()));
+        m_pendingOrderModel->setRecords(pendingOrders());
         Q_EMIT pendingOrdersChanged();
     }
     if (m_history != shown.history) {
         shown.history = m_history;
-        m_historyModel->setRows(trading::rowsOf(m_history));
+        m_historyModel->setRecords(m_history);
         Q_EMIT historyChanged();
     }
     ErrorList errorsNow = errors();

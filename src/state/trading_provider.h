@@ -20,7 +20,6 @@
 #include "state/staleness.h"
 #include "state/trading_events.h"
 #include "state/trading_feeds.h"
-#include "state/trading_qml_records.h"
 
 #include <QDateTime>
 #include <QList>
@@ -72,9 +71,9 @@ class TradingProvider : public QObject
     Q_PROPERTY(bool candlesFailed READ candlesFailed NOTIFY connectionStatusChanged)
     Q_PROPERTY(QString candlesError READ candlesError NOTIFY connectionStatusChanged)
     Q_PROPERTY(bool hasAccount READ hasAccount NOTIFY accountChanged)
-    Q_PROPERTY(brevenor::QmlAccountInfo account READ qmlAccount NOTIFY accountChanged)
+    Q_PROPERTY(brevenor::AccountInfo account READ qmlAccount NOTIFY accountChanged)
     Q_PROPERTY(bool hasAnalysis READ hasAnalysis NOTIFY analysisChanged)
-    Q_PROPERTY(brevenor::QmlAnalysisResult analysis READ qmlAnalysis NOTIFY analysisChanged)
+    Q_PROPERTY(brevenor::AnalysisResult analysis READ qmlAnalysis NOTIFY analysisChanged)
     Q_PROPERTY(brevenor::KeyedListModel *votes READ voteModel CONSTANT)
     Q_PROPERTY(brevenor::KeyedListModel *indicators READ indicatorModel CONSTANT)
     Q_PROPERTY(brevenor::CandleSeries candles READ candleSeries NOTIFY candlesChanged)
@@ -256,9 +255,9 @@ private:
     QString statusMessageText() const { return m_statusMessage.value_or(QString()); }
     bool hasStatusMessage() const { return m_statusMessage.has_value(); }
     bool hasAccount() const { return account().has_value(); }
-    QmlAccountInfo qmlAccount() const { return account() ? QmlAccountInfo(*account()) : QmlAccountInfo(); }
+    AccountInfo qmlAccount() const { return account().value_or(AccountInfo()); }
     bool hasAnalysis() const { return analysis().has_value(); }
-    QmlAnalysisResult qmlAnalysis() const { return analysis() ? QmlAnalysisResult(*analysis()) : QmlAnalysisResult(); }
+    AnalysisResult qmlAnalysis() const { return analysis().value_or(AnalysisResult()); }
 
     std::shared_ptr<const Clock> m_clock;
     // A parent's or the caller's.

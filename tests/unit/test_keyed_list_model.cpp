@@ -3,34 +3,93 @@
 #include "support/test_main.h"
 
 #include <QAbstractItemModelTester>
+#include <QMetaProperty>
 #include <QPersistentModelIndex>
 #include <QSignalSpy>
 
 #include <algorithm>
 
 using brevenor::KeyedListModel;
-using brevenor::KeyedRow;
 
-Q_DECLARE_METATYPE(KeyedRow)
+// The rows of the lists under test: a key of any number type or a name, and two shown values.
+struct Row
+{
+    Q_GADGET
+    Q_PROPERTY(QString label MEMBER label CONSTANT)
+    Q_PROPERTY(double profit MEMBER profit CONSTANT)
+
+public:
+    QVariant key;
+    QString label;
+    double profit = 0;
+
+    QVariant rowKey() const { return key; }
+};
+
+// One property of each plain type, and one worked out from a field.
+struct EveryPlainType
+{
+    Q_GADGET
+    Q_PROPERTY(bool flag MEMBER flag CONSTANT)
+    Q_PROPERTY(int count MEMBER count CONSTANT)
+    Q_PROPERTY(qint64 ticket MEMBER ticket CONSTANT)
+    Q_PROPERTY(double price MEMBER price CONSTANT)
+    Q_PROPERTY(QString name MEMBER name CONSTANT)
+    Q_PROPERTY(QString shout READ shout CONSTANT)
+
+public:
+    bool flag = false;
+    int count = 0;
+    qint64 ticket = 0;
+    double price = 0;
+    QString name;
+
+    QString shout() const { return name.toUpper(); }
+    QVariant rowKey() const { return ticket; }
+};
+
+enum class Side { buy, sell };
+
+// Properties a view cannot take as plain values, and a role declared twice (which moc lets through
+// with no more than a warning while building this test).
+struct Faulty
+{
+    Q_GADGET
+    Q_PROPERTY(Side side MEMBER side CONSTANT)
+    Q_PROPERTY(QVariant anything MEMBER anything CONSTANT)
+    Q_PROPERTY(QStringList words MEMBER words CONSTANT)
+    Q_PROPERTY(long login MEMBER login CONSTANT)
+    Q_PROPERTY(QString label MEMBER label CONSTANT)
+    Q_PROPERTY(QString label READ upperLabel CONSTANT)
+
+public:
+    Side side = Side::buy;
+    QVariant anything;
+    QStringList words;
+    long login = 0;
+    QString label;
+
+    QString upperLabel() const { return label.toUpper(); }
+};
 
 namespace {
 
-const QList<QByteArray> roles{"ticket", "label", "profit"};
+const QList<QByteArray> roles{"label", "profit"};
 
 int roleOf(qsizetype position)
 {
     return Qt::UserRole + 1 + int(position);
 }
 
-KeyedRow row(const QVariant &key, const QString &label = {}, double profit = 0)
+Row row(const QVariant &key, const QString &label = {}, double profit = 0)
 {
-    return KeyedRow{key, {key, label, profit}};
+    return Row{key, label, profit};
 }
 
 // "1=a/2.5 RSI=buy 3": key (a number when it reads as one, else a name), then label and profit.
-QList<KeyedRow> rows(const QString &text)
+QList<Row> rows(const QString &text)
 {
-    QList<KeyedRow> result;
+    QList<Row> result;
     for (const QString &token : text.split(u' ', Qt::SkipEmptyParts)) {
         const QString keyText = token.section(u'=', 0, 0);
         const QString rest = token.section(u'=', 1);
@@ -42,9 +101,9 @@ QList<KeyedRow> rows(const QString &text)
     return result;
 }
 
-qsizetype occurrences(const QList<KeyedRow> &list, const QVariant &key)
+qsizetype occurrences(const QList<Row> &list, const QVariant &key)
 {
-    return std::count_if(list.begin(), list.end(), [&](const KeyedRow &r) { return r.key == key; });
+    return std::count_if(list.begin(), list.end(), [&](const Row &r) { return r.key == key; });
 }
 
 int spannedRows(const QSignalSpy &spy, int firstArgument, int lastArgument)
@@ -59,18 +118,19 @@ int spannedRows(const QSignalSpy &spy, int firstArgument, int lastArgument)
 // every announced index is checked as it happens.
 struct CheckedModel
 {
-    KeyedListModel model{roles};
+    KeyedListModel model{Row::staticMetaObject};
     QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Fatal};
 };
 
-void verifyShows(const KeyedListModel &model, const QList<KeyedRow> &expected)
+void verifyShows(const KeyedListModel &model, const QList<Row> &expected)
 {
-    QVERIFY(model.rows() == expected);
     QCOMPARE(model.rowCount(), int(expected.size()));
     QCOMPARE(model.count(), int(expected.size()));
+    QCOMPARE(model.rows().size(), expected.size());
     for (int r = 0; r < expected.size(); ++r) {
-        for (qsizetype c = 0; c < roles.size(); ++c)
-            QCOMPARE(model.data(model.index(r), roleOf(c)), expected[r].values[c]);
+        QCOMPARE(model.rows().at(r).key, expected[r].key);
+        QCOMPARE(model.data(model.index(r), roleOf(0)), QVariant(expected[r].label));
+        QCOMPARE(model.data(model.index(r), roleOf(1)), QVariant(expected[r].profit));
     }
 }
 
@@ -84,7 +144,7 @@ private Q_SLOTS:
     {
         CheckedModel checked;
         KeyedListModel &model = checked.model;
-        model.setRows(rows("7=gold/1.5"));
+        model.setRecords(rows("7=gold/1.5"));
 
         const QHash<int, QByteArray> names = model.roleNames();
         QCOMPARE(names.size(), roles.size());
@@ -97,10 +157,63 @@ private Q_SLOTS:
         QCOMPARE(model.property("count"), QVariant(1));
     }
 
-    void setRowsMakesTheFewestChanges_data()
+    // Every property is the role of its name, in declaration order, with the value and the type it
+    // has on the record, worked-out properties included.
+    void rolesAreTheRecordsProperties()
     {
-        QTest::addColumn<QList<KeyedRow>>("before");
-        QTest::addColumn<QList<KeyedRow>>("after");
+        KeyedListModel model{EveryPlainType::staticMetaObject};
+        model.setRecords(QList{EveryPlainType{true, 3, 9007199254740993, 2.5, QStringLiteral("gold")}});
+
+        const QList<std::pair<QByteArray, QVariant>> expected{
+            {"flag", true},
+            {"count", 3},
+            {"ticket", QVariant::fromValue(qint64(9007199254740993))},
+            {"price", 2.5},
+            {"name", QStringLiteral("gold")},
+            {"shout", QStringLiteral("GOLD")},
+        };
+        const QHash<int, QByteArray> names = model.roleNames();
+        QCOMPARE(names.size(), expected.size());
+        for (qsizetype c = 0; c < expected.size(); ++c) {
+            QCOMPARE(names.value(roleOf(c)), expected[c].first);
+            const QVariant value = model.data(model.index(0), roleOf(c));
+            QCOMPARE(value.metaType(), expected[c].second.metaType());
+            QCOMPARE(value, expected[c].second);
+        }
+        QCOMPARE(model.rows().at(0).key, QVariant::fromValue(qint64(9007199254740993)));
+    }
+
+    // A changed field announces its own role and those worked out from it, and no other.
+    void aChangedFieldAnnouncesItsRoles()
+    {
+        KeyedListModel model{EveryPlainType::staticMetaObject};
+        EveryPlainType record{false, 1, 7, 1.0, QStringLiteral("gold")};
+        model.setRecords(QList{record});
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+        record.name = QStringLiteral("silver");
+        QVERIFY(model.setRecords(QList{record}));
+
+        QCOMPARE(changed.count(), 1);
+        QList<int> announced = changed.at(0).at(2).value<QList<int>>();
+        std::sort(announced.begin(), announced.end());
+        QCOMPARE(announced, (QList<int>{roleOf(4), roleOf(5)}));
+        QCOMPARE(model.data(model.index(0), roleOf(5)), QVariant(QStringLiteral("SILVER")));
+    }
+
+    void faultsOfNamesEveryPropertyAViewCannotTake()
+    {
+        QCOMPARE(KeyedListModel::faultsOf(Row::staticMetaObject), QStringList());
+        QCOMPARE(KeyedListModel::faultsOf(EveryPlainType::staticMetaObject), QStringList());
+        QCOMPARE(KeyedListModel::faultsOf(Faulty::staticMetaObject),
+                 (QStringList{"side is a Side", "anything is a QVariant", "words is a QStringList", "login is a long",
+                              "label is declared twice"}));
+    }
+
+    void setRecordsMakesTheFewestChanges_data()
+    {
+        QTest::addColumn<QList<Row>>("before");
+        QTest::addColumn<QList<Row>>("after");
         QTest::addColumn<int>("inserted");
         QTest::addColumn<int>("removed");
         QTest::addColumn<int>("moved");
@@ -135,18 +248,18 @@ private Q_SLOTS:
         QTest::newRow("many to empty") << rows("1=a 2=b 3=c") << rows("") << 0 << 3 << 0 << QStringList{};
         QTest::newRow("empty to empty") << rows("") << rows("") << 0 << 0 << 0 << QStringList{};
         QTest::newRow("tickets change number type")
-            << QList<KeyedRow>{row(7, "a"), row(8.0, "b")} << QList<KeyedRow>{row(qlonglong(7), "a"), row(8, "b")} << 0
-            << 0 << 0 << QStringList{};
+            << QList<Row>{row(7, "a"), row(8.0, "b")} << QList<Row>{row(qlonglong(7), "a"), row(8, "b")} << 0 << 0 << 0
+            << QStringList{};
         // Compared with the double, both integers equal it; compared with each other, they differ.
         QTest::newRow("two new keys equal to one old key")
-            << QList<KeyedRow>{row(9007199254740992.0, "a")}
-            << QList<KeyedRow>{row(qlonglong(9007199254740993), "a"), row(qlonglong(9007199254740992), "a")} << 1 << 0
-            << 0 << QStringList{};
+            << QList<Row>{row(9007199254740992.0, "a")}
+            << QList<Row>{row(qlonglong(9007199254740993), "a"), row(qlonglong(9007199254740992), "a")} << 1 << 0 << 0
+            << QStringList{};
     }
-    void setRowsMakesTheFewestChanges()
+    void setRecordsMakesTheFewestChanges()
     {
-        QFETCH(QList<KeyedRow>, before);
-        QFETCH(QList<KeyedRow>, after);
+        QFETCH(QList<Row>, before);
+        QFETCH(QList<Row>, after);
         QFETCH(int, inserted);
         QFETCH(int, removed);
         QFETCH(int, moved);
@@ -154,7 +267,7 @@ private Q_SLOTS:
 
         CheckedModel checked;
         KeyedListModel &model = checked.model;
-        model.setRows(before);
+        model.setRecords(before);
         QList<QPersistentModelIndex> delegates;
         for (int r = 0; r < model.rowCount(); ++r)
             delegates.append(QPersistentModelIndex(model.index(r)));
@@ -166,7 +279,7 @@ private Q_SLOTS:
         QSignalSpy resetSpy(&model, &QAbstractItemModel::modelReset);
         QSignalSpy countSpy(&model, &KeyedListModel::countChanged);
 
-        const bool reported = model.setRows(after);
+        const bool reported = model.setRecords(after);
 
         verifyShows(model, after);
         QCOMPARE(spannedRows(insertedSpy, 1, 2), inserted);
@@ -193,7 +306,7 @@ private Q_SLOTS:
             if (delegates[r].isValid())
                 QCOMPARE(model.rows().at(delegates[r].row()).key, before[r].key);
         }
-        for (const KeyedRow &old : before) {
+        for (const Row &old : before) {
             const qsizetype survivors = std::count_if(delegates.begin(), delegates.end(), [&](const auto &d) {
                 return d.isValid() && model.rows().at(d.row()).key == old.key;
             });
@@ -205,7 +318,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("maxRows");
         QTest::addColumn<int>("prepends");
-        QTest::addColumn<QList<KeyedRow>>("expected");
+        QTest::addColumn<QList<Row>>("expected");
         QTest::addColumn<int>("removed");
         QTest::addColumn<int>("countChanges");
 
@@ -218,7 +331,7 @@ private Q_SLOTS:
     {
         QFETCH(int, maxRows);
         QFETCH(int, prepends);
-        QFETCH(QList<KeyedRow>, expected);
+        QFETCH(QList<Row>, expected);
         QFETCH(int, removed);
         QFETCH(int, countChanges);
 
@@ -243,7 +356,7 @@ private Q_SLOTS:
     {
         CheckedModel checked;
         KeyedListModel &model = checked.model;
-        model.setRows(rows("1=a 2=b 3=c"));
+        model.setRecords(rows("1=a 2=b 3=c"));
         QSignalSpy removedSpy(&model, &QAbstractItemModel::rowsRemoved);
         QSignalSpy resetSpy(&model, &QAbstractItemModel::modelReset);
         QSignalSpy countSpy(&model, &KeyedListModel::countChanged);

@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: MIT
+#include "models/keyed_list_model.h"
 #include "records/account_info.h"
+#include "records/activity_line.h"
 #include "records/analysis.h"
 #include "records/candle.h"
 #include "records/position.h"
+#include "records/shortcut_sheet_row.h"
 #include "records/type_error.h"
 #include "support/test_main.h"
 
+#include <QMetaProperty>
+
 #include <functional>
+#include <utility>
 
 using namespace brevenor;
 using Json = nlohmann::ordered_json;
@@ -24,6 +30,8 @@ const Json position = Json::parse(R"({"ticket": 123, "symbol": "XAUUSD", "type":
     "open_time": 1765843200, "magic": 0, "comment": "manual"})");
 const Json pending = Json::parse(R"({"ticket": 7, "symbol": "XAUUSD", "type": "buy_stop", "volume": 0.01,
     "price_open": 2350.5, "sl": 2340.0, "tp": 2376.75, "time_setup": 1765843200, "magic": 777})");
+const Json trade = Json::parse(R"({"ticket": 41, "symbol": "XAUUSD", "type": "buy", "volume": 0.01,
+    "price": 2345.6, "profit": -3.25, "time": 1765843200.9})");
 
 Json with(Json object, const char *member, Json value)
 {
@@ -37,10 +45,46 @@ Json without(Json object, const char *member)
     return object;
 }
 
+// What a view reads off a record: the name and value of each property in order and, for a list
+// row, the key that keeps its delegate.
+struct Shown
+{
+    QList<std::pair<QByteArray, QVariant>> values;
+    QVariant key;
+};
+
+// As a list's delegate sees a record: through the roles of a model holding it.
+template<typename Record>
+Shown asListRow(const Record &record)
+{
+    KeyedListModel model{Record::staticMetaObject};
+    model.setRecords(QList{record});
+    const QHash<int, QByteArray> names = model.roleNames();
+    Shown shown{{}, model.rows().at(0).key};
+    for (int role = Qt::UserRole + 1; names.contains(role); ++role)
+        shown.values.append({names.value(role), model.data(model.index(0), role)});
+    return shown;
+}
+
+// As QML sees a value type: through the properties of its meta-object.
+template<typename Record>
+Shown asValue(const Record &record)
+{
+    Shown shown;
+    const QMetaObject &meta = Record::staticMetaObject;
+    for (int i = 0; i < meta.propertyCount(); ++i)
+        shown.values.append({meta.property(i).name(), meta.property(i).readOnGadget(&record)});
+    return shown;
+}
+
 } // namespace
 
 using Reader = std::function<void(const Json &)>;
+using Show = std::function<Shown()>;
+using Values = QList<std::pair<QByteArray, QVariant>>;
 Q_DECLARE_METATYPE(Reader)
+Q_DECLARE_METATYPE(Show)
+Q_DECLARE_METATYPE(Values)
 Q_DECLARE_METATYPE(Json)
 
 class RecordsTest : public QObject
@@ -70,7 +114,6 @@ private Q_SLOTS:
 
         const PendingOrder o = PendingOrder::fromJson(pending);
         QCOMPARE(o.type, QStringLiteral("buy_stop"));
-        QCOMPARE(o.comment, QString());
         QCOMPARE(o.tp, 2376.75);
     }
 
@@ -162,6 +205,8 @@ private Q_SLOTS:
                                                 << R"("magic": expected a number, got nothing (the member is missing))";
         QTest::newRow("position comment as number")
             << readPosition << with(position, "comment", 5) << R"("comment": expected a string, got a number)";
+        QTest::newRow("pending comment as number")
+            << readPending << with(pending, "comment", 5) << R"("comment": expected a string, got a number)";
         QTest::newRow("pending without time_setup")
             << readPending << without(pending, "time_setup")
             << R"("time_setup": expected a number, got nothing (the member is missing))";
@@ -185,12 +230,102 @@ private Q_SLOTS:
 
     void historyTradeReadsTimeAsWholeSeconds()
     {
-        const Json trade = Json::parse(R"({"ticket": 1, "symbol": "XAUUSD", "type": "buy", "volume": 0.01,
-            "price": 2345.6, "profit": -3.25, "time": 1765843200.9})");
         const HistoryTrade h = HistoryTrade::fromJson(trade);
         QCOMPARE(h.time, 1765843200);
         QCOMPARE(h.type, SignalAction::buy);
         QCOMPARE(h.profit, -3.25);
+    }
+
+    // Each field a view shows reaches it under its name, with its type: qint64 tickets and times,
+    // action and side texts worked out from the enum, an indicator's text and whether it was null.
+    void viewsReadEachFieldByName_data()
+    {
+        QTest::addColumn<Show>("show");
+        QTest::addColumn<Values>("expected");
+        QTest::addColumn<QVariant>("key");
+        const auto ticket = [](qint64 value) { return QVariant::fromValue(value); };
+        const AnalysisResult read = AnalysisResult::fromJson(analysis);
+
+        QTest::newRow("position") << Show([] { return asListRow(Position::fromJson(position)); })
+                                  << Values{{"ticket", ticket(123)},
+                                            {"symbol", QStringLiteral("XAUUSD")},
+                                            {"type", QStringLiteral("SELL")},
+                                            {"volume", 0.01},
+                                            {"priceOpen", 2345.6},
+                                            {"priceCurrent", 2340.0},
+                                            {"profit", 5.6}}
+                                  << ticket(123);
+        QTest::newRow("pending order") << Show([] { return asListRow(PendingOrder::fromJson(pending)); })
+                                       << Values{{"ticket", ticket(7)},
+                                                 {"symbol", QStringLiteral("XAUUSD")},
+                                                 {"type", QStringLiteral("buy_stop")},
+                                                 {"priceOpen", 2350.5},
+                                                 {"sl", 2340.0},
+                                                 {"tp", 2376.75}}
+                                       << ticket(7);
+        QTest::newRow("history trade") << Show([] { return asListRow(HistoryTrade::fromJson(trade)); })
+                                       << Values{{"symbol", QStringLiteral("XAUUSD")},
+                                                 {"type", QStringLiteral("BUY")},
+                                                 {"volume", 0.01},
+                                                 {"price", 2345.6},
+                                                 {"profit", -3.25},
+                                                 {"time", ticket(1765843200)}}
+                                       << QVariant(41.0);
+        QTest::newRow("vote") << Show([read] {
+            return asListRow(read.votes.at(0));
+        }) << Values{{"action", QStringLiteral("SELL")}, {"detail", QStringLiteral("RSI 71.2 overbought")}}
+                              << QVariant(QStringLiteral("RSI"));
+        QTest::newRow("indicator") << Show([read] {
+            return asListRow(read.indicatorValues().at(2));
+        }) << Values{{"name", QStringLiteral("macd")}, {"text", QStringLiteral("{hist: -0.5}")}, {"isNull", false}}
+                                   << QVariant(QStringLiteral("macd"));
+        QTest::newRow("null indicator") << Show([] {
+            const Json nullAdx = with(analysis, "indicators", Json::parse(R"({"adx": null})"));
+            return asListRow(AnalysisResult::fromJson(nullAdx).indicatorValues().at(0));
+        }) << Values{{"name", QStringLiteral("adx")}, {"text", QStringLiteral("null")}, {"isNull", true}}
+                                        << QVariant(QStringLiteral("adx"));
+        QTest::newRow("activity line") << Show([] {
+            return asListRow(ActivityLine{3, QStringLiteral("09:05:03  Refresh")});
+        }) << Values{{"line", QStringLiteral("09:05:03  Refresh")}}
+                                       << QVariant::fromValue(quint64(3));
+        QTest::newRow("shortcut sheet row") << Show([] {
+            return asListRow(ShortcutSheetRow{"Ctrl+Shift+B", "Ctrl+Shift+B", "Buy"});
+        }) << Values{{"keys", QStringLiteral("Ctrl+Shift+B")}, {"action", QStringLiteral("Buy")}}
+                                            << QVariant(QStringLiteral("Ctrl+Shift+B"));
+        QTest::newRow("account") << Show([] { return asValue(AccountInfo::fromJson(account)); })
+                                 << Values{{"login", 5012345.0}, {"isDemo", true}, {"balance", 10000.0},
+                                           {"equity", 10012.5},  {"profit", 12.5}, {"currency", QStringLiteral("USD")}}
+                                 << QVariant();
+        QTest::newRow("account before any answer") << Show([] { return asValue(AccountInfo()); })
+                                                   << Values{{"login", 0.0},  {"isDemo", true}, {"balance", 0.0},
+                                                             {"equity", 0.0}, {"profit", 0.0},  {"currency", QString()}}
+                                                   << QVariant();
+        QTest::newRow("analysis") << Show([read] { return asValue(read); })
+                                  << Values{{"symbol", QStringLiteral("XAUUSD")},
+                                            {"action", QStringLiteral("BUY")},
+                                            {"confidence", 0.73},
+                                            {"price", 2345.6}}
+                                  << QVariant();
+        QTest::newRow("analysis before any answer")
+            << Show([] { return asValue(AnalysisResult()); })
+            << Values{{"symbol", QString()}, {"action", QStringLiteral("HOLD")}, {"confidence", 0.0}, {"price", 0.0}}
+            << QVariant();
+    }
+    void viewsReadEachFieldByName()
+    {
+        QFETCH(Show, show);
+        QFETCH(Values, expected);
+        QFETCH(QVariant, key);
+
+        const Shown shown = show();
+        QCOMPARE(shown.values.size(), expected.size());
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            QCOMPARE(shown.values[i].first, expected[i].first);
+            QCOMPARE(shown.values[i].second.metaType(), expected[i].second.metaType());
+            QCOMPARE(shown.values[i].second, expected[i].second);
+        }
+        QCOMPARE(shown.key.metaType(), key.metaType());
+        QCOMPARE(shown.key, key);
     }
 };
 
