@@ -123,10 +123,6 @@ ApplicationWindow {
                         value: 0.65
                         trackColor: Qt.alpha(ThemeProvider.palette.brand, 0.15)
                     }
-                    LinearProgress {
-                        Layout.fillWidth: true
-                        value: 0.4
-                    }
                 }
                 FormErrorBox {
                     Layout.fillWidth: true

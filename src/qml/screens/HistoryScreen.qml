@@ -12,104 +12,28 @@ Rectangle {
     id: screen
 
     readonly property ThemePalette theme: ThemeProvider.palette
-    property bool _firstFrameDrawn: false
-    property bool _loaded: false
+    property bool firstFrameDrawn: false
+    property bool loaded: false
     // The stored settings must be in too, or the load would go to the default address.
-    readonly property bool _loadDue: screen._firstFrameDrawn && TradingProvider.settingsReady
+    readonly property bool loadDue: screen.firstFrameDrawn && TradingProvider.settingsReady
 
     objectName: "historyScreen"
     color: screen.theme.background
 
-    on_LoadDueChanged: {
-        if (screen._loadDue && !screen._loaded) {
-            screen._loaded = true;
+    onLoadDueChanged: {
+        if (screen.loadDue && !screen.loaded) {
+            screen.loaded = true;
             TradingProvider.qmlRefreshHistory();
-        }
-    }
-
-    // One closed trade, a row of the holder's history model.
-    component HistoryTile: Card {
-        id: tile
-
-        required property string symbol
-        // "BUY", "SELL" or "HOLD".
-        required property string type
-        required property real volume
-        required property real price
-        required property real profit
-        // Seconds since 1970 UTC.
-        required property real time
-        readonly property bool isBuy: tile.type === "BUY"
-        readonly property color tone: tile.isBuy ? ThemeProvider.palette.green : ThemeProvider.palette.red
-        // A profit that is not a number counts as a loss.
-        readonly property bool inProfit: tile.profit >= 0
-
-        groupName: qsTr("Closed %1 trade, %2").arg(tile.isBuy ? qsTr("BUY") : qsTr("SELL")).arg(Format.localDateTime(tile.time))
-        padding: 12
-
-        RowLayout {
-            anchors.left: parent.left
-            anchors.right: parent.right
-            spacing: 12
-
-            Rectangle {
-                objectName: "typeCircle"
-                implicitWidth: 40
-                implicitHeight: 40
-                radius: 20
-                color: Qt.alpha(tile.tone, 0.15)
-                Accessible.role: Accessible.StaticText
-                Accessible.name: tile.isBuy ? qsTr("BUY") : qsTr("SELL")
-
-                Label {
-                    objectName: "typeLetter"
-                    anchors.centerIn: parent
-                    text: tile.isBuy ? "B" : "S"
-                    color: tile.tone
-                    font.bold: true
-                    Accessible.ignored: true
-                }
-            }
-
-            ColumnLayout {
-                Layout.fillWidth: true
-                spacing: 2
-
-                Label {
-                    objectName: "tradeTitle"
-                    Layout.fillWidth: true
-                    text: qsTr("%1 · %2 lots @ %3").arg(tile.symbol)
-                                                  .arg(Format.shortestReal(tile.volume))
-                                                  .arg(Format.fixed2(tile.price))
-                    color: ThemeProvider.palette.text
-                    wrapMode: Text.Wrap
-                }
-                Label {
-                    objectName: "tradeTime"
-                    Layout.fillWidth: true
-                    text: Format.localDateTime(tile.time)
-                    font.pixelSize: 12
-                    color: ThemeProvider.palette.mutedGrey
-                    elide: Text.ElideRight
-                }
-            }
-
-            Label {
-                objectName: "tradeProfit"
-                text: Format.signedProfit(tile.profit)
-                color: tile.inProfit ? ThemeProvider.palette.green : ThemeProvider.palette.red
-                font.bold: true
-            }
         }
     }
 
     // One frame is enough: the history's first load waits for the screen to have been drawn.
     Connections {
         target: screen.Window.window
-        enabled: !screen._firstFrameDrawn
+        enabled: !screen.firstFrameDrawn
 
         function onFrameSwapped(): void {
-            screen._firstFrameDrawn = true;
+            screen.firstFrameDrawn = true;
         }
     }
 

@@ -18,7 +18,7 @@ FocusScope {
     readonly property string sessionOnlyText: qsTr("Signed in for this session only: the system keyring is not available (%1). You will need to sign in again next time.")
                                               .arg(AuthProvider.sessionOnlyReason)
 
-    function _save(): void {
+    function save(): void {
         form.qmlSave().then(outcome => {
             // A sign-out meanwhile has discarded this screen.
             if (screen && outcome.ok)
@@ -26,7 +26,7 @@ FocusScope {
         });
     }
 
-    function _confirmLogout(): void {
+    function confirmLogout(): void {
         (logoutDialog.createObject(screen) as ModalDialog).ask((yes) => {
             if (yes && screen)
                 AuthProvider.qmlLogout();
@@ -208,7 +208,7 @@ FocusScope {
                         Layout.fillWidth: true
                         Layout.topMargin: 8
                         text: qsTr("Save")
-                        onClicked: screen._save()
+                        onClicked: screen.save()
                     }
                 }
 
@@ -246,21 +246,10 @@ FocusScope {
                     objectName: "logoutButton"
                     Layout.alignment: Qt.AlignLeft
                     text: qsTr("Log out")
-                    onClicked: screen._confirmLogout()
+                    onClicked: screen.confirmLogout()
                 }
             }
         }
-    }
-
-    // A section heading: bold golden brown in every theme.
-    component SectionLabel: TitleLabel {
-        Layout.fillWidth: true
-        Layout.topMargin: 16
-        Layout.bottomMargin: 12
-        font.pixelSize: 14
-        font.weight: Font.Bold
-        color: "#9b6819"
-        wrapMode: Text.Wrap
     }
 
     // One labelled single-line field. On the desktop a numeric one only hints at what belongs
@@ -274,22 +263,5 @@ FocusScope {
         Layout.topMargin: 8
         Layout.bottomMargin: 8
         inputMethodHints: field.numeric ? Qt.ImhFormattedNumbersOnly : Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
-    }
-
-    // Small grey explanatory text.
-    component Note: Label {
-        Layout.fillWidth: true
-        Layout.bottomMargin: 8
-        wrapMode: Text.Wrap
-        font.pixelSize: 12
-        color: ThemeProvider.palette.mutedGrey
-    }
-
-    component Divider: Rectangle {
-        Layout.fillWidth: true
-        Layout.topMargin: 16
-        Layout.bottomMargin: 16
-        implicitHeight: 1
-        color: ThemeProvider.palette.outline
     }
 }

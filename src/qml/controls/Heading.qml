@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Brevenor
+
+// A list's title in a column layout, and when the list last loaded once that is a while ago.
+RowLayout {
+    id: heading
+
+    required property string text
+    required property string updatedText
+
+    Layout.fillWidth: true
+    Layout.topMargin: 8
+    spacing: 8
+
+    TitleLabel {
+        Layout.fillWidth: true
+        text: heading.text
+        color: ThemeProvider.palette.text
+        font.pixelSize: 16
+        font.weight: Font.DemiBold
+        Accessible.name: heading.text
+    }
+
+    Label {
+        objectName: "updatedMark"
+        visible: heading.updatedText !== ""
+        text: heading.updatedText
+        color: ThemeProvider.palette.mutedGrey
+        font.pixelSize: 12
+    }
+}

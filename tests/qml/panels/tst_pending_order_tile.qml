@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: MIT
+import QtQuick
+import QtTest
+import Brevenor
+
+Item {
+    id: root
+
+    width: 600
+    height: 400
+
+    Component {
+        id: tileView
+
+        PendingOrderTile {
+            width: root.width
+        }
+    }
+
+    SignalSpy {
+        id: cancelClicks
+
+        signalName: "cancelClicked"
+    }
+
+    TestCase {
+        name: "PendingOrderTile"
+        when: windowShown
+
+        readonly property color green: "#22A66A"
+        readonly property color red: "#D9534F"
+
+        function tile(changes: var): var {
+            const made = createTemporaryObject(tileView, root, Object.assign({
+                ticket: 42, symbol: "XAUUSD", type: "BUY_STOP", priceOpen: 2350.5, sl: 2320, tp: 2410
+            }, changes));
+            verify(made);
+            cancelClicks.clear();
+            cancelClicks.target = made;
+            return made;
+        }
+
+        // The badge shows the type as sent and says it in words; only an upper-case BUY is a buy.
+        function test_type_data() {
+            return [
+                { tag: "buy stop", type: "BUY_STOP", spoken: "Buy stop", colour: green },
+                { tag: "buy limit", type: "BUY_LIMIT", spoken: "Buy limit", colour: green },
+                { tag: "sell limit", type: "SELL_LIMIT", spoken: "Sell limit", colour: red },
+                { tag: "lower case is not a buy", type: "buy_limit", spoken: "Buy limit", colour: red },
+                { tag: "one word", type: "BUY", spoken: "Buy", colour: green }
+            ];
+        }
+
+        function test_type(data) {
+            const made = tile({ type: data.type });
+            const badge = findChild(made, "badge");
+            compare(badge.label, data.type);
+            compare(badge.Accessible.name, data.spoken);
+            compare(badge.tone, data.colour);
+            compare(made.groupName, data.spoken + " order #42");
+        }
+
+        function test_prices() {
+            const made = tile({ priceOpen: 2350.5, sl: 2320, tp: 2410.456 });
+            const expected = [["entryCell", "Entry", "2350.50"], ["stopLossCell", "Stop loss", "2320.00"],
+                              ["takeProfitCell", "Take profit", "2410.46"]];
+            for (const [name, label, value] of expected) {
+                const cell = findChild(made, name);
+                compare(findChild(cell, "value").text, value, name);
+                compare(cell.Accessible.name, label + " " + value, name);
+            }
+        }
+
+        // The tile only reports the click, with no dialog of its own: its owner asks first.
+        function test_cancel_reports_the_click() {
+            const made = tile({ ticket: 50012345678 });
+            compare(made.objectName, "pendingOrderTile_50012345678");
+            const button = findChild(made, "cancelButton_50012345678");
+            compare(button.text, "Cancel");
+            compare(button.Accessible.name, "Cancel order #50012345678");
+            mouseClick(button);
+            tryCompare(cancelClicks, "count", 1);
+            compare(findChild(made, "cancelOrderDialog"), null);
+        }
+    }
+}
