@@ -120,7 +120,7 @@ private:
         if (!QTest::qWaitFor(marked, 20000)) {
             fail(QStringLiteral("no figure was marked old"));
         } else {
-            for (const QString destination :
+            for (const QString &destination :
                  {QStringLiteral("home"), QStringLiteral("chart"), QStringLiteral("positions")}) {
                 m_session.navigateTo(destination);
                 scrollToTop(m_session.shell().window()->contentItem());
