@@ -2,6 +2,7 @@
 #include "state/keyboard_shortcuts.h"
 
 #include "records/shortcut_sheet_row.h"
+#include "state/destinations.h"
 
 #include <QKeySequence>
 
@@ -15,26 +16,20 @@ KeyboardShortcut::KeyboardShortcut(QString sequence, QString action)
 
 KeyboardShortcuts::KeyboardShortcuts(QObject *parent)
     : QObject(parent),
-      m_destinations{
-          {QStringLiteral("Ctrl+1"), tr("Go to Home")},      {QStringLiteral("Ctrl+2"), tr("Go to Chart")},
-          {QStringLiteral("Ctrl+3"), tr("Go to Positions")}, {QStringLiteral("Ctrl+4"), tr("Go to History")},
-          {QStringLiteral("Ctrl+5"), tr("Go to Settings")},
-      },
       m_buy(QStringLiteral("Ctrl+Shift+B"), tr("Buy (asks for confirmation)")),
       m_sell(QStringLiteral("Ctrl+Shift+S"), tr("Sell (asks for confirmation)")),
       m_refresh(QStringLiteral("F5"), tr("Refresh")),
       m_help(QStringLiteral("F1"), tr("This list")),
       m_sheet(KeyedListModel::of<ShortcutSheetRow>(*this))
 {
+    // The destinations first, in the order of the navigation bar.
+    QList<KeyboardShortcut> destinations;
+    for (const Destination &destination : Destinations::table())
+        destinations.append(destination.shortcut);
     QList<ShortcutSheetRow> rows;
-    for (const KeyboardShortcut &shortcut : m_destinations + QList{m_buy, m_sell, m_refresh, m_help})
+    for (const KeyboardShortcut &shortcut : destinations + QList{m_buy, m_sell, m_refresh, m_help})
         rows.append({shortcut.sequence(), shortcut.nativeText(), shortcut.action()});
     m_sheet->setRecords(rows);
-}
-
-KeyboardShortcut KeyboardShortcuts::destination(int index) const
-{
-    return m_destinations.value(index);
 }
 
 QString KeyboardShortcuts::named(const QString &label, const QString &keys)

@@ -36,7 +36,7 @@ private:
 
 // The one table of the main screens' keys. The Shortcut items take their sequences from it,
 // buttons name their key from it and the shortcut sheet lists it, so a key changed here changes
-// everywhere it is shown.
+// everywhere it is shown. The destinations' keys come from their own table (destinations.h).
 class KeyboardShortcuts : public QObject
 {
     Q_OBJECT
@@ -54,10 +54,6 @@ class KeyboardShortcuts : public QObject
 public:
     explicit KeyboardShortcuts(QObject *parent = nullptr);
 
-    // The key of destination `index` of the root navigation (0 Home … 4 Settings); an empty
-    // shortcut outside that range.
-    Q_INVOKABLE brevenor::KeyboardShortcut destination(int index) const;
-
     // What a tooltip shows for a control with a key: "Home (Ctrl+1)"; only `label` without one.
     Q_INVOKABLE static QString named(const QString &label, const QString &keys);
 
@@ -68,7 +64,6 @@ public:
     KeyedListModel *sheet() const { return m_sheet; }
 
 private:
-    QList<KeyboardShortcut> m_destinations;
     KeyboardShortcut m_buy;
     KeyboardShortcut m_sell;
     KeyboardShortcut m_refresh;

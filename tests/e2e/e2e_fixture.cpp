@@ -154,9 +154,9 @@ int SimSession::clearFaults()
     return call("DELETE", m_sim.backendUrl() + QStringLiteral("/__sim/faults")).status;
 }
 
-void SimSession::navigateTo(int index)
+void SimSession::navigateTo(const QString &name)
 {
-    m_shell->click(m_shell->shown(QStringLiteral("navigation_%1").arg(index)));
+    m_shell->click(m_shell->shown(QStringLiteral("navigation_") + name));
 }
 
 } // namespace brevenor::test

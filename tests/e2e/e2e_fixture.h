@@ -63,8 +63,8 @@ public:
     int addFault(const Json &rule);
     int clearFaults();
 
-    // Shows the destination at this index of the navigation bar (0 Home … 4 Settings).
-    void navigateTo(int index);
+    // Shows the destination of the navigation bar called `name` ("home" … "settings").
+    void navigateTo(const QString &name);
 
 private:
     QTemporaryDir m_data;

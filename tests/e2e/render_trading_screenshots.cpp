@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Renders the five screens of the root navigation in the light, dark and golden themes, at full
+// Renders every screen of the root navigation, named by its destination, in the light, dark and golden themes, at full
 // size and 360 px wide, and every confirmation dialog, against brevenor-sim, to PNG files for a
 // person to look at. The account holds a staged pending order, an open position and a closed
 // trade, so that no list is empty.
@@ -8,6 +8,7 @@
 
 #include "e2e_fixture.h"
 
+#include "state/destinations.h"
 #include "state/theme_provider.h"
 #include "state/trading_provider.h"
 #include "support/visual_tree.h"
@@ -44,7 +45,7 @@ public:
         if (!buy())
             return false;
         const QString ticket = lastTicket();
-        m_session.navigateTo(2);
+        m_session.navigateTo(QStringLiteral("positions"));
         m_session.clickShown(QStringLiteral("closeButton_") + ticket);
         if (!m_session.confirmDialog(QStringLiteral("closePositionDialog")))
             return fail(QStringLiteral("the close dialog did not answer"));
@@ -53,23 +54,23 @@ public:
             return fail(QStringLiteral("the closed position stayed"));
 
         // A staged breakout order: auto-trade on while the signal is forced, then off again.
-        m_session.navigateTo(0);
+        m_session.navigateTo(QStringLiteral("home"));
         call("POST", QStringLiteral("/__sim/market"), Json{{"signal", "BUY"}});
         m_session.clickShown(QStringLiteral("autoTradeSwitch"));
         if (!m_session.confirmDialog(QStringLiteral("autoTradeConfirmDialog")))
             return fail(QStringLiteral("the auto-trade dialog did not answer"));
-        m_session.navigateTo(2);
+        m_session.navigateTo(QStringLiteral("positions"));
         if (!QTest::qWaitFor([&] { return hasShownPrefix(QStringLiteral("pendingOrderTile_")); }, 20000))
             return fail(QStringLiteral("no pending order was staged; activity: ")
                         + activity().join(QStringLiteral(" | ")));
-        m_session.navigateTo(0);
+        m_session.navigateTo(QStringLiteral("home"));
         m_session.clickShown(QStringLiteral("autoTradeSwitch"));
 
         // And an open position.
         if (!buy())
             return false;
         m_openTicket = lastTicket();
-        m_session.navigateTo(3);
+        m_session.navigateTo(QStringLiteral("history"));
         m_session.clickShown(QStringLiteral("historyRefresh"));
         if (!m_session.waitShown(QStringLiteral("historyTile_0")))
             return fail(QStringLiteral("the history stayed empty"));
@@ -82,13 +83,12 @@ public:
         QTest::qWait(4500);
         // Shown at once; the store is written behind it.
         qobject_cast<brevenor::ThemeProvider *>(m_session.shell().themeProvider())->setMode(themeMode);
-        const QStringList screens{QStringLiteral("dashboard"), QStringLiteral("chart"), QStringLiteral("positions"),
-                                  QStringLiteral("history"), QStringLiteral("settings")};
-        for (int index = 0; index < screens.size(); ++index) {
-            m_session.navigateTo(index);
+        const QList<brevenor::Destination> destinations = brevenor::Destinations::table();
+        for (const brevenor::Destination &destination : destinations) {
+            m_session.navigateTo(destination.name);
             scrollToTop(m_session.shell().window()->contentItem());
             settle();
-            save(screens[index], mode);
+            save(destination.name, mode);
         }
         // The end of the settings form, where the notifications switch is.
         if (QQuickItem *toggle = m_session.shell().shown(QStringLiteral("desktopNotificationsSwitch"))) {
@@ -100,11 +100,11 @@ public:
         }
         m_session.shell().window()->resize(360, 720);
         settle();
-        for (int index = 0; index < screens.size(); ++index) {
-            m_session.navigateTo(index);
+        for (const brevenor::Destination &destination : destinations) {
+            m_session.navigateTo(destination.name);
             scrollToTop(m_session.shell().window()->contentItem());
             settle();
-            save(screens[index] + QStringLiteral("-narrow"), mode);
+            save(destination.name + QStringLiteral("-narrow"), mode);
         }
         m_session.shell().window()->resize(1100, 760);
         settle();
@@ -121,35 +121,34 @@ private:
         if (!QTest::qWaitFor(marked, 20000)) {
             fail(QStringLiteral("no figure was marked old"));
         } else {
-            for (const auto &[index, view] :
-                 {std::pair{0, QStringLiteral("dashboard-stale")}, std::pair{1, QStringLiteral("chart-stale")},
-                  std::pair{2, QStringLiteral("positions-stale")}}) {
-                m_session.navigateTo(index);
+            for (const QString &destination :
+                 {QStringLiteral("home"), QStringLiteral("chart"), QStringLiteral("positions")}) {
+                m_session.navigateTo(destination);
                 scrollToTop(m_session.shell().window()->contentItem());
                 settle();
-                save(view, mode);
+                save(destination + QStringLiteral("-stale"), mode);
             }
         }
         call("DELETE", QStringLiteral("/__sim/faults"), Json::object());
-        m_session.navigateTo(0);
+        m_session.navigateTo(QStringLiteral("home"));
     }
 
     void dialogs(const QString &mode)
     {
-        m_session.navigateTo(0);
+        m_session.navigateTo(QStringLiteral("home"));
         dialog(QStringLiteral("sellButton"), QStringLiteral("tradeConfirmDialog"), QStringLiteral("dialog-trade-sell"),
                mode);
         dialog(QStringLiteral("buyButton"), QStringLiteral("tradeConfirmDialog"), QStringLiteral("dialog-trade-buy"),
                mode);
         dialog(QStringLiteral("autoTradeSwitch"), QStringLiteral("autoTradeConfirmDialog"),
                QStringLiteral("dialog-auto-trade"), mode);
-        m_session.navigateTo(2);
+        m_session.navigateTo(QStringLiteral("positions"));
         dialog(QStringLiteral("closeButton_") + m_openTicket, QStringLiteral("closePositionDialog"),
                QStringLiteral("dialog-close"), mode);
         if (QQuickItem *cancel = firstShownWithPrefix(QStringLiteral("cancelButton_")))
             dialog(cancel->objectName(), QStringLiteral("cancelOrderDialog"), QStringLiteral("dialog-cancel-order"),
                    mode);
-        m_session.navigateTo(4);
+        m_session.navigateTo(QStringLiteral("settings"));
         dialog(QStringLiteral("logoutButton"), QStringLiteral("logoutDialog"), QStringLiteral("dialog-logout"), mode);
     }
 
@@ -174,7 +173,7 @@ private:
     bool buy()
     {
         const qsizetype before = m_session.notices().size();
-        m_session.navigateTo(0);
+        m_session.navigateTo(QStringLiteral("home"));
         m_session.clickShown(QStringLiteral("buyButton"));
         if (!m_session.confirmDialog(QStringLiteral("tradeConfirmDialog")))
             return fail(QStringLiteral("the trade dialog did not answer"));

@@ -34,9 +34,9 @@ private Q_SLOTS:
                                   QStringLiteral("DEMO MODE — no real money at risk"), 15000);
 
         // The history is asked for once when its screen first shows, before any trade exists.
-        session.navigateTo(3);
+        session.navigateTo(QStringLiteral("history"));
         QVERIFY(session.waitShown(QStringLiteral("historyEmpty")));
-        session.navigateTo(0);
+        session.navigateTo(QStringLiteral("home"));
 
         QVERIFY(session.clickShown(QStringLiteral("buyButton")));
         QVERIFY(session.confirmDialog(QStringLiteral("tradeConfirmDialog")));
@@ -46,7 +46,7 @@ private Q_SLOTS:
         QVERIFY2(match.hasMatch(), qPrintable(session.notices().constLast()));
         const QString ticket = match.captured(1);
 
-        session.navigateTo(2);
+        session.navigateTo(QStringLiteral("positions"));
         QVERIFY(session.waitShown(QStringLiteral("positionTile_") + ticket));
         QVERIFY(session.clickShown(QStringLiteral("closeButton_") + ticket));
         QVERIFY(session.confirmDialog(QStringLiteral("closePositionDialog")));
@@ -56,7 +56,7 @@ private Q_SLOTS:
         QVERIFY(session.waitShown(QStringLiteral("positionsEmpty")));
 
         // The closed trade reaches the history only when the user asks for it.
-        session.navigateTo(3);
+        session.navigateTo(QStringLiteral("history"));
         QVERIFY(session.shell().shown(QStringLiteral("historyEmpty")));
         QVERIFY(session.clickShown(QStringLiteral("historyRefresh")));
         QVERIFY(session.waitShown(QStringLiteral("historyTile_0")));

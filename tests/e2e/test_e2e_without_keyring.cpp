@@ -55,7 +55,7 @@ private Q_SLOTS:
         QVERIFY2(auth->sessionOnlyReason().contains(QStringLiteral("org.freedesktop.secrets")),
                  qPrintable(auth->sessionOnlyReason()));
         QVERIFY2(session.notices().contains(sessionOnlyText(*auth)), qPrintable(session.notices().join(u'\n')));
-        session.navigateTo(4);
+        session.navigateTo(QStringLiteral("settings"));
         QCOMPARE(textOf(session.waitShown(QStringLiteral("sessionOnlyNote"))), sessionOnlyText(*auth));
 
         // Nothing was stored, and nothing fails on the way out.
@@ -70,7 +70,7 @@ private Q_SLOTS:
         QVERIFY(session.clickShown(QStringLiteral("signInButton")));
         QVERIFY(session.confirmDialog(QStringLiteral("disclaimerDialog")));
         QVERIFY(session.waitShown(QStringLiteral("dashboardScreen")));
-        session.navigateTo(4);
+        session.navigateTo(QStringLiteral("settings"));
         QCOMPARE(textOf(session.waitShown(QStringLiteral("sessionOnlyNote"))), sessionOnlyText(*auth));
         QCOMPARE(session.notices().count(sessionOnlyText(*auth)), 2);
     }

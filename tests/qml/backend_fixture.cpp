@@ -2,6 +2,7 @@
 #include "backend_fixture.h"
 
 #include "services/preference_store.h"
+#include "state/destinations.h"
 #include "state/trading_provider.h"
 #include "support/test_main.h"
 #include "support/visual_tree.h"
@@ -23,7 +24,7 @@ void resetForTrading(FakeHttpServer &accounts, const FakeHttpServer &backend)
     store->sync();
 }
 
-bool enterDestination(const Shell &shell, int index)
+bool enterDestination(const Shell &shell, const QString &name)
 {
     const auto stalled = [](const char *step) {
         QTest::qFail(step, __FILE__, __LINE__);
@@ -39,12 +40,24 @@ bool enterDestination(const Shell &shell, int index)
     shell.click(shell.shown(QStringLiteral("dialogConfirm")));
     if (!QTest::qWaitFor([&] { return shell.shown(QStringLiteral("rootScreen")) != nullptr; }))
         return stalled("the root navigation did not show");
-    shell.click(shell.shown(QStringLiteral("navigation_%1").arg(index)));
-    static const char *const screens[] = {"dashboardScreen", "chartScreen", "positionsScreen", "historyScreen",
-                                          "settingsScreen"};
-    if (!QTest::qWaitFor([&] { return shell.shown(QLatin1String(screens[index])) != nullptr; }))
+    QQuickItem *const tab = shell.shown(QStringLiteral("navigation_") + name);
+    if (!tab)
+        return stalled("no such destination");
+    shell.click(tab);
+    if (!QTest::qWaitFor([&] { return shownDestination(shell) == name; }))
         return stalled("the destination did not show");
     return true;
+}
+
+QString shownDestination(const Shell &shell)
+{
+    // The stack holds one screen for each row of the table, in its order.
+    const QQuickItem *const stack = shell.shown(QStringLiteral("destinations"));
+    const int position = stack ? stack->property("currentIndex").toInt() : -1;
+    const QList<Destination> table = Destinations::table();
+    if (position < 0 || position >= table.size() || !stack->childItems().value(position)->isVisible())
+        return {};
+    return table.at(position).name;
 }
 
 TradingProvider *tradingProvider(Shell &shell)

@@ -29,9 +29,12 @@ inline constexpr QRgb red = 0xFFD9534F;
 // enough that only the first refresh and the ones a test asks for reach the backend.
 void resetForTrading(FakeHttpServer &accounts, const FakeHttpServer &backend);
 
-// Signs `userEmail` in, accepts the disclaimer and shows destination `index` of the root
-// navigation (1 chart, 2 positions, 3 history). False, with the test failed, when a step stalls.
-[[nodiscard]] bool enterDestination(const Shell &shell, int index);
+// Signs `userEmail` in, accepts the disclaimer and shows the destination of the root navigation
+// called `name` ("home", "chart", "positions", "history", "settings"). False, with the test
+// failed, when a step stalls.
+[[nodiscard]] bool enterDestination(const Shell &shell, const QString &name);
+// The name of the destination whose screen shows now; empty while none does.
+QString shownDestination(const Shell &shell);
 
 TradingProvider *tradingProvider(Shell &shell);
 // Runs one refresh of the trading holder to its end, as the poll timer would.

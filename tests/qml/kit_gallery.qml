@@ -172,13 +172,7 @@ ApplicationWindow {
         NavigationBar {
             Layout.fillWidth: true
             currentIndex: 0
-            destinations: [
-                { label: "Home", icon: "dashboard", selectedIcon: "dashboard" },
-                { label: "Chart", icon: "show_chart", selectedIcon: "show_chart" },
-                { label: "Positions", icon: "pending_actions", selectedIcon: "pending_actions" },
-                { label: "History", icon: "history", selectedIcon: "history" },
-                { label: "Settings", icon: "settings", selectedIcon: "settings" }
-            ]
+            destinations: Destinations
         }
     }
 

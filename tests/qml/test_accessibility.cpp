@@ -198,28 +198,28 @@ private Q_SLOTS:
     // titles are headings, their cards named groups, each figure one element with its caption.
     void tradingScreens_data()
     {
-        QTest::addColumn<int>("destination");
+        QTest::addColumn<QString>("destination");
         QTest::addColumn<QStringList>("expected");
         // Names read as speech: no type codes or abbreviations, and each button says what it acts on.
-        QTest::newRow("chart") << 1
+        QTest::newRow("chart") << "chart"
                                << QStringList{"Heading XAUUSD Chart", "Grouping Price chart", "Chart Candlestick chart",
                                               "StaticText sma_20 2603.06"};
-        QTest::newRow("positions") << 2 << QStringList{"Heading Orders & positions",
-                                                       "Grouping Buy stop order #12",
-                                                       "StaticText Buy stop",
-                                                       "StaticText Entry 2350.50",
-                                                       "Button Cancel order #12",
-                                                       "Grouping BUY position #11",
-                                                       "StaticText Profit and loss 5.50",
-                                                       "Button Close position #11"};
-        QTest::newRow("history") << 3
+        QTest::newRow("positions") << "positions" << QStringList{"Heading Orders & positions",
+                                                                 "Grouping Buy stop order #12",
+                                                                 "StaticText Buy stop",
+                                                                 "StaticText Entry 2350.50",
+                                                                 "Button Cancel order #12",
+                                                                 "Grouping BUY position #11",
+                                                                 "StaticText Profit and loss 5.50",
+                                                                 "Button Close position #11"};
+        QTest::newRow("history") << "history"
                                  << QStringList{"Heading Trade History", "Button Refresh",
                                                 "Grouping Closed SELL trade, \\d.*\\d", "StaticText SELL"};
     }
 
     void tradingScreens()
     {
-        QFETCH(int, destination);
+        QFETCH(QString, destination);
         QFETCH(QStringList, expected);
         using namespace brevenor::test;
         m_backend->server.route("GET", QStringLiteral("/candles/XAUUSD"), FakeReply::json(200, body::candles));
@@ -419,7 +419,7 @@ private Q_SLOTS:
     void dashboard()
     {
         Shell shell;
-        QVERIFY(brevenor::test::enterDestination(shell, 0));
+        QVERIFY(brevenor::test::enterDestination(shell, QStringLiteral("home")));
         QTRY_VERIFY(find(shell, QAccessible::StaticText, QStringLiteral("Signal BUY")));
         checkElementsAreNamed(shell);
 
@@ -481,7 +481,7 @@ private Q_SLOTS:
     void settingsScreen()
     {
         Shell shell;
-        QVERIFY(brevenor::test::enterDestination(shell, 4));
+        QVERIFY(brevenor::test::enterDestination(shell, QStringLiteral("settings")));
         checkElementsAreNamed(shell);
         QVERIFY(find(shell, QAccessible::Heading, QStringLiteral("Settings")));
         QVERIFY(find(shell, QAccessible::PageTabList, QStringLiteral("Theme")));
@@ -522,7 +522,7 @@ private Q_SLOTS:
             "PageTab History",
             "PageTab Settings",
         };
-        QQuickItem *firstTab = shell.shown(QStringLiteral("navigation_4"));
+        QQuickItem *firstTab = shell.shown(QStringLiteral("navigation_settings"));
         QVERIFY(firstTab);
         firstTab->forceActiveFocus(Qt::TabFocusReason);
         QCOMPARE(tabStops(shell, int(stops.size())), stops);
@@ -533,25 +533,29 @@ private Q_SLOTS:
     // by its title and described by its text, which comes before its buttons.
     void dialogsHideTheScreenBehind_data()
     {
-        QTest::addColumn<int>("destination");
+        // None for the disclaimer, which shows before any destination.
+        QTest::addColumn<QString>("destination");
         QTest::addColumn<QString>("opener");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("textStart");
         // Where the keyboard is once the dialog has been answered from the keyboard: after the
         // disclaimer on the first control of the main screen, else back where it was.
         QTest::addColumn<QString>("focusAfter");
-        QTest::newRow("disclaimer") << -1 << QString() << "Before you start"
+        QTest::newRow("disclaimer") << QString() << QString() << "Before you start"
                                     << "This app analyzes XAUUSD"
                                     << "Button Refresh";
-        QTest::newRow("manual order") << 0 << "buyButton"
+        QTest::newRow("manual order") << "home"
+                                      << "buyButton"
                                       << "Confirm BUY"
                                       << "Place a BUY market order on XAUUSD"
                                       << "Button BUY";
-        QTest::newRow("auto-trade") << 0 << "autoTradeSwitch"
+        QTest::newRow("auto-trade") << "home"
+                                    << "autoTradeSwitch"
                                     << "Enable auto-trade?"
                                     << "While enabled, this app will ask the backend"
                                     << "CheckBox Elite auto-trade";
-        QTest::newRow("log out") << 4 << "logoutButton"
+        QTest::newRow("log out") << "settings"
+                                 << "logoutButton"
                                  << "Log out?"
                                  << "You can log back in any time"
                                  << "Button Log out";
@@ -559,13 +563,13 @@ private Q_SLOTS:
 
     void dialogsHideTheScreenBehind()
     {
-        QFETCH(int, destination);
+        QFETCH(QString, destination);
         QFETCH(QString, opener);
         QFETCH(QString, title);
         QFETCH(QString, textStart);
         QFETCH(QString, focusAfter);
         Shell shell;
-        if (destination < 0) {
+        if (destination.isEmpty()) {
             QTRY_VERIFY(shell.shown(QStringLiteral("emailField")));
             shell.typeInto(shell.shown(QStringLiteral("emailField")), QString::fromLatin1(brevenor::test::userEmail));
             shell.typeInto(shell.shown(QStringLiteral("passwordField")), QStringLiteral("correct horse"));
@@ -584,7 +588,7 @@ private Q_SLOTS:
         QTRY_VERIFY(shell.window()->activeFocusItem()
                     && shell.window()->activeFocusItem()->objectName().startsWith(QStringLiteral("dialog")));
         // A notice that only needs acknowledging opens on its button, so that it is read once.
-        if (destination < 0)
+        if (destination.isEmpty())
             QCOMPARE(focused(shell), QStringLiteral("Button I understand"));
         // Only the control that takes the keys says it is focused, not the panes around it.
         QStringList focusedElements;
@@ -614,7 +618,7 @@ private Q_SLOTS:
             QVERIFY2(order.at(i).startsWith(QStringLiteral("Button ")), qPrintable(order.join('\n')));
         checkElementsAreNamed(shell);
 
-        shell.press(destination < 0 ? Qt::Key_Return : Qt::Key_Escape);
+        shell.press(destination.isEmpty() ? Qt::Key_Return : Qt::Key_Escape);
         QTRY_VERIFY(!find(shell, QAccessible::Dialog, title));
         QTRY_COMPARE(focused(shell), focusAfter);
     }
@@ -681,7 +685,7 @@ private Q_SLOTS:
              {"tradeNewsAnnouncement: .*12.*"}},
             {"the settings are saved",
              [](Shell &shell) {
-                 shell.click(shell.shown(QStringLiteral("navigation_4")));
+                 shell.click(shell.shown(QStringLiteral("navigation_settings")));
                  QTRY_VERIFY(shell.shown(QStringLiteral("saveButton")));
                  // From the keyboard: the button may be below the fold.
                  shell.shown(QStringLiteral("saveButton"))->forceActiveFocus(Qt::TabFocusReason);
@@ -691,7 +695,7 @@ private Q_SLOTS:
         };
 
         Shell shell;
-        QVERIFY(enterDestination(shell, 0));
+        QVERIFY(enterDestination(shell, QStringLiteral("home")));
         QTRY_VERIFY(find(shell, QAccessible::StaticText, QStringLiteral("Signal BUY")));
         AnnouncementRecorder recorder;
         for (const Step &step : steps) {

@@ -18,7 +18,7 @@ using brevenor::test::textOf;
 
 namespace {
 
-constexpr int chartDestination = 1;
+const QString chartDestination = QStringLiteral("chart");
 
 } // namespace
 

@@ -143,10 +143,10 @@ private Q_SLOTS:
         QVERIFY(turning->property("running").toBool());
 
         // Another destination hides the dashboard: its ring must stop while it waits.
-        shell.click(shell.shown(QStringLiteral("navigation_1")));
+        shell.click(shell.shown(QStringLiteral("navigation_chart")));
         QTRY_VERIFY(!shell.shown(QStringLiteral("dashboardScreen")));
         QVERIFY(!turning->property("running").toBool());
-        shell.click(shell.shown(QStringLiteral("navigation_0")));
+        shell.click(shell.shown(QStringLiteral("navigation_home")));
         QTRY_VERIFY(shell.shown(QStringLiteral("dashboardScreen")));
         QVERIFY(turning->property("running").toBool());
 
@@ -404,7 +404,7 @@ private Q_SLOTS:
             for (const QString &text : oldSession)
                 leaked << shownTexts(shell.window()->contentItem(), text);
         });
-        QVERIFY(brevenor::test::enterDestination(shell, 0));
+        QVERIFY(brevenor::test::enterDestination(shell, QStringLiteral("home")));
         QTRY_VERIFY(everShown(QStringLiteral("20000.00 USD")));
         disconnect(connection);
         QVERIFY(frames > 0);

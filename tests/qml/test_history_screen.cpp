@@ -22,7 +22,7 @@ using brevenor::test::body::list;
 
 namespace {
 
-constexpr int historyDestination = 3;
+const QString historyDestination = QStringLiteral("history");
 
 // Long enough for a request sent by mistake to have reached the fake backend.
 void dwell()
@@ -118,16 +118,16 @@ private Q_SLOTS:
     void historyLoadsOnceThenOnlyOnRequest()
     {
         Shell shell;
-        QVERIFY(brevenor::test::enterDestination(shell, 0));
+        QVERIFY(brevenor::test::enterDestination(shell, QStringLiteral("home")));
         QTRY_COMPARE(m_backend->count("GET", QStringLiteral("/history")), 1);
 
         brevenor::test::refresh(shell);
         brevenor::test::refresh(shell);
-        shell.click(shell.shown(QStringLiteral("navigation_3")));
+        shell.click(shell.shown(QStringLiteral("navigation_history")));
         QTRY_VERIFY(shell.shown(QStringLiteral("historyScreen")));
-        shell.click(shell.shown(QStringLiteral("navigation_0")));
+        shell.click(shell.shown(QStringLiteral("navigation_home")));
         QTRY_VERIFY(shell.shown(QStringLiteral("dashboardScreen")));
-        shell.click(shell.shown(QStringLiteral("navigation_3")));
+        shell.click(shell.shown(QStringLiteral("navigation_history")));
         QTRY_VERIFY(shell.shown(QStringLiteral("historyScreen")));
         dwell();
         QCOMPARE(m_backend->count("GET", QStringLiteral("/history")), 1);

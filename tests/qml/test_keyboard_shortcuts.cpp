@@ -2,6 +2,7 @@
 #include "backend_fixture.h"
 #include "items/accessible_quick_item.h"
 #include "shell_fixture.h"
+#include "state/destinations.h"
 #include "state/trading_provider.h"
 #include "support/test_main.h"
 #include "support/visual_tree.h"
@@ -27,8 +28,6 @@ void dwell()
 {
     QTest::qWait(300);
 }
-
-const char *const screens[] = {"dashboardScreen", "chartScreen", "positionsScreen", "historyScreen", "settingsScreen"};
 
 // A key with its modifiers, as a user presses it.
 struct Keys
@@ -79,6 +78,12 @@ int currentDestination(const Shell &shell)
     return shell.object(QStringLiteral("destinations"))->property("currentIndex").toInt();
 }
 
+// The position of a destination in the navigation bar.
+int positionOf(const QString &name)
+{
+    return brevenor::Destinations().indexOf(name);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Keys)
@@ -103,35 +108,48 @@ private Q_SLOTS:
         QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/Brevenor/")));
     }
 
-    // Each key shows its destination from another one, and the destination's button names it.
+    // Each key shows its destination, in its place of the bar, from another one, and the
+    // destination's button names it.
     void destinationKeys_data()
     {
-        QTest::addColumn<int>("destination");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("destination");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("screen");
         QTest::addColumn<Qt::Key>("key");
         QTest::addColumn<QString>("tooltip");
-        QTest::newRow("Ctrl+1") << 0 << Qt::Key_1 << "Home (Ctrl+1)";
-        QTest::newRow("Ctrl+2") << 1 << Qt::Key_2 << "Chart (Ctrl+2)";
-        QTest::newRow("Ctrl+3") << 2 << Qt::Key_3 << "Positions (Ctrl+3)";
-        QTest::newRow("Ctrl+4") << 3 << Qt::Key_4 << "History (Ctrl+4)";
-        QTest::newRow("Ctrl+5") << 4 << Qt::Key_5 << "Settings (Ctrl+5)";
+        QTest::newRow("Ctrl+1") << "positions"
+                                << "home" << 0 << "dashboardScreen" << Qt::Key_1 << "Home (Ctrl+1)";
+        QTest::newRow("Ctrl+2") << "history"
+                                << "chart" << 1 << "chartScreen" << Qt::Key_2 << "Chart (Ctrl+2)";
+        QTest::newRow("Ctrl+3") << "settings"
+                                << "positions" << 2 << "positionsScreen" << Qt::Key_3 << "Positions (Ctrl+3)";
+        QTest::newRow("Ctrl+4") << "home"
+                                << "history" << 3 << "historyScreen" << Qt::Key_4 << "History (Ctrl+4)";
+        QTest::newRow("Ctrl+5") << "chart"
+                                << "settings" << 4 << "settingsScreen" << Qt::Key_5 << "Settings (Ctrl+5)";
     }
 
     void destinationKeys()
     {
-        QFETCH(int, destination);
+        QFETCH(QString, from);
+        QFETCH(QString, destination);
+        QFETCH(int, position);
+        QFETCH(QString, screen);
         QFETCH(Qt::Key, key);
         QFETCH(QString, tooltip);
         Shell shell;
-        QVERIFY(brevenor::test::enterDestination(shell, (destination + 2) % 5));
+        QVERIFY(brevenor::test::enterDestination(shell, from));
 
         shell.press(key, Qt::ControlModifier);
-        QTRY_VERIFY(shell.shown(QLatin1String(screens[destination])));
-        QCOMPARE(currentDestination(shell), destination);
-        QCOMPARE(shell.object(QStringLiteral("navigationBar"))->property("currentIndex").toInt(), destination);
+        QTRY_VERIFY(shell.shown(screen));
+        QCOMPARE(brevenor::test::shownDestination(shell), destination);
+        QCOMPARE(currentDestination(shell), position);
+        QCOMPARE(shell.object(QStringLiteral("navigationBar"))->property("currentIndex").toInt(), position);
 
-        const QObject *button = shell.shown(QStringLiteral("navigation_%1").arg(destination));
+        const QObject *button = shell.shown(QStringLiteral("navigation_") + destination);
         QCOMPARE(tooltipOf(button), tooltip);
-        QCOMPARE(descriptionOf(button), QStringLiteral("Ctrl+%1").arg(destination + 1));
+        QCOMPARE(descriptionOf(button), QStringLiteral("Ctrl+%1").arg(position + 1));
     }
 
     // From another destination a trade key goes Home and asks there. With the question open, no
@@ -150,7 +168,7 @@ private Q_SLOTS:
         QFETCH(QString, side);
         QFETCH(Keys, keys);
         Shell shell;
-        QVERIFY(brevenor::test::enterDestination(shell, 3));
+        QVERIFY(brevenor::test::enterDestination(shell, QStringLiteral("history")));
 
         press(shell, keys);
         QTRY_VERIFY(shell.isOpen(QStringLiteral("tradeConfirmDialog")));
@@ -165,7 +183,7 @@ private Q_SLOTS:
         QCOMPARE(shell.object(QStringLiteral("tradeConfirmDialog"))->property("title").toString(),
                  QStringLiteral("Confirm ") + side);
         QVERIFY(!shell.isOpen(QStringLiteral("shortcutSheet")));
-        QCOMPARE(currentDestination(shell), 0);
+        QCOMPARE(currentDestination(shell), positionOf(QStringLiteral("home")));
         QCOMPARE(m_backend->count("POST", QStringLiteral("/trade")), 0);
 
         shell.press(Qt::Key_Tab);
@@ -181,7 +199,7 @@ private Q_SLOTS:
     void tradeKeysFollowTheirButtons()
     {
         Shell shell;
-        QVERIFY(brevenor::test::enterDestination(shell, 2));
+        QVERIFY(brevenor::test::enterDestination(shell, QStringLiteral("positions")));
         QObject *buy = shell.object(QStringLiteral("buyButton"));
         QVERIFY(buy);
         buy->setProperty("busy", true);
@@ -206,7 +224,7 @@ private Q_SLOTS:
     void buttonsNameTheirKeys()
     {
         Shell shell;
-        QVERIFY(brevenor::test::enterDestination(shell, 0));
+        QVERIFY(brevenor::test::enterDestination(shell, QStringLiteral("home")));
         const struct
         {
             const char *button;
@@ -230,24 +248,30 @@ private Q_SLOTS:
     // be felt (auto-trade switched off, an order's question, another theme) and then moves away.
     void hiddenScreensTakeNoKeys_data()
     {
-        QTest::addColumn<int>("from");
+        QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("control");
-        QTest::addColumn<int>("to");
-        QTest::addColumn<bool>("byClick");
-        QTest::newRow("auto-trade switch, Ctrl+3") << 0 << "autoTradeSwitch" << 2 << false;
-        QTest::newRow("BUY, Ctrl+5") << 0 << "buyButton" << 4 << false;
-        QTest::newRow("theme tab, Ctrl+1") << 4 << "themePicker" << 0 << false;
-        QTest::newRow("auto-trade switch, Positions clicked") << 0 << "autoTradeSwitch" << 2 << true;
-        QTest::newRow("BUY, Settings clicked") << 0 << "buyButton" << 4 << true;
-        QTest::newRow("theme tab, Home clicked") << 4 << "themePicker" << 0 << true;
+        QTest::addColumn<QString>("to");
+        // The key that shows it, or none for a click on its page tab.
+        QTest::addColumn<Qt::Key>("key");
+        const QString home = QStringLiteral("home");
+        const QString positions = QStringLiteral("positions");
+        const QString settings = QStringLiteral("settings");
+        QTest::newRow("auto-trade switch, Ctrl+3") << home << "autoTradeSwitch" << positions << Qt::Key_3;
+        QTest::newRow("BUY, Ctrl+5") << home << "buyButton" << settings << Qt::Key_5;
+        QTest::newRow("theme tab, Ctrl+1") << settings << "themePicker" << home << Qt::Key_1;
+        QTest::newRow("auto-trade switch, Positions clicked")
+            << home << "autoTradeSwitch" << positions << Qt::Key_unknown;
+        QTest::newRow("BUY, Settings clicked") << home << "buyButton" << settings << Qt::Key_unknown;
+        QTest::newRow("theme tab, Home clicked") << settings << "themePicker" << home << Qt::Key_unknown;
     }
 
     void hiddenScreensTakeNoKeys()
     {
-        QFETCH(int, from);
+        QFETCH(QString, from);
         QFETCH(QString, control);
-        QFETCH(int, to);
-        QFETCH(bool, byClick);
+        QFETCH(QString, to);
+        QFETCH(Qt::Key, key);
+        const bool byClick = key == Qt::Key_unknown;
         Shell shell;
         QVERIFY(brevenor::test::enterDestination(shell, from));
         brevenor::test::refresh(shell);
@@ -265,18 +289,19 @@ private Q_SLOTS:
         QVERIFY(target->hasActiveFocus());
 
         if (byClick)
-            shell.click(shell.shown(QStringLiteral("navigation_%1").arg(to)));
+            shell.click(shell.shown(QStringLiteral("navigation_") + to));
         else
-            shell.press(Qt::Key(Qt::Key_1 + to), Qt::ControlModifier);
-        QTRY_VERIFY(shell.shown(QLatin1String(screens[to])));
+            shell.press(key, Qt::ControlModifier);
+        QTRY_COMPARE(brevenor::test::shownDestination(shell), to);
+        const QQuickItem *screen = shell.shown(QStringLiteral("destinations"))->childItems().value(positionOf(to));
 
         const QQuickItem *focused = shell.window()->activeFocusItem();
         QVERIFY(focused);
         QVERIFY2(focused->isVisible(), qPrintable(focused->objectName()));
         bool onShownScreen = false;
         for (const QQuickItem *item = focused; item; item = item->parentItem())
-            onShownScreen = onShownScreen || item->objectName() == QLatin1String(screens[to]);
-        const bool onPageTab = focused->objectName() == QStringLiteral("navigation_%1").arg(to);
+            onShownScreen = onShownScreen || item == screen;
+        const bool onPageTab = focused->objectName() == QStringLiteral("navigation_") + to;
         // A click stays on the page tab it pressed; a key goes into the screen, or to its page
         // tab where the screen has nothing to take the keyboard (Positions with nothing open).
         QVERIFY2(byClick ? onPageTab : onShownScreen || onPageTab, qPrintable(focused->objectName()));
@@ -288,9 +313,9 @@ private Q_SLOTS:
             if (shell.window()->findChild<QObject *>(QStringLiteral("tradeConfirmDialog")))
                 QFAIL("an order's question opened from a hidden screen");
             QVERIFY(provider->autoTradeEnabled());
-            if (to != 4)
+            if (to != QLatin1String("settings"))
                 QCOMPARE(theme->property("mode"), themeBefore);
-            QCOMPARE(currentDestination(shell), to);
+            QCOMPARE(currentDestination(shell), positionOf(to));
         }
     }
 
@@ -298,7 +323,7 @@ private Q_SLOTS:
     void helpListsEveryShortcut()
     {
         Shell shell;
-        QVERIFY(brevenor::test::enterDestination(shell, 1));
+        QVERIFY(brevenor::test::enterDestination(shell, QStringLiteral("chart")));
 
         press(shell, helpKey);
         QTRY_VERIFY(shell.isOpen(QStringLiteral("shortcutSheet")));

@@ -25,7 +25,7 @@ using brevenor::test::body::position;
 
 namespace {
 
-constexpr int positionsDestination = 2;
+const QString positionsDestination = QStringLiteral("positions");
 
 // Long enough for a request sent by mistake to have reached the fake backend.
 void dwell()

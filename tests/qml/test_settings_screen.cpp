@@ -356,7 +356,7 @@ private:
         QTRY_VERIFY(shell.isOpen(QStringLiteral("disclaimerDialog")));
         shell.click(qobject_cast<QQuickItem *>(shell.object(QStringLiteral("dialogConfirm"))));
         QTRY_VERIFY(shell.shown(QStringLiteral("rootScreen")));
-        shell.click(shell.shown(QStringLiteral("navigation_4")));
+        shell.click(shell.shown(QStringLiteral("navigation_settings")));
         QTRY_VERIFY(shell.shown(QStringLiteral("settingsScreen")));
         QTRY_VERIFY(shell.shown(QStringLiteral("saveButton"))->isEnabled());
     }

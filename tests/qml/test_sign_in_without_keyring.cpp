@@ -82,7 +82,7 @@ private Q_SLOTS:
         QCOMPARE(noticeText(shell), sessionOnly);
 
         // And for as long as it lasts, under the address on the Settings screen.
-        shell.click(shell.shown(QStringLiteral("navigation_4")));
+        shell.click(shell.shown(QStringLiteral("navigation_settings")));
         QTRY_VERIFY(shell.shown(QStringLiteral("settingsScreen")));
         const QQuickItem *signedInAs = shell.shown(QStringLiteral("signedInAs"));
         const QQuickItem *line = shell.shown(QStringLiteral("sessionOnlyNote"));

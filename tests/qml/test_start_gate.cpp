@@ -135,7 +135,7 @@ private Q_SLOTS:
 
         shell.press(Qt::Key_Return);
         QTRY_VERIFY(shell.shown(QStringLiteral("rootScreen")));
-        shell.click(shell.shown(QStringLiteral("navigation_4")));
+        shell.click(shell.shown(QStringLiteral("navigation_settings")));
         QTRY_VERIFY(shell.shown(QStringLiteral("settingsScreen")));
 
         // A notification that leaves the status as it is (the periodic user refresh) keeps the

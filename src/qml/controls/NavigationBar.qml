@@ -6,10 +6,10 @@ import QtQuick.Layouts
 import Brevenor
 
 // The bottom bar of the main screens. Every destination shows its icon and label; the selected
-// one shows its selected icon on a brand-tinted pill. `destinations` lists
-// {label, icon, selectedIcon, keys}, where `keys` is the destination's keyboard shortcut as the
-// platform writes it (its tooltip and screen readers name it); choosing one emits `activated`
-// with its position.
+// one sits on a brand-tinted pill. `destinations` is a model with the roles of the destination
+// table: "name", "label", "iconName" and "keys", the destination's keyboard shortcut as the platform
+// writes it (its tooltip and screen readers name it). Choosing one emits `activated` with its
+// position.
 Rectangle {
     id: bar
 
@@ -44,12 +44,14 @@ Rectangle {
             delegate: TabButton {
                 id: destination
 
-                required property var modelData
                 required property int index
+                required property string name
+                required property string label
+                required property string iconName
+                required property string keys
                 readonly property bool selected: destination.index === bar.currentIndex
-                readonly property string keys: destination.modelData.keys ?? ""
 
-                objectName: "navigation_" + destination.index
+                objectName: "navigation_" + destination.name
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Layout.preferredWidth: 1
@@ -57,7 +59,7 @@ Rectangle {
                 hoverEnabled: true
                 checkable: false
 
-                Accessible.name: destination.modelData.label
+                Accessible.name: destination.label
                 Accessible.selected: destination.selected
                 Accessible.description: destination.keys
                 Keys.onReturnPressed: destination.clicked()
@@ -67,7 +69,7 @@ Rectangle {
                 background: Item {}
 
                 AppToolTip {
-                    text: KeyboardShortcuts.named(destination.modelData.label, destination.keys)
+                    text: KeyboardShortcuts.named(destination.label, destination.keys)
                     visible: destination.hovered || destination.visualFocus
                 }
 
@@ -83,9 +85,11 @@ Rectangle {
                         color: destination.selected ? bar.theme.navIndicator
                                : destination.hovered ? Qt.alpha(bar.theme.onSurface, 0.08) : "transparent"
 
+                        // The font has no outlined glyphs, so a selected destination shows the
+                        // same glyph as an unselected one; the pill and the colours mark it.
                         Icon {
                             anchors.centerIn: parent
-                            name: destination.selected ? destination.modelData.selectedIcon : destination.modelData.icon
+                            name: destination.iconName
                             color: destination.selected ? bar.theme.onSecondaryContainer : bar.theme.onSurfaceVariant
                         }
 
@@ -98,7 +102,7 @@ Rectangle {
                     Label {
                         anchors.horizontalCenter: parent.horizontalCenter
                         width: Math.min(implicitWidth, parent.width - 4)
-                        text: destination.modelData.label
+                        text: destination.label
                         elide: Text.ElideRight
                         Accessible.ignored: true
                         font.pixelSize: bar.theme.navLabelSize

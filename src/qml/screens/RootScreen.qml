@@ -1,21 +1,23 @@
 // SPDX-License-Identifier: MIT
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QtQml.Models
 import Brevenor
 
-// The main screens behind a bottom navigation bar. All five are built at once and stay alive,
-// so a screen keeps its scroll position, typed text and loaded data while another one is shown;
-// the hidden ones are neither painted nor reachable.
+// The main screens behind a bottom navigation bar, one for each row of the destination table.
+// All are built at once and stay alive, so a screen keeps its scroll position, typed text and
+// loaded data while another one is shown; the hidden ones are neither painted nor reachable.
 // The keyboard shortcuts live here, so they exist only while the main screens are shown: not on
 // the login screen, not behind the disclaimer. They are window shortcuts, which an open modal
 // dialog keeps from firing: no key opens a second dialog over one or moves the screens under it.
 Rectangle {
     id: root
 
-    property int _index: 0
+    // The row of the destination table that is shown.
+    property int shownIndex: 0
+    // Home's screen, whose buttons the trade keys stand for.
+    property DashboardScreen home: null
 
     objectName: "rootScreen"
     color: ThemeProvider.palette.background
@@ -31,24 +33,24 @@ Rectangle {
 
     // A trade key on another destination goes Home first, so the question opens over the
     // screen whose button it stands for.
-    function _tradeFromKeyboard(side: string): void {
-        root.showFromKeyboard(0);
-        dashboard.trade(side);
+    function tradeFromKeyboard(side: string): void {
+        root.showFromKeyboard(Destinations.indexOf("home"));
+        root.home.trade(side);
     }
 
     // A destination key takes the keyboard along to the screen it shows, to its first control.
     function showFromKeyboard(index: int): void {
-        root._index = index;
+        root.shownIndex = index;
         root.focusShownScreen();
     }
 
     function focusShownScreen(): void {
-        const screen = stack.children[root._index] as Item;
+        const screen = stack.children[root.shownIndex];
         const first = screen.nextItemInFocusChain(true);
         if (first && root.within(first, screen))
             first.forceActiveFocus(Qt.ShortcutFocusReason);
         else
-            navigation.focusDestination(root._index);
+            navigation.focusDestination(root.shownIndex);
     }
 
     function within(item: Item, ancestor: Item): bool {
@@ -70,7 +72,7 @@ Rectangle {
     }
 
     onFocusItemChanged: root.keepFocusShown()
-    on_IndexChanged: root.keepFocusShown()
+    onShownIndexChanged: root.keepFocusShown()
 
     // Fills and closes that a refresh saw are told on every screen.
     Announcement {
@@ -104,15 +106,16 @@ Rectangle {
             objectName: "destinations"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            currentIndex: root._index
+            currentIndex: root.shownIndex
 
-            DashboardScreen {
-                id: dashboard
+            // One screen for each destination, in the order of the table, all made at once while
+            // the main screens are built. Made as the stack's own children, as if written here,
+            // so that each belongs to the stack and goes with it.
+            Component.onCompleted: {
+                for (const screen of Destinations.screens)
+                    Qt.createComponent(screen).createObject(stack);
+                root.home = stack.children[Destinations.indexOf("home")] as DashboardScreen;
             }
-            ChartScreen {}
-            PositionsScreen {}
-            HistoryScreen {}
-            SettingsScreen {}
         }
 
         NavigationBar {
@@ -120,32 +123,19 @@ Rectangle {
 
             objectName: "navigationBar"
             Layout.fillWidth: true
-            currentIndex: root._index
-            // The font has no outlined glyphs, so an unselected destination shows the same
-            // glyph as a selected one; the pill and the colours mark the selection.
-            destinations: [
-                { label: qsTr("Home"), icon: "dashboard", selectedIcon: "dashboard",
-                  keys: KeyboardShortcuts.destination(0).nativeText },
-                { label: qsTr("Chart"), icon: "show_chart", selectedIcon: "show_chart",
-                  keys: KeyboardShortcuts.destination(1).nativeText },
-                { label: qsTr("Positions"), icon: "pending_actions", selectedIcon: "pending_actions",
-                  keys: KeyboardShortcuts.destination(2).nativeText },
-                { label: qsTr("History"), icon: "history", selectedIcon: "history",
-                  keys: KeyboardShortcuts.destination(3).nativeText },
-                { label: qsTr("Settings"), icon: "settings", selectedIcon: "settings",
-                  keys: KeyboardShortcuts.destination(4).nativeText }
-            ]
-            onActivated: (index) => root._index = index
+            currentIndex: root.shownIndex
+            destinations: Destinations
+            onActivated: (index) => root.shownIndex = index
         }
     }
 
     Instantiator {
-        model: navigation.destinations.length
+        model: Destinations
 
         delegate: Shortcut {
             required property int index
+            required sequence
 
-            sequence: KeyboardShortcuts.destination(index).sequence
             onActivated: root.showFromKeyboard(index)
         }
     }
@@ -153,14 +143,14 @@ Rectangle {
     // Only while the button of that side would take a click.
     Shortcut {
         sequence: KeyboardShortcuts.buy.sequence
-        enabled: dashboard.buyEnabled
-        onActivated: root._tradeFromKeyboard("BUY")
+        enabled: root.home?.buyEnabled ?? false
+        onActivated: root.tradeFromKeyboard("BUY")
     }
 
     Shortcut {
         sequence: KeyboardShortcuts.sell.sequence
-        enabled: dashboard.sellEnabled
-        onActivated: root._tradeFromKeyboard("SELL")
+        enabled: root.home?.sellEnabled ?? false
+        onActivated: root.tradeFromKeyboard("SELL")
     }
 
     Shortcut {
@@ -170,53 +160,5 @@ Rectangle {
 
     ShortcutSheet {
         id: shortcutSheet
-    }
-
-    // Every key of the table with what it does, keys in one column and actions in the next.
-    component ShortcutSheet: ModalDialog {
-        id: sheet
-
-        objectName: "shortcutSheet"
-        title: qsTr("Keyboard shortcuts")
-        confirmText: qsTr("Close")
-
-        GridLayout {
-            Layout.fillWidth: true
-            // Filled column by column: the keys first, then the actions beside them.
-            flow: GridLayout.TopToBottom
-            rows: KeyboardShortcuts.sheet.count
-            columnSpacing: 24
-            rowSpacing: 10
-
-            Repeater {
-                model: KeyboardShortcuts.sheet
-
-                Label {
-                    required property string keys
-
-                    objectName: "shortcutKeys"
-                    // Level with the first line of an action that wraps.
-                    Layout.alignment: Qt.AlignLeft | Qt.AlignTop
-                    text: keys
-                    font.weight: Font.DemiBold
-                    color: sheet.theme.text
-                }
-            }
-
-            Repeater {
-                model: KeyboardShortcuts.sheet
-
-                Label {
-                    required property string action
-
-                    objectName: "shortcutAction"
-                    Layout.fillWidth: true
-                    Layout.alignment: Qt.AlignLeft | Qt.AlignTop
-                    text: action
-                    wrapMode: Text.Wrap
-                    color: sheet.theme.onSurfaceVariant
-                }
-            }
-        }
     }
 }
