@@ -23,24 +23,15 @@ struct Step
 };
 using Steps = QList<Step>;
 
-QList<Position> positionsOf(const QList<qint64> &tickets)
+// Items of a list that carry nothing but their tickets, which is all the tracker compares.
+template<typename Item>
+QList<Item> withTickets(const QList<qint64> &tickets)
 {
-    QList<Position> list;
+    QList<Item> list;
     for (const qint64 ticket : tickets) {
-        Position position;
-        position.ticket = ticket;
-        list.append(position);
-    }
-    return list;
-}
-
-QList<PendingOrder> pendingOf(const QList<qint64> &tickets)
-{
-    QList<PendingOrder> list;
-    for (const qint64 ticket : tickets) {
-        PendingOrder order;
-        order.ticket = ticket;
-        list.append(order);
+        Item item;
+        item.ticket = ticket;
+        list.append(item);
     }
     return list;
 }
@@ -96,8 +87,9 @@ private Q_SLOTS:
                 tracker.staged(QStringLiteral("Elite order staged"), words.at(1).toLongLong());
             else if (step.before == QLatin1String("start over"))
                 tracker.startOver();
-            const auto events = tracker.afterRefresh(step.status, positionsOf(step.positions), pendingOf(step.pending),
-                                                     QStringLiteral("backend down"));
+            const auto events =
+                tracker.afterRefresh(step.status, withTickets<Position>(step.positions),
+                                     withTickets<PendingOrder>(step.pending), QStringLiteral("backend down"));
             QList<TradingEventKind> kinds;
             for (const auto &event : events)
                 kinds.append(event.kind);

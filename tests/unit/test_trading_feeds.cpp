@@ -10,6 +10,7 @@ using brevenor::FeedAnswer;
 using brevenor::TradingFeeds;
 using brevenor::TradingProvider;
 using brevenor::test::FakeClock;
+using brevenor::test::labelsOf;
 using Status = brevenor::ConnectionStatus;
 namespace feeds = brevenor::feeds;
 using namespace std::chrono_literals;
@@ -34,14 +35,6 @@ TradingFeeds::Answers answersFailing(const QStringList &failing)
         },
         answers);
     return answers;
-}
-
-QStringList labelsOf(const brevenor::FeedErrors &errors)
-{
-    QStringList labels;
-    for (const auto &entry : errors)
-        labels.append(entry.first);
-    return labels;
 }
 
 } // namespace

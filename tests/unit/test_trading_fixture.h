@@ -38,6 +38,15 @@ private:
     QDateTime m_now;
 };
 
+// The labels of the failed loads, in the order they were reported.
+inline QStringList labelsOf(const FeedErrors &errors)
+{
+    QStringList labels;
+    for (const auto &entry : errors)
+        labels.append(entry.first);
+    return labels;
+}
+
 // A loopback address where connections are refused at once, for the whole test run.
 inline QString unreachableUrl()
 {

@@ -12,6 +12,7 @@ using brevenor::test::FakeBackend;
 using brevenor::test::FakeClock;
 using brevenor::test::FakeReply;
 using brevenor::test::FakeTimers;
+using brevenor::test::labelsOf;
 using brevenor::test::startedProvider;
 using brevenor::test::storeSettings;
 using brevenor::test::waitUntilIdle;
@@ -37,14 +38,6 @@ FakeReply failureFor(const QString &label)
     if (label == QLatin1String("candles"))
         return FakeReply::json(200, R"({"bars":[]})");
     return FakeReply::json(503, QByteArray(R"({"detail":")") + label.toUtf8() + R"( down"})");
-}
-
-QList<QString> labelsOf(const TradingProvider::ErrorList &errors)
-{
-    QList<QString> labels;
-    for (const auto &entry : errors)
-        labels.append(entry.first);
-    return labels;
 }
 
 } // namespace
