@@ -47,8 +47,8 @@ ChartData chartData(int count, int variant)
     QList<double> closes;
     for (const brevenor::Candle &candle : data.candles)
         closes.append(candle.close);
-    data.fast = presentPoints(brevenor::detail::_sma(closes, 20));
-    data.slow = presentPoints(brevenor::detail::_sma(closes, 50));
+    data.fast = presentPoints(brevenor::detail::movingAverage(closes, 20));
+    data.slow = presentPoints(brevenor::detail::movingAverage(closes, 50));
     const brevenor::chart::PriceScale scale = brevenor::chart::priceScale(data.candles, 1.0);
     data.low = scale.minPrice;
     data.high = scale.minPrice + scale.range;

@@ -152,14 +152,17 @@ ask() {
   reply=timeout
 }
 
-# Clicks `button` until `screen` is shown.
+# Clicks the `buttons` (one or more names; a name the build does not have clicks nothing) until
+# `screen` is shown.
 reach() {
-  local button=$1 screen=$2
+  local buttons=$1 screen=$2 button
   for _ in $(seq 120); do
     kill -0 "$client_pid" 2> /dev/null || fail "the client ended"
     ask shown "$screen"
     [[ $reply == shown ]] && return 0
-    ask click "$button"
+    for button in $buttons; do
+      ask click "$button"
+    done
     sleep 0.5
   done
   fail "$screen did not show"
@@ -202,7 +205,8 @@ measure() {
 
   # The stored token signs in; the risk disclaimer comes at every start.
   reach dialogConfirm dashboardScreen
-  [[ $index -eq 0 ]] || reach "navigation_$index" "$screen"
+  # Page tabs are named after their destination; builds before the destination table numbered them.
+  [[ $index -eq 0 ]] || reach "navigation_$label navigation_$index" "$screen"
   ask backend
   [[ $reply == software ]] || fail "the client draws with '$reply', not the software backend"
   gets0=$(account_gets)

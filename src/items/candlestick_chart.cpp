@@ -99,8 +99,8 @@ void CandlestickChart::setCandles(const CandleSeries &candles)
         return;
     m_candles = candles;
     const QList<double> values = closes();
-    m_smaFast = detail::_sma(values, m_fastPeriod);
-    m_smaSlow = detail::_sma(values, m_slowPeriod);
+    m_smaFast = detail::movingAverage(values, m_fastPeriod);
+    m_smaSlow = detail::movingAverage(values, m_slowPeriod);
     publishAccessibleText();
     requestPaint();
     Q_EMIT candlesChanged();
@@ -111,7 +111,7 @@ void CandlestickChart::setFastPeriod(int period)
     if (period == m_fastPeriod)
         return;
     m_fastPeriod = period;
-    m_smaFast = detail::_sma(closes(), m_fastPeriod);
+    m_smaFast = detail::movingAverage(closes(), m_fastPeriod);
     requestPaint();
     Q_EMIT fastPeriodChanged();
 }
@@ -121,7 +121,7 @@ void CandlestickChart::setSlowPeriod(int period)
     if (period == m_slowPeriod)
         return;
     m_slowPeriod = period;
-    m_smaSlow = detail::_sma(closes(), m_slowPeriod);
+    m_smaSlow = detail::movingAverage(closes(), m_slowPeriod);
     requestPaint();
     Q_EMIT slowPeriodChanged();
 }

@@ -3,7 +3,7 @@
 
 namespace brevenor::detail {
 
-QList<std::optional<double>> _sma(const QList<double> &values, int period)
+QList<std::optional<double>> movingAverage(const QList<double> &values, int period)
 {
     QList<std::optional<double>> result(values.size());
     if (period < 1)

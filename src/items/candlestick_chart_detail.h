@@ -12,6 +12,6 @@ namespace brevenor::detail {
 // Simple moving average in one pass with a running sum. Entry i is the mean of the `period`
 // values ending at i; the first period - 1 entries are absent, and all are when there are
 // fewer values than that (or the period is not positive).
-QList<std::optional<double>> _sma(const QList<double> &values, int period);
+QList<std::optional<double>> movingAverage(const QList<double> &values, int period);
 
 } // namespace brevenor::detail

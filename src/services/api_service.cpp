@@ -9,7 +9,7 @@ namespace {
 using Json = ApiService::Json;
 
 // The two request shapes of the backend: a GET with an optional query, and a POST of JSON.
-HttpCall _get(QString path, std::optional<HttpCall::Query> query = std::nullopt)
+HttpCall getCall(QString path, std::optional<HttpCall::Query> query = std::nullopt)
 {
     HttpCall call;
     call.path = std::move(path);
@@ -17,7 +17,7 @@ HttpCall _get(QString path, std::optional<HttpCall::Query> query = std::nullopt)
     return call;
 }
 
-HttpCall _post(QString path, const Json &body)
+HttpCall postCall(QString path, const Json &body)
 {
     HttpCall call;
     call.method = "POST";
@@ -47,17 +47,17 @@ ApiService::ApiService(QString baseUrl, std::chrono::milliseconds timeout)
 
 QCoro::Task<AccountInfo> ApiService::account() const
 {
-    return m_client.send<AccountInfo>(_get(QStringLiteral("/account")), &AccountInfo::fromJson);
+    return m_client.send<AccountInfo>(getCall(QStringLiteral("/account")), &AccountInfo::fromJson);
 }
 
 QCoro::Task<AnalysisResult> ApiService::analysis(QString symbol) const
 {
-    return m_client.send<AnalysisResult>(_get(QStringLiteral("/analysis/") + symbol), &AnalysisResult::fromJson);
+    return m_client.send<AnalysisResult>(getCall(QStringLiteral("/analysis/") + symbol), &AnalysisResult::fromJson);
 }
 
 QCoro::Task<QList<Candle>> ApiService::candles(QString symbol) const
 {
-    HttpCall call = _get(QStringLiteral("/candles/") + symbol);
+    HttpCall call = getCall(QStringLiteral("/candles/") + symbol);
     call.decoding = Decoding::OnWorkerThread;
     return m_client.send<QList<Candle>>(std::move(call), listOf<Candle>("candles"));
 }
@@ -65,21 +65,21 @@ QCoro::Task<QList<Candle>> ApiService::candles(QString symbol) const
 QCoro::Task<QList<Position>> ApiService::positions(QString symbol) const
 {
     return m_client.send<QList<Position>>(
-        _get(QStringLiteral("/positions"), HttpCall::Query{{QStringLiteral("symbol"), symbol}}),
+        getCall(QStringLiteral("/positions"), HttpCall::Query{{QStringLiteral("symbol"), symbol}}),
         listOf<Position>("positions"));
 }
 
 QCoro::Task<QList<PendingOrder>> ApiService::pendingOrders(QString symbol) const
 {
     return m_client.send<QList<PendingOrder>>(
-        _get(QStringLiteral("/pending-orders"), HttpCall::Query{{QStringLiteral("symbol"), symbol}}),
+        getCall(QStringLiteral("/pending-orders"), HttpCall::Query{{QStringLiteral("symbol"), symbol}}),
         listOf<PendingOrder>("pending orders"));
 }
 
 QCoro::Task<QList<HistoryTrade>> ApiService::history() const
 {
     return m_client.send<QList<HistoryTrade>>(
-        _get(QStringLiteral("/history"), HttpCall::Query{{QStringLiteral("hours"), QStringLiteral("168")}}),
+        getCall(QStringLiteral("/history"), HttpCall::Query{{QStringLiteral("hours"), QStringLiteral("168")}}),
         listOf<HistoryTrade>("history"));
 }
 
@@ -94,12 +94,12 @@ QCoro::Task<TradeResponse> ApiService::placeTrade(QString action, QString commen
     body["volume"] = volume;
     body["sl_pips"] = slPips;
     body["tp_pips"] = tpPips;
-    return m_client.send<TradeResponse>(_post(QStringLiteral("/trade"), body), &TradeResponse::fromJson);
+    return m_client.send<TradeResponse>(postCall(QStringLiteral("/trade"), body), &TradeResponse::fromJson);
 }
 
 QCoro::Task<bool> ApiService::closePosition(qint64 ticket) const
 {
-    return m_client.send<bool>(_post(QStringLiteral("/positions/%1/close").arg(ticket), Json::object()), &successOf);
+    return m_client.send<bool>(postCall(QStringLiteral("/positions/%1/close").arg(ticket), Json::object()), &successOf);
 }
 
 QCoro::Task<bool> ApiService::cancelPendingOrder(qint64 ticket) const
@@ -115,7 +115,7 @@ QCoro::Task<Json> ApiService::createElitePendingOrder(QString symbol) const
 {
     Json body = Json::object();
     body["symbol"] = symbol.toStdString();
-    return m_client.send<Json>(_post(QStringLiteral("/elite/pending-order"), body), [](const Json &answer) {
+    return m_client.send<Json>(postCall(QStringLiteral("/elite/pending-order"), body), [](const Json &answer) {
         json::expectObject(answer, "elite pending order answer");
         return answer;
     });

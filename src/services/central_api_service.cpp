@@ -15,7 +15,7 @@ const QString registerPath = QStringLiteral("/api/v1/auth/register");
 const QString mePath = QStringLiteral("/api/v1/auth/me");
 const QString pingPath = QStringLiteral("/api/v1/usage/ping");
 
-http::Headers _headers(const std::optional<QString> &token)
+http::Headers authHeaders(const std::optional<QString> &token)
 {
     // Every request names its content type, the bodiless GET included: the account server
     // asks for it on all of them.
@@ -31,7 +31,7 @@ HttpCall accountServerCall(QByteArray method, QString path, const std::optional<
     HttpCall call;
     call.method = std::move(method);
     call.path = std::move(path);
-    call.headers = _headers(token);
+    call.headers = authHeaders(token);
     if (body)
         call.body = QByteArray::fromStdString(body->dump());
     return call;

@@ -106,7 +106,7 @@ private Q_SLOTS:
         QFETCH(QList<double>, values);
         QFETCH(int, period);
         QFETCH(QList<double>, expected);
-        const QList<std::optional<double>> result = brevenor::detail::_sma(values, period);
+        const QList<std::optional<double>> result = brevenor::detail::movingAverage(values, period);
         QCOMPARE(result.size(), expected.size());
         for (qsizetype i = 0; i < result.size(); ++i) {
             QCOMPARE(result[i].has_value(), !std::isnan(expected[i]));
@@ -125,7 +125,7 @@ private Q_SLOTS:
         for (int i = 0; i < 5000; ++i)
             closes.append(price += step(random));
         for (const int period : {20, 50}) {
-            const QList<std::optional<double>> average = brevenor::detail::_sma(closes, period);
+            const QList<std::optional<double>> average = brevenor::detail::movingAverage(closes, period);
             for (qsizetype i = period - 1; i < closes.size(); i += 97) {
                 double sum = 0;
                 for (qsizetype j = i - period + 1; j <= i; ++j)

@@ -11,9 +11,9 @@ QtObject {
     required property Flickable flickable
     property real above: 8
     property real below: 8
-    readonly property Item _focusItem: follower.flickable.Window.activeFocusItem
+    readonly property Item watchedItem: follower.flickable.Window.activeFocusItem
 
-    function _reveal(item: Item): void {
+    function revealFocus(item: Item): void {
         const view = follower.flickable;
         let inside = item;
         while (inside && inside !== view.contentItem)
@@ -29,8 +29,8 @@ QtObject {
             view.contentY = Math.min(lowest, bottom - view.height);
     }
 
-    on_FocusItemChanged: {
-        if (follower.flickable.visible && follower._focusItem)
-            follower._reveal(follower._focusItem);
+    onWatchedItemChanged: {
+        if (follower.flickable.visible && follower.watchedItem)
+            follower.revealFocus(follower.watchedItem);
     }
 }

@@ -30,7 +30,7 @@ Dialog {
     property color confirmTextColor: dialog.theme.onFilledButton
     default property alias body: bodyColumn.data
     readonly property T.AbstractButton firstButton: cancelButton.visible ? cancelButton : confirmButton
-    property bool _yes: false
+    property bool answeredYes: false
 
     signal answered(bool yes)
 
@@ -45,7 +45,7 @@ Dialog {
     }
 
     function confirm(): void {
-        dialog._yes = true;
+        dialog.answeredYes = true;
         dialog.close();
     }
 
@@ -62,7 +62,7 @@ Dialog {
     // A notice with only a confirm button opens on that button: a screen reader then reads the
     // dialog once, on its way to the button, rather than once for the dialog and again for it.
     onAboutToShow: {
-        dialog._yes = false;
+        dialog.answeredYes = false;
         dialog.firstButton.focus = true;
     }
     // Drawn as keyboard focus, so whoever presses Enter sees beforehand what it will answer. The
@@ -71,7 +71,7 @@ Dialog {
         dialog.firstButton.forceActiveFocus();
         dialog.firstButton.focusReason = Qt.TabFocusReason;
     }
-    onClosed: dialog.answered(dialog._yes)
+    onClosed: dialog.answered(dialog.answeredYes)
 
     T.Overlay.modal: Rectangle {
         color: Qt.rgba(0, 0, 0, 0.54)

@@ -35,7 +35,7 @@ ListView {
 
     // The list is no Tab stop of its own, which would announce nothing: Tab goes to the controls
     // in it, and the list scrolls to show the one that has the keyboard.
-    readonly property FocusInView _focusInView: FocusInView {
+    readonly property FocusInView focusKeeper: FocusInView {
         flickable: list
     }
 

@@ -10,7 +10,7 @@ FocusScope {
     property Component component: null
     property Item item: null
 
-    function _rebuild(): void {
+    function rebuildView(): void {
         if (host.item) {
             host.item.visible = false;
             host.item.destroy();
@@ -22,6 +22,6 @@ FocusScope {
         }
     }
 
-    onComponentChanged: host._rebuild()
-    Component.onCompleted: host._rebuild()
+    onComponentChanged: host.rebuildView()
+    Component.onCompleted: host.rebuildView()
 }

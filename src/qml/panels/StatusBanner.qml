@@ -19,7 +19,7 @@ Rectangle {
     required property bool hasMessage
     required property bool isDemo
 
-    readonly property string _row: {
+    readonly property string contentRow: {
         switch (banner.status) {
         case ConnectionStatus.Error:
             return "error";
@@ -32,7 +32,7 @@ Rectangle {
         }
     }
     readonly property string text: {
-        switch (banner._row) {
+        switch (banner.contentRow) {
         case "error":
             return banner.hasMessage ? banner.message : qsTr("Cannot reach backend");
         case "degraded":
@@ -45,22 +45,22 @@ Rectangle {
             return qsTr("Connecting to backend…");
         }
     }
-    readonly property string _iconName: ({
+    readonly property string statusIcon: ({
         error: "cloud_off",
         degraded: "cloud_sync",
         demo: "shield",
         live: "warning_amber",
         connecting: "sync"
-    })[banner._row]
-    readonly property color _tint: ({
+    })[banner.contentRow]
+    readonly property color tintColor: ({
         error: banner.theme.red,
         degraded: banner.theme.amber,
         demo: banner.theme.blue,
         live: banner.theme.red,
         connecting: banner.theme.amber
-    })[banner._row]
+    })[banner.contentRow]
     // The same on every background, so the strip reads alike in every theme.
-    readonly property color _foreground: "#FFE7EAF0"
+    readonly property color foregroundColor: "#FFE7EAF0"
 
     implicitHeight: row.implicitHeight + 16
     // The tint lies on an opaque base, so nothing scrolled behind the strip shows through it.
@@ -71,7 +71,7 @@ Rectangle {
     Rectangle {
         objectName: "statusBannerTint"
         anchors.fill: parent
-        color: Qt.alpha(banner._tint, banner._row === "live" ? 0.2 : 0.15)
+        color: Qt.alpha(banner.tintColor, banner.contentRow === "live" ? 0.2 : 0.15)
     }
 
     Accessible.role: Accessible.StaticText
@@ -92,16 +92,16 @@ Rectangle {
         spacing: 8
 
         Icon {
-            name: banner._iconName
+            name: banner.statusIcon
             size: 16
-            color: banner._foreground
+            color: banner.foregroundColor
         }
 
         Label {
             objectName: "statusBannerText"
             Layout.fillWidth: true
             text: banner.text
-            color: banner._foreground
+            color: banner.foregroundColor
             font.pixelSize: 12
             maximumLineCount: 1
             elide: Text.ElideRight

@@ -11,20 +11,20 @@ FocusScope {
     id: root
 
     readonly property ThemePalette theme: ThemeProvider.palette
-    property bool _busy: false
-    property bool _obscure: true
+    property bool working: false
+    property bool hidePassword: true
     // A sign-out that could not remove the stored token says so until the next attempt: the
     // next start would otherwise resume that session without a word. So does a start that could
     // not read the keyring: the user finds themselves signed out without having signed out.
-    property var _error: AuthProvider.signOutError.length > 0 ? AuthProvider.signOutError
+    property var failureText: AuthProvider.signOutError.length > 0 ? AuthProvider.signOutError
                          : AuthProvider.restoreError.length > 0 ? AuthProvider.restoreError
                          : null
 
     signal createAccountRequested()
 
-    function _submit(): void {
-        root._busy = true;
-        root._error = null;
+    function submitForm(): void {
+        root.working = true;
+        root.failureText = null;
         // The address is sent trimmed and the password exactly as typed; the account server
         // judges both.
         AuthProvider.qmlLogin(emailField.text.trim(), passwordField.text).then(outcome => {
@@ -32,8 +32,8 @@ FocusScope {
             if (!root)
                 return;
             if (!outcome.ok)
-                root._error = outcome.error;
-            root._busy = false;
+                root.failureText = outcome.error;
+            root.working = false;
         });
     }
 
@@ -101,15 +101,15 @@ FocusScope {
                 objectName: "errorBox"
                 Layout.topMargin: 28
                 Layout.fillWidth: true
-                visible: root._error !== null
-                text: root._error ?? ""
+                visible: root.failureText !== null
+                text: root.failureText ?? ""
             }
 
             AppTextField {
                 id: emailField
 
                 objectName: "emailField"
-                Layout.topMargin: root._error !== null ? 16 : 28
+                Layout.topMargin: root.failureText !== null ? 16 : 28
                 Layout.fillWidth: true
                 focus: true
                 label: qsTr("Email")
@@ -126,17 +126,17 @@ FocusScope {
                 Layout.fillWidth: true
                 label: qsTr("Password")
                 leadingIcon: "lock"
-                echoMode: root._obscure ? TextInput.Password : TextInput.Normal
+                echoMode: root.hidePassword ? TextInput.Password : TextInput.Normal
                 inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
                 onAccepted: {
-                    if (!root._busy)
-                        root._submit();
+                    if (!root.working)
+                        root.submitForm();
                 }
                 trailing: IconButton {
                     objectName: "eyeButton"
-                    iconName: root._obscure ? "visibility" : "visibility_off"
-                    label: root._obscure ? qsTr("Show password") : qsTr("Hide password")
-                    onClicked: root._obscure = !root._obscure
+                    iconName: root.hidePassword ? "visibility" : "visibility_off"
+                    label: root.hidePassword ? qsTr("Show password") : qsTr("Hide password")
+                    onClicked: root.hidePassword = !root.hidePassword
                 }
             }
 
@@ -145,8 +145,8 @@ FocusScope {
                 Layout.topMargin: 20
                 Layout.fillWidth: true
                 text: qsTr("Sign in")
-                busy: root._busy
-                onClicked: root._submit()
+                busy: root.working
+                onClicked: root.submitForm()
             }
 
             TextButton {
@@ -154,7 +154,7 @@ FocusScope {
                 Layout.topMargin: 16
                 Layout.alignment: Qt.AlignHCenter
                 text: qsTr("Create an account")
-                enabled: !root._busy
+                enabled: !root.working
                 onClicked: root.createAccountRequested()
             }
         }

@@ -13,32 +13,32 @@ FocusScope {
 
     readonly property ThemePalette theme: ThemeProvider.palette
     readonly property int minimumPasswordLength: 8
-    property bool _busy: false
-    property var _error: null
+    property bool working: false
+    property var failureText: null
 
     // Back to the login screen, by the back arrow or after the account was made.
     signal closeRequested()
 
-    function _submit(): void {
+    function submitForm(): void {
         // String length counts UTF-16 code units, which is the unit of the rule.
         if (passwordField.text.length < root.minimumPasswordLength) {
-            root._error = qsTr("Password must be at least 8 characters");
+            root.failureText = qsTr("Password must be at least 8 characters");
             return;
         }
         if (passwordField.text !== confirmField.text) {
-            root._error = qsTr("Passwords do not match");
+            root.failureText = qsTr("Passwords do not match");
             return;
         }
-        root._busy = true;
-        root._error = null;
+        root.working = true;
+        root.failureText = null;
         AuthProvider.qmlRegisterUser(emailField.text.trim(), passwordField.text).then(outcome => {
             if (!root)
                 return;
             if (outcome.ok)
                 root.closeRequested();
             else
-                root._error = outcome.error;
-            root._busy = false;
+                root.failureText = outcome.error;
+            root.working = false;
         });
     }
 
@@ -85,8 +85,8 @@ FocusScope {
                 objectName: "errorBox"
                 Layout.fillWidth: true
                 Layout.bottomMargin: 16
-                visible: root._error !== null
-                text: root._error ?? ""
+                visible: root.failureText !== null
+                text: root.failureText ?? ""
             }
 
             AppTextField {
@@ -122,8 +122,8 @@ FocusScope {
                 echoMode: TextInput.Password
                 inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
                 onAccepted: {
-                    if (!root._busy)
-                        root._submit();
+                    if (!root.working)
+                        root.submitForm();
                 }
             }
 
@@ -132,9 +132,9 @@ FocusScope {
                 Layout.topMargin: 20
                 Layout.fillWidth: true
                 text: qsTr("Create account")
-                busy: root._busy
+                busy: root.working
                 busyColor: "black"
-                onClicked: root._submit()
+                onClicked: root.submitForm()
             }
         }
     }
