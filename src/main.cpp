@@ -2,7 +2,7 @@
 #include "services/desktop_notifier.h"
 #include "services/quit_on_signal.h"
 #include "services/single_instance.h"
-#include "state/desktop_notifications.h"
+#include "state/holder_wiring.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -56,7 +56,7 @@ int main(int argc, char *argv[])
     brevenor::DesktopNotifier notifier;
 
     QQmlApplicationEngine engine;
-    brevenor::desktop_notifications::attach(engine, &notifier);
+    brevenor::holder_wiring::attachNotifier(engine, &notifier);
     QObject::connect(&notifier, &brevenor::DesktopNotifier::activated, &engine, [&engine] { bringToFront(engine); });
     QObject::connect(&instance, &brevenor::SingleInstance::activated, &engine, [&engine] { bringToFront(engine); });
     // The module lives in the program's resources under :/Brevenor; without this import path

@@ -39,10 +39,10 @@ void QmlSettingsForm::setTrading(TradingProvider *trading)
     if (m_trading == trading)
         return;
     if (m_trading)
-        disconnect(m_trading, nullptr, this, nullptr);
+        disconnect(m_trading->settingsHolder(), nullptr, this, nullptr);
     m_trading = trading;
     if (m_trading)
-        connect(m_trading, &TradingProvider::settingsChanged, this, &QmlSettingsForm::fillOnce);
+        connect(m_trading->settingsHolder(), &SettingsHolder::changed, this, &QmlSettingsForm::fillOnce);
     fillOnce();
 }
 
@@ -53,7 +53,7 @@ void QmlSettingsForm::fillOnce()
     // user typed.
     if (m_filled || !m_trading || !m_trading->settingsReady())
         return;
-    disconnect(m_trading, nullptr, this, nullptr);
+    disconnect(m_trading->settingsHolder(), nullptr, this, nullptr);
     for (qsizetype row = 0; row < m_texts.size(); ++row)
         m_texts[row] = settings_form::textOf(*settings_form::fields().at(row), m_trading->settings());
     m_filled = true;
@@ -137,17 +137,9 @@ void QmlSettingsForm::setChecked(int row, bool checked)
 
 QCoro::Task<> QmlSettingsForm::save()
 {
-    if (!m_trading || !m_auth)
-        throw std::logic_error("the settings form has no holders to save to");
-    const QPointer<QmlSettingsForm> self(this);
-    const QPointer<AuthProvider> auth = m_auth;
-    const AppSettings updated = settings_form::settingsFrom(m_texts, m_trading->settings());
-    co_await m_trading->updateSettings(updated);
-    // A sign-out while the settings were stored discards the screen, and this form with it; the
-    // account server address then waits for the next start.
-    if (!self || !auth)
-        co_return;
-    co_await auth->updateBaseUrl(updated.centralApiUrl);
+    if (!m_trading)
+        throw std::logic_error("the settings form has no holder to save to");
+    co_await m_trading->updateSettings(settings_form::settingsFrom(m_texts, m_trading->settings()));
 }
 
 QCoro::QmlTask QmlSettingsForm::qmlSave()

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "records/settings_form.h"
-#include "state/auth_provider.h"
 #include "state/trading_provider.h"
 
 #include <QAbstractListModel>
@@ -24,10 +23,9 @@ class QmlSettingsForm : public QAbstractListModel
     Q_OBJECT
     QML_NAMED_ELEMENT(SettingsForm)
 
-    // The holder whose settings the fields start from and a save replaces.
+    // The holder whose settings the fields start from and whose updateSettings a save calls;
+    // every other holder follows the settings from there.
     Q_PROPERTY(brevenor::TradingProvider *trading READ trading WRITE setTrading REQUIRED)
-    // The holder that follows a saved account server address.
-    Q_PROPERTY(brevenor::AuthProvider *auth READ auth WRITE setAuth REQUIRED)
     // Whether the fields hold the stored settings yet.
     Q_PROPERTY(bool filled READ filled NOTIFY filledChanged)
 
@@ -56,8 +54,6 @@ public:
 
     TradingProvider *trading() const { return m_trading; }
     void setTrading(TradingProvider *trading);
-    AuthProvider *auth() const { return m_auth; }
-    void setAuth(AuthProvider *auth) { m_auth = auth; }
     bool filled() const { return m_filled; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -69,8 +65,7 @@ public:
     // What the user switched the switch of `row` to.
     Q_INVOKABLE void setChecked(int row, bool checked);
 
-    // Stores the settings the fields give through the trading holder, then hands the account
-    // server address to the sign-in holder; an error of either ends the save.
+    // Stores the settings the fields give through the trading holder.
     QCoro::Task<> save();
     // The same for QML, in the shape of qml_outcome.h.
     Q_INVOKABLE QCoro::QmlTask qmlSave();
@@ -83,7 +78,6 @@ private:
     QString warningOf(int row) const;
 
     QPointer<TradingProvider> m_trading;
-    QPointer<AuthProvider> m_auth;
     QStringList m_texts = QStringList(settings_form::fields().size());
     bool m_filled = false;
 };

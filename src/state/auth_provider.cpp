@@ -2,8 +2,6 @@
 #include "state/auth_provider.h"
 
 #include "services/api_exception.h"
-#include "services/settings_service.h"
-#include "state/desktop_notifications.h"
 #include "state/qml_outcome.h"
 
 #include <QPointer>
@@ -26,13 +24,18 @@ QCoro::Task<> unattended(QCoro::Task<> step)
 
 } // namespace
 
-AuthProvider::AuthProvider(std::shared_ptr<TokenStore> storage, std::shared_ptr<TimerSource> timers, QObject *parent)
+AuthProvider::AuthProvider(std::shared_ptr<TokenStore> storage, std::shared_ptr<TimerSource> timers,
+                           SettingsHolder *settings, QObject *parent)
     : QObject(parent),
       m_storage(std::move(storage)),
       m_timers(std::move(timers)),
+      m_settings(settings ? settings : new SettingsHolder(this)),
       m_baseUrl(AppSettings::defaults.centralApiUrl),
-      m_api(m_baseUrl)
-{ }
+      m_api(m_baseUrl),
+      m_startupRetry(m_timers)
+{
+    connect(m_settings, &SettingsHolder::changed, this, &AuthProvider::followSettings);
+}
 
 AuthProvider::~AuthProvider()
 {
@@ -73,14 +76,12 @@ void AuthProvider::notify()
         m_announcedSessionOnlyReason = m_sessionOnlyReason;
         Q_EMIT sessionOnlyReasonChanged();
     }
-    if (m_status != AuthStatus::unknown) {
-        m_startupUnreachableUrl.clear();
-        m_startupRetrySeconds = 0;
-    }
-    if (m_startupUnreachableUrl != m_announcedStartupUnreachableUrl
-        || m_startupRetrySeconds != m_announcedStartupRetrySeconds) {
-        m_announcedStartupUnreachableUrl = m_startupUnreachableUrl;
-        m_announcedStartupRetrySeconds = m_startupRetrySeconds;
+    if (m_status != AuthStatus::unknown)
+        m_startupRetry.finish();
+    if (startupUnreachableUrl() != m_announcedStartupUnreachableUrl
+        || startupRetrySeconds() != m_announcedStartupRetrySeconds) {
+        m_announcedStartupUnreachableUrl = startupUnreachableUrl();
+        m_announcedStartupRetrySeconds = startupRetrySeconds();
         Q_EMIT startupRetryChanged();
     }
     Q_EMIT changed();
@@ -92,13 +93,21 @@ void AuthProvider::setBaseUrl(QString url)
     m_api = CentralApiService(m_baseUrl);
 }
 
+void AuthProvider::followSettings()
+{
+    // Until the stored settings are in, the address in force is the default one, which is
+    // nobody's choice; init() takes the stored one.
+    if (m_settings->ready() && m_settings->settings().centralApiUrl != m_baseUrl)
+        unattended(updateBaseUrl(m_settings->settings().centralApiUrl));
+}
+
 QCoro::Task<> AuthProvider::init()
 {
     const QPointer<AuthProvider> guard(this);
-    const AppSettings settings = co_await SettingsService().load();
+    co_await m_settings->load();
     if (!guard || m_disposed)
         co_return;
-    setBaseUrl(settings.centralApiUrl);
+    setBaseUrl(m_settings->settings().centralApiUrl);
 
     const std::shared_ptr<TokenStore> storage = m_storage;
     std::optional<QString> token;
@@ -123,7 +132,7 @@ QCoro::Task<> AuthProvider::init()
         notify();
         co_return;
     }
-    co_await startupAttempt(0);
+    co_await startupAttempt();
 }
 
 void AuthProvider::startInit()
@@ -148,14 +157,12 @@ QCoro::Task<> AuthProvider::initOrGiveUp()
         std::rethrow_exception(failure);
 }
 
-QCoro::Task<> AuthProvider::startupAttempt(std::size_t retriesDone)
+QCoro::Task<> AuthProvider::startupAttempt()
 {
     const QPointer<AuthProvider> guard(this);
     const quint64 signOuts = m_signOuts;
-    if (m_startupRetrySeconds != 0) {
-        m_startupRetrySeconds = 0;
+    if (m_startupRetry.tryStarted())
         notify();
-    }
     try {
         co_await refreshMe();
     } catch (const std::exception &) {
@@ -164,33 +171,24 @@ QCoro::Task<> AuthProvider::startupAttempt(std::size_t retriesDone)
     }
     if (!guard || !answerWanted(signOuts) || m_status != AuthStatus::unknown || !m_token)
         co_return;
-    if (retriesDone == startupRetryDelays.size()) {
-        // The token stays, in memory and in the store: a restart can still resume the session.
+    // After the last wait the token stays, in memory and in the store: a restart can still
+    // resume the session.
+    if (!m_startupRetry.failed(m_baseUrl, [this] { unattended(startupAttempt()); }))
         m_status = AuthStatus::loggedOut;
-        notify();
-        co_return;
-    }
-    const std::chrono::milliseconds wait = startupRetryDelays[retriesDone];
-    m_nextStartupTry = retriesDone + 1;
-    m_startupUnreachableUrl = m_baseUrl;
-    m_startupRetrySeconds = static_cast<int>(std::chrono::ceil<std::chrono::seconds>(wait).count());
-    m_retryTimer = m_timers->start(wait, false, [this] { unattended(startupAttempt(m_nextStartupTry)); });
     notify();
 }
 
 void AuthProvider::retryStartupNow()
 {
-    if (m_status != AuthStatus::unknown || !m_retryTimer)
-        return;
-    m_retryTimer.reset();
-    unattended(startupAttempt(m_nextStartupTry));
+    if (m_status == AuthStatus::unknown)
+        m_startupRetry.tryNow();
 }
 
 void AuthProvider::leaveStartupForLogin()
 {
-    if (m_status != AuthStatus::unknown || m_startupUnreachableUrl.isEmpty())
+    if (m_status != AuthStatus::unknown || startupUnreachableUrl().isEmpty())
         return;
-    m_retryTimer.reset();
+    m_startupRetry.stop();
     // Counted like a sign-out, so that the answer of a try under way is dropped; the token
     // stays, in memory and in the store, as after the last try.
     ++m_signOuts;
@@ -210,7 +208,7 @@ QCoro::Task<> AuthProvider::refreshMe()
     m_status = AuthStatus::loggedIn;
     m_signOutError.clear();
     m_restoreError.clear();
-    m_retryTimer.reset();
+    m_startupRetry.stop();
     startPingTimer();
     notify();
 }
@@ -314,7 +312,7 @@ QCoro::Task<> AuthProvider::logout()
     const QPointer<AuthProvider> guard(this);
     ++m_signOuts;
     m_pingTimer.reset();
-    m_retryTimer.reset();
+    m_startupRetry.stop();
 
     // A sign-in for this session only stored nothing, yet the store is still asked to forget:
     // a keyring that was only locked at the sign-in may still hold the token of an earlier run,
@@ -358,16 +356,8 @@ QCoro::Task<> AuthProvider::updateBaseUrl(QString url)
 void AuthProvider::dispose()
 {
     m_pingTimer.reset();
-    m_retryTimer.reset();
+    m_startupRetry.stop();
     m_disposed = true;
-}
-
-QmlAuthProvider *QmlAuthProvider::create(QQmlEngine *qmlEngine, QJSEngine *)
-{
-    auto *provider = new QmlAuthProvider(std::make_shared<KeyringTokenStore>());
-    desktop_notifications::follow(*qmlEngine, provider);
-    provider->startInit();
-    return provider;
 }
 
 QCoro::QmlTask QmlAuthProvider::qmlLogin(const QString &email, const QString &password)

@@ -5,6 +5,8 @@
 #include "services/central_api_service.h"
 #include "services/keyring_token_store.h"
 #include "services/timer_source.h"
+#include "state/settings_holder.h"
+#include "state/startup_retry.h"
 
 #include <QObject>
 #include <QString>
@@ -14,9 +16,7 @@
 #include <qcoro/qcoroqmltask.h>
 #include <qcoro/qcorotask.h>
 
-#include <array>
 #include <chrono>
-#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,7 +29,8 @@ namespace brevenor {
 // The user's sign-in with the account server: whether a stored sign-in is still valid, sign-in
 // and registration, the token in memory and in the credential store (in memory alone when the
 // store cannot keep it), and the usage ping with a fresh user record every 300 seconds while
-// signed in. One `changed()` follows every change of `status` or `user`.
+// signed in. It talks to the account server that the settings in force name, and follows them
+// when they change. One `changed()` follows every change of `status` or `user`.
 class AuthProvider : public QObject
 {
     Q_OBJECT
@@ -57,14 +58,11 @@ class AuthProvider : public QObject
 
 public:
     static constexpr std::chrono::milliseconds pingInterval{std::chrono::seconds(300)};
-    // When the account server cannot answer at start-up, the current user is asked for again
-    // after each of these waits; then the login screen is offered and the token is kept, so a
-    // short outage signs nobody out and a long one does not hold the user on the splash.
-    static constexpr std::array<std::chrono::milliseconds, 4> startupRetryDelays{
-        std::chrono::seconds(2), std::chrono::seconds(4), std::chrono::seconds(8), std::chrono::seconds(16)};
 
+    // Without a settings holder the sign-in holder makes its own, which init() loads.
     explicit AuthProvider(std::shared_ptr<TokenStore> storage = std::make_shared<KeyringTokenStore>(),
-                          std::shared_ptr<TimerSource> timers = TimerSource::system(), QObject *parent = nullptr);
+                          std::shared_ptr<TimerSource> timers = TimerSource::system(),
+                          SettingsHolder *settings = nullptr, QObject *parent = nullptr);
     ~AuthProvider() override;
 
     AuthStatus status() const { return m_status; }
@@ -73,12 +71,12 @@ public:
     const QString &signOutError() const { return m_signOutError; }
     const QString &restoreError() const { return m_restoreError; }
     const QString &sessionOnlyReason() const { return m_sessionOnlyReason; }
-    const QString &startupUnreachableUrl() const { return m_startupUnreachableUrl; }
-    int startupRetrySeconds() const { return m_startupRetrySeconds; }
+    const QString &startupUnreachableUrl() const { return m_startupRetry.unreachableUrl(); }
+    int startupRetrySeconds() const { return m_startupRetry.secondsToNextTry(); }
     // The account server address the client was made for.
     const QString &baseUrl() const { return m_baseUrl; }
 
-    // Reads the settings and the stored token and settles the status. Called once after
+    // Reads the settings unless they are in, then the stored token, and settles the status. Called once after
     // construction; nobody waits for it.
     QCoro::Task<> init();
     // Starts init without waiting for it. Errors that init passes on cannot reach anyone, so
@@ -95,6 +93,8 @@ public:
     // sign-out has happened in memory, both as the raised error and in signOutError, unless the
     // sign-in was for this session only.
     QCoro::Task<> logout();
+    // Talks to the account server at `url` from now on, asking it at once for the user of a
+    // token in hand. The holder does this itself when the settings in force name a new address.
     QCoro::Task<> updateBaseUrl(QString url);
     // While the start-up waits to ask the account server again: ask now. The waits after this
     // try stay as they were.
@@ -129,7 +129,8 @@ private:
     QCoro::Task<> ping();
 
     QCoro::Task<> signIn(QCoro::Task<QString> tokenRequest);
-    QCoro::Task<> startupAttempt(std::size_t retriesDone);
+    QCoro::Task<> startupAttempt();
+    void followSettings();
     QCoro::Task<> initOrGiveUp();
     // Whether an answer that was asked for before `signOutsThen` sign-outs is still of use:
     // not after a sign-out or dispose. Check the holder's guard first.
@@ -138,6 +139,8 @@ private:
 
     std::shared_ptr<TokenStore> m_storage;
     std::shared_ptr<TimerSource> m_timers;
+    // A parent's or the caller's.
+    SettingsHolder *m_settings;
     AuthStatus m_status = AuthStatus::unknown;
     std::optional<AuthUser> m_user;
     std::optional<QString> m_token;
@@ -147,11 +150,7 @@ private:
     QString m_sessionOnlyReason;
     CentralApiService m_api;
     std::unique_ptr<TimerSource::Timer> m_pingTimer;
-    std::unique_ptr<TimerSource::Timer> m_retryTimer;
-    // The start-up try that the retry timer runs next.
-    std::size_t m_nextStartupTry = 0;
-    QString m_startupUnreachableUrl;
-    int m_startupRetrySeconds = 0;
+    StartupRetry m_startupRetry;
     // Counts sign-outs, so that an answer which outlives one is recognised and dropped.
     quint64 m_signOuts = 0;
     bool m_disposed = false;
@@ -179,11 +178,12 @@ public:
     // The store has no default: Qt 6.4 makes a default-constructible QML singleton with plain
     // `new` and never calls create(), which would leave init unstarted.
     explicit QmlAuthProvider(std::shared_ptr<TokenStore> storage,
-                             std::shared_ptr<TimerSource> timers = TimerSource::system(), QObject *parent = nullptr)
-        : AuthProvider(std::move(storage), std::move(timers), parent)
+                             std::shared_ptr<TimerSource> timers = TimerSource::system(),
+                             SettingsHolder *settings = nullptr, QObject *parent = nullptr)
+        : AuthProvider(std::move(storage), std::move(timers), settings, parent)
     { }
 
-    // The first lookup makes the holder and starts its init.
+    // The first lookup makes the holder, wires it (holder_wiring.cpp) and starts its init.
     static QmlAuthProvider *create(QQmlEngine *, QJSEngine *);
 
     Q_INVOKABLE QCoro::QmlTask qmlLogin(const QString &email, const QString &password);

@@ -5,15 +5,11 @@
 #include "records/activity_line.h"
 #include "services/api_exception.h"
 #include "state/auth_provider.h"
-#include "state/desktop_notifications.h"
 #include "state/qml_outcome.h"
 #include "state/trading_qml_values.h"
 
 #include <QMetaEnum>
 #include <QPointer>
-#include <QQmlEngine>
-
-#include <qcoro/qcoroqml.h>
 
 #include <algorithm>
 #include <chrono>
@@ -49,21 +45,6 @@ TradingProvider::TradingProvider(std::shared_ptr<const Clock> clock, std::shared
     connect(m_settingsHolder, &SettingsHolder::changed, this, &TradingProvider::followSettings);
     // A save is followed by a refresh against what was saved, even when nothing changed.
     connect(m_settingsHolder, &SettingsHolder::saved, this, [this] { refresh(); });
-}
-
-TradingProvider *TradingProvider::create(QQmlEngine *qmlEngine, QJSEngine *)
-{
-    QCoro::Qml::registerTypes();
-    // Owned by the QML engine, which destroys it with itself.
-    auto *provider = new TradingProvider(Clock::system());
-    // The screens that look the trading holder up exist only while someone is signed in, so the
-    // sign-in holder is there already.
-    const int authType = qmlTypeId("Brevenor", 1, 0, "AuthProvider");
-    if (const auto *auth = authType >= 0 ? qmlEngine->singletonInstance<AuthProvider *>(authType) : nullptr)
-        provider->followSignIn(auth);
-    desktop_notifications::follow(*qmlEngine, provider);
-    provider->startInit();
-    return provider;
 }
 
 void TradingProvider::followSignIn(const AuthProvider *auth)

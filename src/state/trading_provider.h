@@ -114,7 +114,8 @@ public:
                              std::shared_ptr<TimerSource> timers = TimerSource::system(),
                              SettingsHolder *settings = nullptr, QObject *parent = nullptr);
 
-    // The QML registry's creation step: construct, then start init() without waiting for it.
+    // The QML registry's creation step, with the other holders' in holder_wiring.cpp: construct,
+    // wire, then start init() without waiting for it.
     static TradingProvider *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
 
     // Loads the settings unless they are in; once they are, the holder makes the backend client

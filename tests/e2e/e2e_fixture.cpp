@@ -2,7 +2,7 @@
 #include "e2e_fixture.h"
 
 #include "services/preference_store.h"
-#include "state/desktop_notifications.h"
+#include "state/holder_wiring.h"
 
 #include <QPointer>
 #include <QQmlComponent>
@@ -94,7 +94,7 @@ bool SimSession::registerAndEnter(const QString &email, const QString &password)
     m_shell = std::make_unique<Shell>();
     // Before any screen makes the trading holder, which looks for the notifier as it is made.
     if (m_notifier)
-        desktop_notifications::attach(m_shell->engine(), m_notifier);
+        holder_wiring::attachNotifier(m_shell->engine(), m_notifier);
     // Notices is a QML-defined singleton: the engine hands it out to QML, not to C++ lookups.
     QQmlComponent probe(&m_shell->engine());
     probe.setData("import QtQml\nimport Brevenor\nQtObject { readonly property QtObject notices: Notices }", QUrl());

@@ -2,13 +2,10 @@
 // Desktop notices against a stand-in notification service on a private session bus
 // (run_with_session_bus.sh): what each notice carries, that a click on one of ours raises the
 // window, and that a desktop without the service costs one line of output and nothing else.
-#include "services/clock.h"
 #include "services/desktop_notifier.h"
-#include "state/desktop_notifications.h"
-#include "state/trading_events.h"
-#include "state/trading_provider.h"
+#include "state/holder_wiring.h"
+#include "state/settings_holder.h"
 #include "support/fake_notification_service.h"
-#include "support/refused_port.h"
 #include "support/test_main.h"
 
 #include <QQmlEngine>
@@ -106,27 +103,25 @@ private Q_SLOTS:
         QCOMPARE(service.calls().constFirst().body, "shown");
     }
 
-    // The settings switch reaches the notifier that the trading holder reports to, both ways.
+    // The settings switch reaches the notifier that the engine's holders report to, both ways.
     void theSettingsSwitchDecidesWhetherNoticesGoOut()
     {
         FakeNotificationService service;
         QVERIFY(service.isRegistered());
         QQmlEngine engine;
         DesktopNotifier notifier;
-        brevenor::desktop_notifications::attach(engine, &notifier);
-        brevenor::TradingProvider trading(brevenor::Clock::system());
-        brevenor::desktop_notifications::follow(engine, &trading);
-        const brevenor::test::RefusedPort refused;
-        const brevenor::AppSettings settings = brevenor::AppSettings::defaults.copyWith({.backendUrl = refused.url()});
-        const QList<brevenor::TradingEvent> events{brevenor::notices::signedOut()};
+        brevenor::holder_wiring::attachNotifier(engine, &notifier);
+        brevenor::SettingsHolder &settings = brevenor::holder_wiring::settingsOf(engine);
+        const brevenor::AppSettings defaults = brevenor::AppSettings::defaults;
 
-        brevenor::test::await(trading.updateSettings(settings.copyWith({.desktopNotifications = false})));
-        Q_EMIT trading.tradingEvents(events);
-        brevenor::test::await(trading.updateSettings(settings.copyWith({.desktopNotifications = true})));
-        Q_EMIT trading.tradingEvents(events);
+        QVERIFY(settings.apply(defaults.copyWith({.desktopNotifications = false})));
+        notifier.notify(QStringLiteral("Position closed"), QStringLiteral("not to be shown"));
+        QVERIFY(settings.apply(defaults.copyWith({.desktopNotifications = true})));
+        notifier.notify(QStringLiteral("Position closed"), QStringLiteral("shown"));
 
         // Calls cross the bus in the order they were sent, so one call means the first was held back.
         QTRY_COMPARE(service.calls().size(), 1);
+        QCOMPARE(service.calls().constFirst().body, "shown");
         QTest::qWait(100);
         QCOMPARE(service.calls().size(), 1);
     }

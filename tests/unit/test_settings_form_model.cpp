@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "models/settings_form_model.h"
 #include "services/preference_store.h"
+#include "state/auth_provider.h"
 #include "test_trading_fixture.h"
 
 #include <QDir>
@@ -16,6 +17,7 @@ using brevenor::AppSettings;
 using brevenor::AuthProvider;
 using brevenor::QmlSettingsForm;
 using brevenor::SettingsService;
+using brevenor::TimerSource;
 using brevenor::TokenStore;
 using brevenor::TradingProvider;
 using brevenor::test::await;
@@ -193,17 +195,17 @@ private Q_SLOTS:
         QVERIFY(waitUntilIdle(trading));
     }
 
-    // What the fields give goes to the trading holder, which stores it and renews its timer,
-    // and the account server address to the sign-in holder; auto-trade stays as it was.
+    // What the fields give goes to the trading holder, which stores it and renews its timer;
+    // the sign-in holder that follows the same settings takes the account server address.
+    // Auto-trade stays as it was.
     void saveAppliesToBothHolders()
     {
         FakeBackend backend;
         const auto trading = startedProvider(backend);
         trading->setAutoTradeEnabled(true);
-        AuthProvider auth(std::make_shared<NoTokenStore>());
+        AuthProvider auth(std::make_shared<NoTokenStore>(), TimerSource::system(), trading->settingsHolder());
         QmlSettingsForm form;
         form.setTrading(trading.get());
-        form.setAuth(&auth);
         QVERIFY(form.filled());
 
         type(form, QStringLiteral("centralApiUrlField"), QStringLiteral(" http://127.0.0.1:9/accounts "));
@@ -233,11 +235,10 @@ private Q_SLOTS:
     {
         FakeBackend backend;
         const auto trading = startedProvider(backend);
-        AuthProvider auth(std::make_shared<NoTokenStore>());
+        AuthProvider auth(std::make_shared<NoTokenStore>(), TimerSource::system(), trading->settingsHolder());
         const QString before = auth.baseUrl();
         QmlSettingsForm form;
         form.setTrading(trading.get());
-        form.setAuth(&auth);
         type(form, QStringLiteral("centralApiUrlField"), QStringLiteral("http://127.0.0.1:9/elsewhere"));
         breakStore();
 

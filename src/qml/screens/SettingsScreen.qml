@@ -47,7 +47,6 @@ FocusScope {
         id: form
 
         trading: TradingProvider
-        auth: AuthProvider
     }
 
     // Room above a field for its floating label and the form's top margin.
