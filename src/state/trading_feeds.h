@@ -19,19 +19,23 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <exception>
 #include <memory>
 #include <optional>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace brevenor {
 
 // The resources every refresh polls, each declared once: the label its failure is reported
-// under, where its age is marked, what it asks the backend for, and what the holder keeps of it.
+// under, where its age is marked, the trading holder's QML property that shows it, what it asks
+// the backend for, and what the holder keeps of it. A property with a NOTIFY signal hears of
+// every change of the value; a list's property is its model, which takes the new rows.
 // A kind may say how an answer is kept (keep) and what a new session starts from (cleared);
 // otherwise the answer replaces the value and a new session starts from an empty one.
 namespace feeds {
@@ -40,6 +44,7 @@ struct Account
 {
     static constexpr char label[] = "account";
     static constexpr QString Staleness::*mark = &Staleness::account;
+    static constexpr char property[] = "account";
     using Loaded = AccountInfo;
     using Value = std::optional<AccountInfo>;
     static QCoro::Task<Loaded> fetch(const ApiService &api, const QString &) { return api.account(); }
@@ -49,6 +54,7 @@ struct Analysis
 {
     static constexpr char label[] = "analysis";
     static constexpr QString Staleness::*mark = &Staleness::analysis;
+    static constexpr char property[] = "analysis";
     using Loaded = AnalysisResult;
     using Value = std::optional<AnalysisResult>;
     static QCoro::Task<Loaded> fetch(const ApiService &api, const QString &symbol) { return api.analysis(symbol); }
@@ -58,6 +64,7 @@ struct Candles
 {
     static constexpr char label[] = "candles";
     static constexpr QString Staleness::*mark = &Staleness::candles;
+    static constexpr char property[] = "candles";
     using Loaded = QList<Candle>;
     using Value = CandleSeries;
     static QCoro::Task<Loaded> fetch(const ApiService &api, const QString &symbol) { return api.candles(symbol); }
@@ -75,6 +82,7 @@ struct Positions
 {
     static constexpr char label[] = "positions";
     static constexpr QString Staleness::*mark = &Staleness::positions;
+    static constexpr char property[] = "positions";
     using Loaded = QList<Position>;
     using Value = QList<Position>;
     static QCoro::Task<Loaded> fetch(const ApiService &api, const QString &symbol) { return api.positions(symbol); }
@@ -84,6 +92,7 @@ struct PendingOrders
 {
     static constexpr char label[] = "pending orders";
     static constexpr QString Staleness::*mark = &Staleness::pendingOrders;
+    static constexpr char property[] = "pendingOrders";
     using Loaded = QList<PendingOrder>;
     using Value = QList<PendingOrder>;
     static QCoro::Task<Loaded> fetch(const ApiService &api, const QString &symbol) { return api.pendingOrders(symbol); }
@@ -111,8 +120,8 @@ struct FeedAnswer
     std::optional<QString> error;
 };
 
-// One polled resource as the holder knows it: its last good value, when that loaded, and why
-// the last refresh could not load it.
+// One polled resource as the holder knows it: its last good value, when that loaded, why the
+// last refresh could not load it, and a revision that moves on whenever the value changes.
 template<typename Kind>
 struct Feed
 {
@@ -121,6 +130,7 @@ struct Feed
     Value value{};
     std::optional<QDateTime> loadedAt;
     std::optional<QString> error;
+    quint64 revision = 0;
 
     // A failed load keeps the last good value, so the screens keep showing it, marked as old
     // once it has not loaded for a while.
@@ -130,20 +140,30 @@ struct Feed
         if (!answer.value)
             return;
         if constexpr (requires { Kind::keep(value, std::move(*answer.value)); })
-            Kind::keep(value, std::move(*answer.value));
+            replace([&] { Kind::keep(value, std::move(*answer.value)); });
         else
-            value = std::move(*answer.value);
+            replace([&] { value = std::move(*answer.value); });
         loadedAt = now;
     }
 
     void clear()
     {
         if constexpr (requires { Kind::cleared(value); })
-            value = Kind::cleared(value);
+            replace([&] { value = Kind::cleared(value); });
         else
-            value = Value{};
+            replace([&] { value = Value{}; });
         loadedAt.reset();
         error.reset();
+    }
+
+private:
+    template<typename Change>
+    void replace(Change change)
+    {
+        const Value before = value;
+        change();
+        if (!(value == before))
+            ++revision;
     }
 };
 
@@ -167,6 +187,17 @@ public:
     }
 
     static QStringList labels() { return {QString::fromLatin1(Kinds::label)...}; }
+
+    // The revision of each feed that views were last shown.
+    using Revisions = std::array<quint64, count>;
+
+    // Calls show(std::type_identity<Kind>(), feed) for each feed whose value changed since
+    // `shown`, in the order of the feeds, and notes it as shown.
+    template<typename Show>
+    void forEachChanged(Revisions &shown, Show &&show) const
+    {
+        forEachChanged(shown, show, std::index_sequence_for<Kinds...>());
+    }
 
     // Asks for every feed; every request is on its way before the first answer is awaited.
     // Never raises: a failure is the answer of its feed.
@@ -211,6 +242,19 @@ public:
     }
 
 private:
+    template<typename Show, std::size_t... I>
+    void forEachChanged(Revisions &shown, Show &show, std::index_sequence<I...>) const
+    {
+        const auto visit = [&]<typename Kind>(quint64 &seen, std::type_identity<Kind> kind) {
+            const Feed<Kind> &feed = get<Kind>();
+            if (seen == feed.revision)
+                return;
+            seen = feed.revision;
+            show(kind, feed);
+        };
+        (visit(shown[I], std::type_identity<std::tuple_element_t<I, std::tuple<Kinds...>>>()), ...);
+    }
+
     template<std::size_t... I>
     static std::vector<QCoro::Task<>> start(const std::shared_ptr<Answers> &answers, const ApiService &api,
                                             const QString &symbol, std::index_sequence<I...>)

@@ -9,6 +9,7 @@
 #include "state/trading_qml_values.h"
 
 #include <QMetaEnum>
+#include <QMetaProperty>
 #include <QPointer>
 
 #include <algorithm>
@@ -177,34 +178,17 @@ void TradingProvider::notify()
 void TradingProvider::announce()
 {
     Announced &shown = m_announced;
-    if (account() != shown.account) {
-        shown.account = account();
-        Q_EMIT accountChanged();
-    }
-    if (analysis() != shown.analysis) {
-        shown.analysis = analysis();
-        m_voteModel->setRecords(analysis() ? analysis()->votes : QList<IndicatorVote>());
-        m_indicatorModel->setRecords(analysis() ? analysis()->indicatorValues() : QList<IndicatorValue>());
-        Q_EMIT analysisChanged();
-    }
-    if (candleSeries().revision() != shown.candlesRevision) {
-        shown.candlesRevision = candleSeries().revision();
-        Q_EMIT candlesChanged();
-    }
-    if (positions() != shown.positions) {
-        shown.positions = positions();
-        m_positionModel->setRecords(positions());
-        Q_EMIT positionsChanged();
-    }
-    if (pendingOrders() != shown.pendingOrders) {
-        shown.pendingOrders = pendingOrders();
-        m_pendingOrderModel->setRecords(pendingOrders());
-        Q_EMIT pendingOrdersChanged();
-    }
+    m_feeds.forEachChanged(shown.feeds, [this]<typename Kind>(std::type_identity<Kind>, const Feed<Kind> &feed) {
+        if constexpr (std::is_same_v<Kind, feeds::Analysis>) {
+            m_voteModel->setRecords(feed.value ? feed.value->votes : QList<IndicatorVote>());
+            m_indicatorModel->setRecords(feed.value ? feed.value->indicatorValues() : QList<IndicatorValue>());
+        }
+        showFeed(Kind::property, feed.value);
+    });
+    // The models announce their own rows.
     if (m_history != shown.history) {
         shown.history = m_history;
         m_historyModel->setRecords(m_history);
-        Q_EMIT historyChanged();
     }
     ErrorList errorsNow = errors();
     if (m_connectionStatus != shown.connectionStatus || m_statusMessage != shown.statusMessage
@@ -227,9 +211,18 @@ void TradingProvider::announce()
         shown.settingsReady = settingsReady();
         Q_EMIT settingsChanged();
     }
-    if (m_activity.publish())
-        Q_EMIT activityChanged();
+    m_activity.publish();
     Q_EMIT changed();
+}
+
+template<typename Value>
+void TradingProvider::showFeed(const char *propertyName, const Value &value)
+{
+    const QMetaProperty property = metaObject()->property(metaObject()->indexOfProperty(propertyName));
+    if constexpr (requires(KeyedListModel & model) { model.setRecords(value); })
+        property.read(this).template value<KeyedListModel *>()->setRecords(value);
+    else
+        property.notifySignal().invoke(this);
 }
 
 void TradingProvider::logLine(const QString &message)

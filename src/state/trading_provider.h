@@ -209,14 +209,10 @@ Q_SIGNALS:
     void accountChanged();
     void analysisChanged();
     void candlesChanged();
-    void positionsChanged();
-    void pendingOrdersChanged();
-    void historyChanged();
     void connectionStatusChanged();
     void isRefreshingChanged();
     void stalenessChanged();
     void settingsChanged();
-    void activityChanged();
     // At the end of a refresh that saw something a trader away from the window should hear of:
     // an order staged by auto-trade, a fill, a close by the broker, the backend lost or back.
     // At most one event of each kind.
@@ -253,6 +249,10 @@ private:
     // Emits the signal of each concern that differs from what was last announced, bringing the
     // list models up to date on the way, and then changed().
     void announce();
+    // Shows a feed's new value through the QML property named `propertyName`: a list through
+    // its model, anything else by the property's NOTIFY signal.
+    template<typename Value>
+    void showFeed(const char *propertyName, const Value &value);
     QString statusMessageText() const { return m_statusMessage.value_or(QString()); }
     bool hasStatusMessage() const { return m_statusMessage.has_value(); }
     bool hasAccount() const { return account().has_value(); }
@@ -295,11 +295,7 @@ private:
     // What the views were last told, each concern as it was announced.
     struct Announced
     {
-        std::optional<AccountInfo> account;
-        std::optional<AnalysisResult> analysis;
-        quint64 candlesRevision = 0;
-        QList<Position> positions;
-        QList<PendingOrder> pendingOrders;
+        TradingFeeds::Revisions feeds{};
         QList<HistoryTrade> history;
         ConnectionStatus connectionStatus = ConnectionStatus::unknown;
         std::optional<QString> statusMessage;

@@ -4,7 +4,10 @@
 #include "state/trading_provider_detail.h"
 #include "test_trading_fixture.h"
 
+#include <QMetaProperty>
 #include <QSignalSpy>
+
+#include <type_traits>
 
 using brevenor::FeedAnswer;
 using brevenor::TradingFeeds;
@@ -49,6 +52,23 @@ private Q_SLOTS:
         QCOMPARE(TradingFeeds::labels(),
                  (QStringList{"account", "analysis", "candles", "positions", "pending orders"}));
         QCOMPARE(TradingFeeds::count, std::size_t(TradingFeeds::labels().size()));
+    }
+
+    // Each feed names the holder's property that shows it, and that property tells views of every
+    // change: by its NOTIFY signal, which the holder emits for the feed, or as a list model.
+    void everyFeedIsShownByAPropertyThatAnnouncesIt()
+    {
+        const QMetaObject &holder = TradingProvider::staticMetaObject;
+        const QStringList properties = []<typename... Kinds>(std::type_identity<brevenor::FeedSet<Kinds...>>) {
+            return QStringList{QString::fromLatin1(Kinds::property)...};
+        }(std::type_identity<TradingFeeds>());
+        QCOMPARE(properties.size(), qsizetype(TradingFeeds::count));
+        for (const QString &name : properties) {
+            const QMetaProperty property = holder.property(holder.indexOfProperty(qPrintable(name)));
+            QVERIFY2(property.isValid(), qPrintable(name));
+            const bool model = property.metaType() == QMetaType::fromType<brevenor::KeyedListModel *>();
+            QVERIFY2(property.hasNotifySignal() != model, qPrintable(name));
+        }
     }
 
     void statusFollowsHowManyFeedsFailed_data()

@@ -151,11 +151,11 @@ private Q_SLOTS:
         QTest::newRow("new signal") << QStringLiteral("/analysis/XAUUSD")
                                     << FakeReply::json(200, QByteArray(body::analysis()).replace("0.8", "0.9"))
                                     << QByteArray("analysisChanged");
-        QTest::newRow("a position opens") << QStringLiteral("/positions") << FakeReply::json(200, body::onePosition)
-                                          << QByteArray("positionsChanged");
+        QTest::newRow("a position opens")
+            << QStringLiteral("/positions") << FakeReply::json(200, body::onePosition) << QByteArray("positions");
         QTest::newRow("an order is staged")
             << QStringLiteral("/pending-orders") << FakeReply::json(200, body::onePendingOrder)
-            << QByteArray("pendingOrdersChanged");
+            << QByteArray("pendingOrders");
         QTest::newRow("a load fails") << QStringLiteral("/positions") << FakeReply::json(503, R"({"detail":"down"})")
                                       << QByteArray("connectionStatusChanged");
     }
@@ -168,12 +168,27 @@ private Q_SLOTS:
         auto provider = startedProvider(backend);
         if (!path.isEmpty())
             backend.server.route("GET", path, reply);
-        const QList<QByteArray> concerns{"accountChanged",   "analysisChanged",         "candlesChanged",
-                                         "positionsChanged", "pendingOrdersChanged",    "historyChanged",
-                                         "settingsChanged",  "connectionStatusChanged", "activityChanged"};
-        std::vector<std::unique_ptr<QSignalSpy>> spies;
-        for (const QByteArray &concern : concerns)
-            spies.push_back(std::make_unique<QSignalSpy>(provider.get(), "2" + concern + "()"));
+        // A concern is a signal of the holder or, for a list, any change its model announces.
+        const QList<QByteArray> signalConcerns{"accountChanged", "analysisChanged", "candlesChanged", "settingsChanged",
+                                               "connectionStatusChanged"};
+        const QList<QByteArray> modelConcerns{"positions", "pendingOrders", "history", "activity"};
+        QList<QByteArray> concerns;
+        std::vector<std::vector<std::unique_ptr<QSignalSpy>>> spies;
+        for (const QByteArray &concern : signalConcerns) {
+            concerns.append(concern);
+            spies.emplace_back().push_back(std::make_unique<QSignalSpy>(provider.get(), "2" + concern + "()"));
+        }
+        for (const QByteArray &concern : modelConcerns) {
+            concerns.append(concern);
+            const auto *model = provider->property(concern.constData()).value<brevenor::KeyedListModel *>();
+            QVERIFY(model);
+            auto &changes = spies.emplace_back();
+            changes.push_back(std::make_unique<QSignalSpy>(model, &QAbstractItemModel::rowsInserted));
+            changes.push_back(std::make_unique<QSignalSpy>(model, &QAbstractItemModel::rowsRemoved));
+            changes.push_back(std::make_unique<QSignalSpy>(model, &QAbstractItemModel::rowsMoved));
+            changes.push_back(std::make_unique<QSignalSpy>(model, &QAbstractItemModel::dataChanged));
+            changes.push_back(std::make_unique<QSignalSpy>(model, &QAbstractItemModel::modelReset));
+        }
         QSignalSpy refreshing(provider.get(), &TradingProvider::isRefreshingChanged);
         QSignalSpy notifications(provider.get(), &TradingProvider::changed);
 
@@ -181,8 +196,12 @@ private Q_SLOTS:
 
         QCOMPARE(notifications.size(), 2);
         QCOMPARE(refreshing.size(), 2);
-        for (qsizetype i = 0; i < concerns.size(); ++i)
-            QVERIFY2(spies[i]->size() == (concerns[i] == announced ? 1 : 0), concerns[i].constData());
+        for (qsizetype i = 0; i < concerns.size(); ++i) {
+            qsizetype heard = 0;
+            for (const auto &spy : spies[i])
+                heard += spy->size();
+            QVERIFY2((heard > 0) == (concerns[i] == announced), concerns[i].constData());
+        }
     }
 
     // A figure that has not loaded for more than two poll intervals is marked with the time it
