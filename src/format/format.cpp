@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "format/format.h"
 
+#include <QCoreApplication>
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -196,12 +198,17 @@ QString fixed2(double value)
 
 QString percent(double fraction)
 {
-    return QString::fromStdString(roundAwayFromZero(fraction * 100.0 + 0.0, 0)) + QLatin1Char('%');
+    // A percentage is a share, never a loss: one that rounds to zero from below is zero.
+    const std::string whole = roundAwayFromZero(fraction * 100.0 + 0.0, 0);
+    return QString::fromStdString(whole == "-0" ? std::string("0") : whole) + QLatin1Char('%');
 }
 
-QString updatedAt(const QDateTime &loadedAt)
+QString updatedAt(const QDateTime &loadedAt, const QDateTime &now)
 {
-    return QStringLiteral("Updated ") + loadedAt.toLocalTime().toString(QStringLiteral("HH:mm:ss"));
+    const QDateTime local = loadedAt.toLocalTime();
+    const bool today = local.date() == now.toLocalTime().date();
+    return QCoreApplication::translate("Staleness", "Last updated %1")
+        .arg(local.toString(today ? QStringLiteral("HH:mm:ss") : QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
 } // namespace brevenor::format

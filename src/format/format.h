@@ -22,7 +22,8 @@ QString fixed2(double value);
 // A fraction as a whole percentage: 0.73 gives "73%".
 QString percent(double fraction);
 
-// When a figure last loaded, in local time: "Updated 14:03:07".
-QString updatedAt(const QDateTime &loadedAt);
+// When a figure last loaded, in local time: "Last updated 14:03:07", with the date in front of
+// the time when that was not on the day of `now`.
+QString updatedAt(const QDateTime &loadedAt, const QDateTime &now);
 
 } // namespace brevenor::format

@@ -9,21 +9,37 @@
 
 namespace brevenor {
 
+// Why a peer could not be asked at all.
+struct Unreached
+{
+    // The network layer's own words: "Connection refused", a timeout, the certificate's fault.
+    QString reason;
+    // The peer's certificate did not check out, which waiting will not mend.
+    bool certificateRefused = false;
+};
+
 // The one error of both HTTP clients. Its text form is the detail alone, because users read it.
 class ApiException : public std::exception
 {
 public:
-    explicit ApiException(QString detail, std::optional<int> statusCode = std::nullopt)
-        : m_detail(std::move(detail)), m_statusCode(statusCode), m_what(m_detail.toStdString())
+    explicit ApiException(QString detail, std::optional<int> statusCode = std::nullopt,
+                          std::optional<Unreached> unreached = std::nullopt)
+        : m_detail(std::move(detail)),
+          m_statusCode(statusCode),
+          m_unreached(std::move(unreached)),
+          m_what(m_detail.toStdString())
     { }
 
     const QString &detail() const noexcept { return m_detail; }
     std::optional<int> statusCode() const noexcept { return m_statusCode; }
+    // Set when the peer could not be asked, as opposed to having answered with an error.
+    const std::optional<Unreached> &unreached() const noexcept { return m_unreached; }
     const char *what() const noexcept override { return m_what.c_str(); }
 
 private:
     QString m_detail;
     std::optional<int> m_statusCode;
+    std::optional<Unreached> m_unreached;
     std::string m_what;
 };
 
@@ -32,7 +48,14 @@ private:
 class ConnectionError : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    explicit ConnectionError(const std::string &what, bool certificateRefused = false)
+        : std::runtime_error(what), m_certificateRefused(certificateRefused)
+    { }
+
+    bool certificateRefused() const noexcept { return m_certificateRefused; }
+
+private:
+    bool m_certificateRefused;
 };
 
 // The text form of any error a caller shows: the detail of an ApiException, else what() as UTF-8.

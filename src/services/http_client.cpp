@@ -49,8 +49,9 @@ QCoro::Task<http::Response> exchangeOf(HttpClient client, HttpCall call)
     try {
         co_return co_await http::send(std::move(request));
     } catch (const ConnectionError &error) {
-        throw ApiException(QStringLiteral("Could not reach %1 at %2 (%3)")
-                               .arg(client.peer(), client.baseUrl(), QString::fromUtf8(error.what())));
+        const QString reason = QString::fromUtf8(error.what());
+        throw ApiException(QStringLiteral("Could not reach %1 at %2 (%3)").arg(client.peer(), client.baseUrl(), reason),
+                           std::nullopt, Unreached{reason, error.certificateRefused()});
     }
 }
 

@@ -82,7 +82,8 @@ QCoro::Task<Response> send(Request request)
         throw ConnectionError(timeoutText(request.timeout).toStdString());
     }
     if (!isCompleteAnswer(*reply))
-        throw ConnectionError(reply->errorString().toStdString());
+        throw ConnectionError(reply->errorString().toStdString(),
+                              reply->error() == QNetworkReply::SslHandshakeFailedError);
 
     Response response;
     response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

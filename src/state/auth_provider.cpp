@@ -47,6 +47,12 @@ QString AuthProvider::email() const
     return m_user ? m_user->email : QString();
 }
 
+QString AuthProvider::startupCertificateError() const
+{
+    return !startupUnreachableUrl().isEmpty() && m_startupFailure.certificateRefused ? m_startupFailure.reason
+                                                                                     : QString();
+}
+
 bool AuthProvider::answerWanted(quint64 signOutsThen) const
 {
     return !m_disposed && m_signOuts == signOutsThen;
@@ -79,10 +85,16 @@ void AuthProvider::notify()
     if (m_status != AuthStatus::unknown)
         m_startupRetry.finish();
     if (startupUnreachableUrl() != m_announcedStartupUnreachableUrl
-        || startupRetrySeconds() != m_announcedStartupRetrySeconds) {
+        || startupRetrySeconds() != m_announcedStartupRetrySeconds
+        || startupCertificateError() != m_announcedStartupCertificateError) {
         m_announcedStartupUnreachableUrl = startupUnreachableUrl();
         m_announcedStartupRetrySeconds = startupRetrySeconds();
+        m_announcedStartupCertificateError = startupCertificateError();
         Q_EMIT startupRetryChanged();
+    }
+    if (m_loginReason != m_announcedLoginReason) {
+        m_announcedLoginReason = m_loginReason;
+        Q_EMIT loginReasonChanged();
     }
     Q_EMIT changed();
 }
@@ -165,16 +177,26 @@ QCoro::Task<> AuthProvider::startupAttempt()
         notify();
     try {
         co_await refreshMe();
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
         // A malformed answer is one more reason the current user is unknown; it is retried
         // like an unreachable server.
+        if (guard)
+            m_startupFailure = {errorText(error)};
     }
     if (!guard || !answerWanted(signOuts) || m_status != AuthStatus::unknown || !m_token)
         co_return;
-    // After the last wait the token stays, in memory and in the store: a restart can still
-    // resume the session.
-    if (!m_startupRetry.failed(m_baseUrl, [this] { unattended(startupAttempt()); }))
-        m_status = AuthStatus::loggedOut;
+    if (m_startupRetry.failed(m_baseUrl, [this] { unattended(startupAttempt()); }))
+        notify();
+    else
+        giveUpStartup();
+}
+
+void AuthProvider::giveUpStartup()
+{
+    // The token stays, in memory and in the store: a restart can still resume the session.
+    m_loginReason = tr("The account server at %1 did not answer (%2). You can sign in once it is reachable.")
+                        .arg(m_baseUrl, m_startupFailure.reason);
+    m_status = AuthStatus::loggedOut;
     notify();
 }
 
@@ -189,11 +211,9 @@ void AuthProvider::leaveStartupForLogin()
     if (m_status != AuthStatus::unknown || startupUnreachableUrl().isEmpty())
         return;
     m_startupRetry.stop();
-    // Counted like a sign-out, so that the answer of a try under way is dropped; the token
-    // stays, in memory and in the store, as after the last try.
+    // Counted like a sign-out, so that the answer of a try under way is dropped.
     ++m_signOuts;
-    m_status = AuthStatus::loggedOut;
-    notify();
+    giveUpStartup();
 }
 
 QCoro::Task<> AuthProvider::refreshMe()
@@ -208,6 +228,7 @@ QCoro::Task<> AuthProvider::refreshMe()
     m_status = AuthStatus::loggedIn;
     m_signOutError.clear();
     m_restoreError.clear();
+    m_loginReason.clear();
     m_startupRetry.stop();
     startPingTimer();
     notify();
@@ -230,12 +251,24 @@ QCoro::Task<std::optional<AuthUser>> AuthProvider::fetchMe()
         unauthorized = error.statusCode() == 401;
         if (!unauthorized) {
             // Unreachable or failing server: the sign-in stays as it is until the next try.
+            m_startupFailure = error.unreached().value_or(Unreached{error.detail()});
             notify();
             co_return std::nullopt;
         }
     }
     Q_EMIT signInRefused();
-    co_await logout();
+    std::exception_ptr signOutFailure;
+    try {
+        co_await logout();
+    } catch (const std::exception &) {
+        signOutFailure = std::current_exception();
+    }
+    if (guard) {
+        m_loginReason = tr("The account server no longer accepts your sign-in. Sign in again to continue.");
+        notify();
+    }
+    if (signOutFailure)
+        std::rethrow_exception(signOutFailure);
     co_return std::nullopt;
 }
 
@@ -327,8 +360,9 @@ QCoro::Task<> AuthProvider::logout()
     } catch (const std::exception &error) {
         if (!sessionOnly) {
             storeFailure = std::current_exception();
-            storeFailureText =
-                QStringLiteral("Could not remove the sign-in token from the system keyring: ") + errorText(error);
+            storeFailureText = tr("Could not remove the sign-in token from the system keyring: %1. You are signed "
+                                  "out now, but the next start may sign you in again.")
+                                   .arg(errorText(error));
         }
     }
     if (guard) {
@@ -337,6 +371,7 @@ QCoro::Task<> AuthProvider::logout()
         m_status = AuthStatus::loggedOut;
         m_signOutError = storeFailureText;
         m_restoreError.clear();
+        m_loginReason.clear();
         m_sessionOnlyReason.clear();
         notify();
     }

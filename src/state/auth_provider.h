@@ -55,6 +55,13 @@ class AuthProvider : public QObject
     Q_PROPERTY(QString startupUnreachableUrl READ startupUnreachableUrl NOTIFY startupRetryChanged)
     // The wait before the next start-up try, in whole seconds; 0 while a try is under way.
     Q_PROPERTY(int startupRetrySeconds READ startupRetrySeconds NOTIFY startupRetryChanged)
+    // While the start-up waits because the account server's certificate was refused: why. Waiting
+    // will not mend that, so the splash says it; empty otherwise.
+    Q_PROPERTY(QString startupCertificateError READ startupCertificateError NOTIFY startupRetryChanged)
+    // Why the login screen shows although the user did not sign out: the start-up gave up on the
+    // account server, or the server stopped accepting the sign-in. Empty otherwise, and from the
+    // next sign-in or sign-out on.
+    Q_PROPERTY(QString loginReason READ loginReason NOTIFY loginReasonChanged)
 
 public:
     static constexpr std::chrono::milliseconds pingInterval{std::chrono::seconds(300)};
@@ -73,6 +80,8 @@ public:
     const QString &sessionOnlyReason() const { return m_sessionOnlyReason; }
     const QString &startupUnreachableUrl() const { return m_startupRetry.unreachableUrl(); }
     int startupRetrySeconds() const { return m_startupRetry.secondsToNextTry(); }
+    QString startupCertificateError() const;
+    const QString &loginReason() const { return m_loginReason; }
     // The account server address the client was made for.
     const QString &baseUrl() const { return m_baseUrl; }
 
@@ -115,6 +124,7 @@ Q_SIGNALS:
     void restoreErrorChanged();
     void sessionOnlyReasonChanged();
     void startupRetryChanged();
+    void loginReasonChanged();
     // The account server refused the sign-in (HTTP 401); a sign-out follows at once. The user
     // did not ask for it, so it is worth telling them where they may not be looking.
     void signInRefused();
@@ -130,6 +140,8 @@ private:
 
     QCoro::Task<> signIn(QCoro::Task<QString> tokenRequest);
     QCoro::Task<> startupAttempt();
+    // Leaves the start-up for the login screen, which says why.
+    void giveUpStartup();
     void followSettings();
     QCoro::Task<> initOrGiveUp();
     // Whether an answer that was asked for before `signOutsThen` sign-outs is still of use:
@@ -151,6 +163,9 @@ private:
     CentralApiService m_api;
     std::unique_ptr<TimerSource::Timer> m_pingTimer;
     StartupRetry m_startupRetry;
+    // Why the last start-up try could not learn the current user.
+    Unreached m_startupFailure;
+    QString m_loginReason;
     // Counts sign-outs, so that an answer which outlives one is recognised and dropped.
     quint64 m_signOuts = 0;
     bool m_disposed = false;
@@ -163,6 +178,8 @@ private:
     QString m_announcedSessionOnlyReason;
     QString m_announcedStartupUnreachableUrl;
     int m_announcedStartupRetrySeconds = 0;
+    QString m_announcedStartupCertificateError;
+    QString m_announcedLoginReason;
 };
 
 // The holder as QML sees it: the same object, whose operations QML can wait for, each resolving

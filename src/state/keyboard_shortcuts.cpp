@@ -19,7 +19,7 @@ KeyboardShortcuts::KeyboardShortcuts(QObject *parent)
       m_buy(QStringLiteral("Ctrl+Shift+B"), tr("Buy (asks for confirmation)")),
       m_sell(QStringLiteral("Ctrl+Shift+S"), tr("Sell (asks for confirmation)")),
       m_refresh(QStringLiteral("F5"), tr("Refresh")),
-      m_help(QStringLiteral("F1"), tr("This list")),
+      m_help(QStringLiteral("F1"), tr("Show keyboard shortcuts")),
       m_sheet(KeyedListModel::of<ShortcutSheetRow>(*this))
 {
     // The destinations first, in the order of the navigation bar.

@@ -12,7 +12,7 @@ QString Staleness::markOf(const std::optional<QDateTime> &loadedAt, const QDateT
         return {};
     const qint64 ageMs = loadedAt->msecsTo(now);
     const qint64 limitMs = 2 * std::chrono::milliseconds(pollInterval).count();
-    return ageMs > limitMs ? format::updatedAt(*loadedAt) : QString();
+    return ageMs > limitMs ? format::updatedAt(*loadedAt, now) : QString();
 }
 
 } // namespace brevenor

@@ -11,7 +11,7 @@
 
 namespace brevenor {
 
-// Which figures on screen are old: for each resource, "Updated HH:MM:SS" once it has not loaded
+// Which figures on screen are old: for each resource, "Last updated HH:MM:SS" once it has not loaded
 // for more than two poll intervals, and empty while it is current (or has never loaded, when
 // there is nothing on screen to mark).
 class Staleness

@@ -77,6 +77,7 @@ void TradingProvider::endSession()
 void TradingProvider::beginSession()
 {
     m_inSession = true;
+    m_sessionShown = false;
     // Forgotten only now: the screens of the session that ended are still being taken down
     // when it ends, and none of the next one's exist yet.
     m_connectionStatus = ConnectionStatus::unknown;
@@ -86,7 +87,14 @@ void TradingProvider::beginSession()
     m_history.clear();
     m_activity.clear();
     notify();
-    // Before the stored settings are in, init starts the polling itself.
+}
+
+void TradingProvider::showSession()
+{
+    if (!m_inSession || m_sessionShown)
+        return;
+    m_sessionShown = true;
+    // Before the stored settings are in, following them starts the polling.
     if (!m_storedSettingsFollowed)
         return;
     startPolling();
@@ -127,7 +135,9 @@ void TradingProvider::followSettings()
         m_storedSettingsFollowed = true;
         m_applied = next;
         m_api = ApiService(next.backendUrl);
-        if (!m_inSession)
+        if (std::exchange(m_historyWanted, false))
+            refreshHistory();
+        if (!m_inSession || !m_sessionShown)
             return;
         startPolling();
         refresh();
@@ -232,7 +242,7 @@ void TradingProvider::logLine(const QString &message)
 
 QCoro::Task<> TradingProvider::refresh()
 {
-    if (m_isRefreshing || m_disposed || !m_inSession)
+    if (m_isRefreshing || m_disposed || !m_inSession || !m_sessionShown || !m_storedSettingsFollowed)
         co_return;
     m_isRefreshing = true;
     if (m_connectionStatus == ConnectionStatus::unknown) {
@@ -408,6 +418,10 @@ QCoro::Task<bool> TradingProvider::settleTicketAction(QCoro::Task<bool> request,
 
 QCoro::Task<> TradingProvider::refreshHistory()
 {
+    if (!m_storedSettingsFollowed) {
+        m_historyWanted = true;
+        co_return;
+    }
     const SessionGuard alive = guard();
     QList<HistoryTrade> trades;
     try {

@@ -121,7 +121,9 @@ public:
     // Loads the settings unless they are in; once they are, the holder makes the backend client
     // and starts polling with a first refresh.
     QCoro::Task<> init();
-    // One refresh cycle; never raises. A call while another runs returns at once.
+    // One refresh cycle; never raises. A call while another runs returns at once, and so does a
+    // call before the stored settings are in, which would go to the default address: the first
+    // refresh follows them anyway.
     QCoro::Task<> refresh();
     // Cancels the timer; from then on nothing is notified and no refresh starts.
     void dispose();
@@ -130,17 +132,21 @@ public:
     // polling stops and auto-trade is switched off, with its usual log line. Answers that arrive
     // for an ended session are stored and logged nowhere; an operation that awaits one still
     // learns its outcome. The next sign-in begins a new session: every figure, list, status and
-    // log line of the last one is forgotten before any of its screens exist, and polling starts
-    // with a first refresh. The auto-trade time stamps stay: the backend's cool-down and throttle
-    // outlive a sign-out.
+    // log line of the last one is forgotten before any of its screens exist. Its polling starts,
+    // with a first refresh, once its screens show, which is after its disclaimer was accepted.
+    // The auto-trade time stamps stay: the backend's cool-down and throttle outlive a sign-out.
     void endSession();
     void beginSession();
+    // Called by the root navigation as it shows. The first session's holder is made by that
+    // navigation, so its screens show from the start.
+    Q_INVOKABLE void showSession();
     // Ends and begins sessions as `auth` signs users out and in.
     void followSignIn(const AuthProvider *auth);
 
     QCoro::Task<TradeResponse> placeManualTrade(QString action);
     QCoro::Task<bool> closePosition(qint64 ticket);
     QCoro::Task<bool> cancelPendingOrder(qint64 ticket);
+    // Before the stored settings are in, the load waits for them.
     QCoro::Task<> refreshHistory();
     // Stores the settings through the settings holder; the holder follows them from there.
     QCoro::Task<> updateSettings(AppSettings settings);
@@ -279,6 +285,10 @@ private:
     bool m_isRefreshing = false;
     bool m_disposed = false;
     bool m_inSession = true;
+    // Whether the screens of the session show.
+    bool m_sessionShown = true;
+    // A history load asked for before the stored settings were in.
+    bool m_historyWanted = false;
     // Counts ended sessions, so that an answer which outlives its session is recognised.
     quint64 m_sessionsEnded = 0;
 

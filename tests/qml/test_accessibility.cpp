@@ -552,7 +552,7 @@ private Q_SLOTS:
         QTest::newRow("auto-trade") << "home"
                                     << "autoTradeSwitch"
                                     << "Enable auto-trade?"
-                                    << "While enabled, this app will ask the backend"
+                                    << "While enabled, this app asks the backend"
                                     << "CheckBox Elite auto-trade";
         QTest::newRow("log out") << "settings"
                                  << "logoutButton"

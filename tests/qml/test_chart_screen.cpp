@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "backend_fixture.h"
+#include "services/preference_store.h"
 #include "shell_fixture.h"
 #include "state/trading_provider.h"
 #include "support/test_main.h"
@@ -51,6 +52,29 @@ private Q_SLOTS:
         QCOMPARE(textOf(shell.shown(QStringLiteral("chartEmptyMessage"))),
                  QStringLiteral("No candle data yet. Check that the selected symbol is enabled in MT5 Market Watch."));
         QVERIFY(!shell.shown(QStringLiteral("candlestickChart")));
+    }
+
+    // The indicator values come with the analysis, and are marked like the cards beside them when
+    // it stops loading.
+    void staleIndicatorValuesAreMarked()
+    {
+        brevenor::openPreferenceStore()->setValue(QStringLiteral("poll_interval_seconds"), 2);
+        m_backend->server.route("GET", QStringLiteral("/analysis/XAUUSD"),
+                                FakeReply::json(200, brevenor::test::body::analysis(R"({"rsi":28.0})")));
+        Shell shell;
+        QVERIFY(brevenor::test::enterDestination(shell, chartDestination));
+        QTRY_VERIFY(shell.shown(QStringLiteral("indicatorCard")));
+        QTRY_VERIFY(brevenor::test::tradingProvider(shell)->connectionStatus()
+                    == brevenor::ConnectionStatus::connected);
+        const auto mark = [&shell] {
+            return shownIn(shell.shown(QStringLiteral("indicatorCard")), QStringLiteral("updatedMark"));
+        };
+        QVERIFY(!mark());
+
+        m_backend->server.route("GET", QStringLiteral("/analysis/XAUUSD"),
+                                FakeReply::json(503, R"({"detail":"down"})"));
+        QTRY_VERIFY_WITH_TIMEOUT(mark(), 15000);
+        QVERIFY2(textOf(mark()).startsWith(QLatin1String("Last updated ")), qPrintable(textOf(mark())));
     }
 
     void aCandleErrorIsNamedInTheMessage()

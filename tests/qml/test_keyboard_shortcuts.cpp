@@ -319,6 +319,38 @@ private Q_SLOTS:
         }
     }
 
+    // F5 is a key of the window: it works with the keyboard on the page tab that was clicked as
+    // well as inside the screen. History reloads its list; every other screen runs the refresh.
+    void f5RefreshesWhatIsShown_data()
+    {
+        QTest::addColumn<QString>("destination");
+        QTest::addColumn<QString>("path");
+        for (const char *destination : {"home", "chart", "positions", "settings"})
+            QTest::newRow(destination) << destination << "/account";
+        QTest::newRow("history") << "history"
+                                 << "/history";
+    }
+    void f5RefreshesWhatIsShown()
+    {
+        QFETCH(QString, destination);
+        QFETCH(QString, path);
+        Shell shell;
+        QVERIFY(brevenor::test::enterDestination(shell, QStringLiteral("home")));
+        brevenor::test::refresh(shell);
+        shell.click(shell.shown(QStringLiteral("navigation_") + destination));
+        QTRY_COMPARE(brevenor::test::shownDestination(shell), destination);
+        QTRY_VERIFY(!brevenor::test::tradingProvider(shell)->isRefreshing());
+        dwell();
+        const int accountBefore = m_backend->count("GET", QStringLiteral("/account"));
+        const int historyBefore = m_backend->count("GET", QStringLiteral("/history"));
+
+        shell.press(Qt::Key_F5);
+        const bool history = path == QLatin1String("/history");
+        QTRY_COMPARE(m_backend->count("GET", path), (history ? historyBefore : accountBefore) + 1);
+        dwell();
+        QCOMPARE(m_backend->count("GET", QStringLiteral("/history")), historyBefore + (history ? 1 : 0));
+    }
+
     // F1 lists every key with what it does, from any destination, and closes with its one button.
     void helpListsEveryShortcut()
     {
@@ -335,7 +367,8 @@ private Q_SLOTS:
                               "F1"}));
         QCOMPARE(shownTexts(content, QStringLiteral("shortcutAction")),
                  (QStringList{"Go to Home", "Go to Chart", "Go to Positions", "Go to History", "Go to Settings",
-                              "Buy (asks for confirmation)", "Sell (asks for confirmation)", "Refresh", "This list"}));
+                              "Buy (asks for confirmation)", "Sell (asks for confirmation)", "Refresh",
+                              "Show keyboard shortcuts"}));
 
         QCOMPARE(shownTexts(content, QStringLiteral("dialogConfirm")), QStringList{QStringLiteral("Close")});
         QVERIFY(shownTexts(content, QStringLiteral("dialogCancel")).isEmpty());

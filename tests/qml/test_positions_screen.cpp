@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "backend_fixture.h"
+#include "services/preference_store.h"
 #include "shell_fixture.h"
 #include "state/trading_provider.h"
 #include "support/test_main.h"
@@ -62,6 +63,25 @@ private Q_SLOTS:
                  QStringLiteral("No open positions or pending orders"));
         QVERIFY(!shell.shown(QStringLiteral("pendingOrdersSection")));
         QVERIFY(!shell.shown(QStringLiteral("positionsSection")));
+    }
+
+    // "Nothing open" that has not loaded for a while carries the mark the lists' headings would.
+    void staleEmptyListsAreMarked()
+    {
+        brevenor::openPreferenceStore()->setValue(QStringLiteral("poll_interval_seconds"), 2);
+        Shell shell;
+        QVERIFY(brevenor::test::enterDestination(shell, positionsDestination));
+        QTRY_VERIFY(brevenor::test::tradingProvider(shell)->connectionStatus()
+                    == brevenor::ConnectionStatus::connected);
+        QVERIFY(shell.shown(QStringLiteral("positionsEmpty")));
+        QVERIFY(!shell.shown(QStringLiteral("positionsEmptyUpdated")));
+
+        m_backend->server.route("GET", QStringLiteral("/positions"), FakeReply::json(503, R"({"detail":"down"})"));
+        QTRY_VERIFY_WITH_TIMEOUT(shell.shown(QStringLiteral("positionsEmptyUpdated")), 15000);
+        QVERIFY2(
+            textOf(shell.shown(QStringLiteral("positionsEmptyUpdated"))).startsWith(QLatin1String("Last updated ")),
+            qPrintable(textOf(shell.shown(QStringLiteral("positionsEmptyUpdated")))));
+        QVERIFY(shell.shown(QStringLiteral("positionsEmpty")));
     }
 
     void onlyPendingOrdersShowTheirSectionAlone()

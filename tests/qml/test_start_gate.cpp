@@ -151,12 +151,18 @@ private Q_SLOTS:
         QTRY_VERIFY(shell.shown(QStringLiteral("loginScreen")));
         QTRY_VERIFY(!shell.object(QStringLiteral("rootScreen")));
 
+        // The trading holder outlives the sign-out, yet the new session asks the backend for
+        // nothing until its disclaimer has been accepted.
+        m_backend.clearRequests();
         signIn(shell);
         QTRY_VERIFY(shell.isOpen(QStringLiteral("disclaimerDialog")));
         QVERIFY(!shell.object(QStringLiteral("rootScreen")));
+        dwell();
+        QVERIFY(m_backend.requests().isEmpty());
         shell.click(qobject_cast<QQuickItem *>(shell.object(QStringLiteral("dialogConfirm"))));
         QTRY_VERIFY(shell.shown(QStringLiteral("rootScreen")));
         QVERIFY2(shell.shown(QStringLiteral("dashboardScreen")), "a new sign-in starts at Home");
+        QTRY_VERIFY(!m_backend.requests().isEmpty());
     }
 
     // An account server that will not answer: the splash says so after the first try, and
@@ -172,21 +178,28 @@ private Q_SLOTS:
 
         QTRY_VERIFY(shell.shown(QStringLiteral("startupRetry")));
         const QString expected =
-            QStringLiteral("Can't reach the account server at %1. Trying again in ").arg(m_accounts.baseUrl());
+            QStringLiteral("Cannot reach the account server at %1. Trying again in ").arg(m_accounts.baseUrl());
         const auto retryText = [&shell] {
             return shell.object(QStringLiteral("startupRetryText"))->property("text").toString();
         };
-        QVERIFY2(retryText().startsWith(expected) && retryText().endsWith(QLatin1String(" s")),
+        QVERIFY2(retryText().startsWith(expected) && retryText().endsWith(QLatin1String(" seconds.")),
                  qPrintable(retryText()));
 
         const qsizetype asked = m_accounts.requests().size();
         shell.click(shell.shown(QStringLiteral("startupTryNowButton")));
         QTRY_COMPARE(m_accounts.requests().size(), asked + 1);
-        QTRY_VERIFY2(retryText() == expected + QStringLiteral("4 s") || retryText() == expected + QStringLiteral("3 s"),
+        QTRY_VERIFY2(retryText() == expected + QStringLiteral("4 seconds.")
+                         || retryText() == expected + QStringLiteral("3 seconds."),
                      qPrintable(retryText()));
 
         shell.click(shell.shown(QStringLiteral("startupSignInAgainButton")));
         QTRY_VERIFY(shell.shown(QStringLiteral("loginScreen")));
+        // The login screen says why it is there, since the user did not sign out.
+        const QString reason = shell.shown(QStringLiteral("errorBox"))->property("text").toString();
+        QVERIFY2(
+            reason.startsWith(QStringLiteral("The account server at %1 did not answer (").arg(m_accounts.baseUrl()))
+                && reason.endsWith(QLatin1String("). You can sign in once it is reachable.")),
+            qPrintable(reason));
         QCOMPARE(await(brevenor::KeyringTokenStore().readToken()), std::optional<QString>(QStringLiteral("token-1")));
         // The try that "Try now" started may still answer; it must not lead anywhere.
         dwell();

@@ -196,14 +196,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<FakeReply>("failure");
         QTest::addColumn<int>("failuresBeforeAnswer");
-        QTest::newRow("server error throughout") << FakeReply::json(503, R"({"detail": "maintenance"})") << 99;
-        QTest::newRow("malformed answer throughout") << FakeReply::json(200, R"({"email": "a@b.c"})") << 99;
-        QTest::newRow("server back on the third try") << FakeReply::json(503, "") << 3;
+        // What the login screen gives as the reason, after the last try.
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("server error throughout")
+            << FakeReply::json(503, R"({"detail": "maintenance"})") << 99 << "maintenance";
+        QTest::newRow("malformed answer throughout") << FakeReply::json(200, R"({"email": "a@b.c"})") << 99 << "";
+        QTest::newRow("server back on the third try") << FakeReply::json(503, "") << 3 << "";
     }
     void startUpRetriesAnUnreachableServer()
     {
         QFETCH(FakeReply, failure);
         QFETCH(int, failuresBeforeAnswer);
+        QFETCH(QString, reason);
         Harness h(QStringLiteral("tok-stored"));
         int asked = 0;
         h.server.setHandler([&](const RecordedRequest &request) {
@@ -234,7 +238,15 @@ private Q_SLOTS:
             QCOMPARE(asked, 5);
             QCOMPARE(h.store->token, std::optional<QString>(QStringLiteral("tok-stored")));
             QCOMPARE(h.timers->running(), 0);
+            const QString said = h.provider->loginReason();
+            const QString opening = QStringLiteral("The account server at %1 did not answer (").arg(h.server.baseUrl());
+            QVERIFY2(said.startsWith(opening)
+                         && said.endsWith(QLatin1String("). You can sign in once it is reachable.")),
+                     qPrintable(said));
+            if (!reason.isEmpty())
+                QCOMPARE(said, opening + reason + QStringLiteral("). You can sign in once it is reachable."));
         } else {
+            QCOMPARE(h.provider->loginReason(), QString());
             QTRY_COMPARE(h.provider->status(), AuthStatus::loggedIn);
             QCOMPARE(h.timers->running(), 1);
             QCOMPARE(h.timers->nextIn(), std::optional<milliseconds>(300s));
@@ -542,6 +554,11 @@ private Q_SLOTS:
         QCOMPARE(h.store->token.has_value(), !signedOut);
         // Only the server's refusal is news for the desktop; an outage keeps the user signed in.
         QCOMPARE(refused.size(), signedOut ? 1 : 0);
+        // The login screen says why the user finds themselves there.
+        QCOMPARE(h.provider->loginReason(),
+                 signedOut
+                     ? QStringLiteral("The account server no longer accepts your sign-in. Sign in again to continue.")
+                     : QString());
 
         // The timer runs on while signed in and is gone after a sign-out.
         QCOMPARE(h.timers->running(), signedOut ? 0 : 1);
@@ -616,7 +633,9 @@ private Q_SLOTS:
         QCOMPARE(h.provider->signOutError(),
                  clearFailure.isEmpty()
                      ? QString()
-                     : QStringLiteral("Could not remove the sign-in token from the system keyring: ") + clearFailure);
+                     : QStringLiteral("Could not remove the sign-in token from the system keyring: %1. You are "
+                                      "signed out now, but the next start may sign you in again.")
+                           .arg(clearFailure));
         h.server.route("POST", loginPath, FakeReply::json(200, R"({"access_token": "tok-next"})"));
         await(h.provider->login(QStringLiteral("ada@example.com"), QStringLiteral("pw")));
         QCOMPARE(h.provider->status(), AuthStatus::loggedIn);

@@ -132,6 +132,8 @@ private Q_SLOTS:
         QTest::newRow("half rounds away") << 0.005 << "1%";
         QTest::newRow("zero") << 0.0 << "0%";
         QTest::newRow("negative zero is zero") << -0.0 << "0%";
+        QTest::newRow("rounds to zero from below") << -0.004 << "0%";
+        QTest::newRow("rounds to one from below") << -0.005 << "-1%";
         QTest::newRow("exact half carries") << 0.995 << "100%"; // 0.995 * 100 is 99.5 exactly
     }
     void percent()
@@ -139,6 +141,22 @@ private Q_SLOTS:
         QFETCH(double, fraction);
         QFETCH(QString, expected);
         QCOMPARE(::percent(fraction), expected);
+    }
+
+    // The stale mark names the day only when it is not today's.
+    void updatedAt_data()
+    {
+        QTest::addColumn<QDateTime>("loadedAt");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("earlier today") << QDateTime(QDate(2024, 3, 1), QTime(0, 0, 1)) << "Last updated 00:00:01";
+        QTest::newRow("yesterday") << QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59))
+                                   << "Last updated 2024-02-29 23:59:59";
+    }
+    void updatedAt()
+    {
+        QFETCH(QDateTime, loadedAt);
+        QFETCH(QString, expected);
+        QCOMPARE(brevenor::format::updatedAt(loadedAt, QDateTime(QDate(2024, 3, 1), QTime(9, 5, 3))), expected);
     }
 
     // History's profit column: zero counts as a gain, a loss that rounds to zero keeps its sign.

@@ -173,12 +173,16 @@ private Q_SLOTS:
         }
 
         QString error;
+        bool certificateRefused = false;
         try {
             await(call.run(base));
             QFAIL("an unverified server was answered");
         } catch (const ApiException &e) {
             error = e.detail();
+            certificateRefused = e.unreached() && e.unreached()->certificateRefused;
         }
+        // A certificate fault is told apart from a peer that is down: waiting will not mend it.
+        QVERIFY(certificateRefused);
         const QString reach = QStringLiteral("Could not reach %1 at %2 (").arg(call.peer, base);
         QVERIFY2(error.startsWith(reach), qPrintable(error));
         QVERIFY2(error.contains(QSslError(refusal).errorString()), qPrintable(error));

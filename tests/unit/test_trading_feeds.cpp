@@ -119,7 +119,7 @@ private Q_SLOTS:
         QVERIFY(provider.candlesFailed());
         QCOMPARE(provider.candlesError(), QStringLiteral("candles down"));
         QCOMPARE(provider.positions().size(), 1);
-        const QString mark = brevenor::format::updatedAt(firstLoad);
+        const QString mark = brevenor::format::updatedAt(firstLoad, clock->now());
         QVERIFY(!mark.isEmpty());
         QCOMPARE(provider.staleness().candles, mark);
         QCOMPARE(provider.staleness().positions, mark);

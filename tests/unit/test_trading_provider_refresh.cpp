@@ -226,8 +226,8 @@ private Q_SLOTS:
         clock->advance(1s);
         await(provider->refresh());
         brevenor::Staleness expected;
-        expected.account = QStringLiteral("Updated 09:05:03");
-        expected.positions = QStringLiteral("Updated 09:05:03");
+        expected.account = QStringLiteral("Last updated 09:05:03");
+        expected.positions = QStringLiteral("Last updated 09:05:03");
         QCOMPARE(provider->staleness(), expected);
         QCOMPARE(marked.size(), 1);
         // The figures themselves stay on screen.

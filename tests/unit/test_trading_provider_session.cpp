@@ -65,15 +65,21 @@ private Q_SLOTS:
         await(provider->refresh());
         QCOMPARE(backend.server.requests().size(), sent);
 
-        // The next sign-in forgets the last session before polling again, auto-trade still off.
+        // The next sign-in forgets the last session at once, auto-trade still off. It polls only
+        // once its screens show, after its disclaimer: until then nothing is asked for.
         backend.server.route("GET", "/account", slow(FakeReply::json(200, brevenor::test::body::account)));
         provider->beginSession();
-        QVERIFY(provider->polling().active);
-        QVERIFY(provider->isRefreshing());
         QVERIFY(!provider->account() && !provider->analysis() && provider->candles().isEmpty()
                 && provider->positions().isEmpty() && provider->pendingOrders().isEmpty()
                 && provider->history().isEmpty() && provider->errors().isEmpty() && !provider->statusMessage());
         QVERIFY(provider->activityLog().isEmpty());
+        QVERIFY(!provider->polling().active);
+        await(provider->refresh());
+        QCOMPARE(backend.server.requests().size(), sent);
+
+        provider->showSession();
+        QVERIFY(provider->polling().active);
+        QVERIFY(provider->isRefreshing());
         QCOMPARE(provider->connectionStatus(), Status::connecting);
         QVERIFY(waitUntilIdle(*provider));
         QCOMPARE(provider->connectionStatus(), Status::connected);

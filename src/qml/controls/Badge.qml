@@ -2,7 +2,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
-import Brevenor
 
 // A short bold label on a pale tint of its own colour, such as the direction of a position or
 // the type of an order.

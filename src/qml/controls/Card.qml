@@ -10,7 +10,7 @@ Frame {
     id: control
 
     readonly property ThemePalette theme: ThemeProvider.palette
-    // While the card's figures have not loaded for a while: "Updated HH:MM:SS", shown in its
+    // While the card's figures have not loaded for a while: "Last updated HH:MM:SS", shown in its
     // top corner, with the figures muted. Empty while they are current.
     property string updatedText: ""
     // Muted without a mark of its own, for cards listed under a heading that carries it.
@@ -51,7 +51,7 @@ Frame {
             visible: control.updatedText !== ""
             text: control.updatedText
             color: control.theme.mutedGrey
-            font.pixelSize: 10
+            font.pixelSize: 11
         }
     }
 }

@@ -4,7 +4,8 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Brevenor
 
-// A scrolling list that refreshes when pulled down past its top, or on F5. It asks its owner
+// A scrolling list that refreshes when pulled down past its top, or when its screen's F5 calls
+// startRefresh. It asks its owner
 // with `refreshRequested`; the owner starts the work and hands its task to `track`
 // (onRefreshRequested: list.track(TradingProvider.qmlRefresh())), and the spinner stays until
 // that task completes. A pull or F5 during a refresh is ignored.
@@ -44,12 +45,6 @@ ListView {
 
     ScrollBar.vertical: AppScrollBar {}
 
-    Keys.onPressed: (event) => {
-        if (event.key === Qt.Key_F5) {
-            list.startRefresh();
-            event.accepted = true;
-        }
-    }
     onDragEnded: {
         if (list.pulled >= list.pullThreshold)
             list.startRefresh();

@@ -15,10 +15,10 @@ ModalDialog {
 
     objectName: "autoTradeConfirmDialog"
     title: qsTr("Enable auto-trade?")
-    text: qsTr("While enabled, this app will ask the backend, after each successful refresh, to stage a breakout pending order on %1 when its analysis finds a high-confluence setup. The backend chooses the order type, entry price, volume, stop loss and take profit. It asks only while:").arg(dialog.symbol) + "\n\n"
+    text: qsTr("While enabled, this app asks the backend, each time it has fresh data, to stage a breakout pending order on %1 when its analysis finds a setup where several indicators agree. The backend chooses the order type, entry price, volume, stop loss and take profit; your Lot size, Stop loss and Take profit settings apply only to manual orders. The app asks only when:").arg(dialog.symbol) + "\n\n"
           + qsTr("• No position and no pending order is open on %1").arg(dialog.symbol) + "\n"
-          + qsTr("• At least %1 minutes have passed since the last staged order").arg(dialog.cooldownMinutes) + "\n"
-          + qsTr("• At least one minute has passed since the last request") + "\n\n"
+          + qsTr("• The %1-minute cool-down since the last staged order has passed").arg(dialog.cooldownMinutes) + "\n"
+          + qsTr("• At least one minute has passed since its last request") + "\n\n"
           + qsTr("The backend will refuse to trade unless it is connected to a demo account (DEMO_ONLY setting).") + "\n\n"
           + qsTr("This is a rules-based technical signal, not a guarantee of profit. Only proceed on an account and with an amount you are fully comfortable putting at risk, and keep the app open and monitored while auto-trade is on.")
     cancelText: qsTr("Cancel")

@@ -18,6 +18,11 @@ Rectangle {
     objectName: "chartScreen"
     color: screen.theme.background
 
+    RefreshKey {
+        enabled: screen.visible
+        onActivated: list.startRefresh()
+    }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
@@ -33,11 +38,7 @@ Rectangle {
             objectName: "chartList"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            // Until the stored settings are in, a refresh would go to the default address.
-            onRefreshRequested: {
-                if (TradingProvider.settingsReady)
-                    list.track(TradingProvider.qmlRefresh());
-            }
+            onRefreshRequested: list.track(TradingProvider.qmlRefresh())
 
             model: ObjectModel {
                 ColumnLayout {
@@ -95,6 +96,7 @@ Rectangle {
                     Card {
                         objectName: "indicatorCard"
                         groupName: qsTr("Indicator values")
+                        updatedText: TradingProvider.staleness.analysis
                         Layout.fillWidth: true
                         Layout.leftMargin: 14
                         Layout.rightMargin: 14

@@ -49,9 +49,7 @@ Rectangle {
     objectName: "dashboardScreen"
     color: screen.theme.background
 
-    // F5 refreshes wherever the keyboard is on this screen, but only while it is the one shown.
-    Shortcut {
-        sequence: KeyboardShortcuts.refresh.sequence
+    RefreshKey {
         enabled: screen.visible
         onActivated: list.startRefresh()
     }

@@ -13,18 +13,15 @@ Rectangle {
 
     readonly property ThemePalette theme: ThemeProvider.palette
     property bool firstFrameDrawn: false
-    property bool loaded: false
-    // The stored settings must be in too, or the load would go to the default address.
-    readonly property bool loadDue: screen.firstFrameDrawn && TradingProvider.settingsReady
 
     objectName: "historyScreen"
     color: screen.theme.background
 
-    onLoadDueChanged: {
-        if (screen.loadDue && !screen.loaded) {
-            screen.loaded = true;
-            TradingProvider.qmlRefreshHistory();
-        }
+    onFirstFrameDrawnChanged: TradingProvider.qmlRefreshHistory()
+
+    RefreshKey {
+        enabled: screen.visible
+        onActivated: TradingProvider.qmlRefreshHistory()
     }
 
     // One frame is enough: the history's first load waits for the screen to have been drawn.
@@ -50,12 +47,8 @@ Rectangle {
                 iconName: "refresh"
                 label: qsTr("Refresh")
                 iconColor: screen.theme.text
-                // Not awaited: the list follows the holder when the answer is in. Before the
-                // stored settings are in, the first load is still to come anyway.
-                onClicked: {
-                    if (TradingProvider.settingsReady)
-                        TradingProvider.qmlRefreshHistory();
-                }
+                // Not awaited: the list follows the holder when the answer is in.
+                onClicked: TradingProvider.qmlRefreshHistory()
             }
         }
 

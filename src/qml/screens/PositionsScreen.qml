@@ -49,6 +49,11 @@ Rectangle {
     objectName: "positionsScreen"
     color: screen.theme.background
 
+    RefreshKey {
+        enabled: screen.visible
+        onActivated: list.startRefresh()
+    }
+
     // Owned by the screen, not by the tile that asked: the question stays on screen even when a
     // refresh meanwhile takes its tile away.
     Component {
@@ -78,11 +83,7 @@ Rectangle {
             objectName: "positionsList"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            // Until the stored settings are in, a refresh would go to the default address.
-            onRefreshRequested: {
-                if (TradingProvider.settingsReady)
-                    list.track(TradingProvider.qmlRefresh());
-            }
+            onRefreshRequested: list.track(TradingProvider.qmlRefresh())
 
             model: ObjectModel {
                 ColumnLayout {
@@ -90,6 +91,8 @@ Rectangle {
                     spacing: 10
 
                     Label {
+                        id: positionsEmpty
+
                         objectName: "positionsEmpty"
                         Layout.fillWidth: true
                         Layout.topMargin: 64
@@ -100,6 +103,18 @@ Rectangle {
                         color: screen.theme.mutedGrey
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.Wrap
+                    }
+
+                    // "Nothing open" is as old as the older of the two lists it stands for.
+                    Label {
+                        objectName: "positionsEmptyUpdated"
+                        Layout.fillWidth: true
+                        visible: positionsEmpty.visible && text !== ""
+                        text: TradingProvider.staleness.positions !== "" ? TradingProvider.staleness.positions
+                                                                         : TradingProvider.staleness.pendingOrders
+                        color: screen.theme.mutedGrey
+                        font.pixelSize: 12
+                        horizontalAlignment: Text.AlignHCenter
                     }
 
                     ColumnLayout {

@@ -22,6 +22,9 @@ Rectangle {
     objectName: "rootScreen"
     color: ThemeProvider.palette.background
 
+    // Made once the session's disclaimer has been accepted: only now does its polling start.
+    Component.onCompleted: TradingProvider.showSession()
+
     // The keyboard starts on the first control of the screen (once the disclaimer has gone, for
     // one), where a screen reader tells where the user is, not on the screen as a whole. Only
     // after the host that made the screen has given the screen itself the focus.

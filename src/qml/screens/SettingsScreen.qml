@@ -43,6 +43,11 @@ FocusScope {
             Notices.show(screen.sessionOnlyText);
     }
 
+    RefreshKey {
+        enabled: screen.visible
+        onActivated: TradingProvider.qmlRefresh()
+    }
+
     SettingsForm {
         id: form
 

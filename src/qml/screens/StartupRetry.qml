@@ -38,11 +38,30 @@ ColumnLayout {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         color: ThemeProvider.palette.onSurfaceVariant
-        text: AuthProvider.startupRetrySeconds > 0
-              ? qsTr("Can't reach the account server at %1. Trying again in %2 s")
+        // Follows the countdown on screen, so that "in 0 seconds" never shows.
+        text: retry.secondsLeft > 1
+              ? qsTr("Cannot reach the account server at %1. Trying again in %2 seconds.")
                     .arg(AuthProvider.startupUnreachableUrl).arg(retry.secondsLeft)
-              : qsTr("Can't reach the account server at %1. Trying again now…")
+              : retry.secondsLeft === 1
+              ? qsTr("Cannot reach the account server at %1. Trying again in 1 second.")
                     .arg(AuthProvider.startupUnreachableUrl)
+              : qsTr("Cannot reach the account server at %1. Trying again now…")
+                    .arg(AuthProvider.startupUnreachableUrl)
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+
+    // A refused certificate will not mend by waiting, so the splash says what is wrong with it.
+    Label {
+        objectName: "startupCertificateText"
+        Layout.alignment: Qt.AlignHCenter
+        Layout.maximumWidth: retry.Layout.maximumWidth
+        visible: AuthProvider.startupCertificateError.length > 0
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        color: ThemeProvider.palette.error
+        text: qsTr("The account server’s certificate was not accepted: %1")
+                  .arg(AuthProvider.startupCertificateError)
         Accessible.role: Accessible.StaticText
         Accessible.name: text
     }

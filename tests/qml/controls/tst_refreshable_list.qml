@@ -66,7 +66,7 @@ Item {
             tryVerify(() => spinner.visible && list.verticalOvershoot === 0);
 
             pullDown(300);
-            keyClick(Qt.Key_F5);
+            list.startRefresh();
             compare(requests.count, 1, "a refresh under way takes no second one");
             verify(spinner.visible);
 
@@ -74,7 +74,7 @@ Item {
             verify(!list.refreshing);
             tryVerify(() => !spinner.visible);
 
-            keyClick(Qt.Key_F5);
+            list.startRefresh();
             compare(requests.count, 2);
             pending.complete();
         }

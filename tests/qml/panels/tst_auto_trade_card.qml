@@ -87,12 +87,12 @@ Item {
             compare(requests.count, 0);
             compare(toggle.checked, false);
             verify(dialog.text.includes("pending order on XAUUSD"), dialog.text);
-            verify(dialog.text.includes("At least 15 minutes"), dialog.text);
+            verify(dialog.text.includes("The 15-minute cool-down"), dialog.text);
             // Later settings do not reach a question already asked.
             made.symbol = "XAGUSD";
             made.cooldownMinutes = 30;
             verify(dialog.text.includes("pending order on XAUUSD"), dialog.text);
-            verify(dialog.text.includes("At least 15 minutes"), dialog.text);
+            verify(dialog.text.includes("The 15-minute cool-down"), dialog.text);
 
             if (data.answer)
                 mouseClick(findChild(dialog.contentItem, data.answer));

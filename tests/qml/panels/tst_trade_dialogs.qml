@@ -95,13 +95,14 @@ Item {
             // What auto-trade really does: it asks the backend to stage a pending order, and the
             // backend, not the settings, decides the order's size and protection.
             compare(dialog.text,
-                    "While enabled, this app will ask the backend, after each successful refresh, to stage a "
-                    + "breakout pending order on XAUUSD when its analysis finds a high-confluence setup. The "
-                    + "backend chooses the order type, entry price, volume, stop loss and take profit. It asks "
-                    + "only while:\n\n"
+                    "While enabled, this app asks the backend, each time it has fresh data, to stage a breakout "
+                    + "pending order on XAUUSD when its analysis finds a setup where several indicators agree. "
+                    + "The backend chooses the order type, entry price, volume, stop loss and take profit; your "
+                    + "Lot size, Stop loss and Take profit settings apply only to manual orders. The app asks "
+                    + "only when:\n\n"
                     + "• No position and no pending order is open on XAUUSD\n"
-                    + "• At least 15 minutes have passed since the last staged order\n"
-                    + "• At least one minute has passed since the last request\n\n"
+                    + "• The 15-minute cool-down since the last staged order has passed\n"
+                    + "• At least one minute has passed since its last request\n\n"
                     + "The backend will refuse to trade unless it is connected to a demo account (DEMO_ONLY "
                     + "setting).\n\n"
                     + "This is a rules-based technical signal, not a guarantee of profit. Only proceed on an account "
