@@ -71,10 +71,8 @@ private:
         if (!m_notifier)
             return;
         DesktopNotifier *notifier = m_notifier;
-        connect(&auth, &AuthProvider::signInRefused, notifier, [notifier] {
-            const Notice notice = notices::signedOut();
-            notifier->notify(notice.title, notice.body);
-        });
+        connect(&auth, &AuthProvider::signInRefused, notifier,
+                [notifier] { notifier->notify(desktopNotice(notices::signedOut())); });
     }
 
     void report(const TradingProvider &trading) const
@@ -84,7 +82,7 @@ private:
         DesktopNotifier *notifier = m_notifier;
         connect(&trading, &TradingProvider::tradingEvents, notifier, [notifier](const QList<Notice> &notices) {
             for (const Notice &notice : notices)
-                notifier->notify(notice.title, notice.body);
+                notifier->notify(desktopNotice(notice));
         });
     }
 
