@@ -39,8 +39,11 @@ public:
             if (m_notifier)
                 m_notifier->setEnabled(m_settings.settings().desktopNotifications);
         };
-        followSwitch();
         connect(&m_settings, &SettingsHolder::changed, notifier, followSwitch);
+        followSwitch();
+        // The stored choice holds from the first notice on, before any holder has read the
+        // settings: a sign-in refused at start-up is told only to a user who wants notices.
+        m_settings.load();
         if (m_auth)
             report(*m_auth);
         if (m_trading)

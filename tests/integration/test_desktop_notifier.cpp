@@ -4,6 +4,7 @@
 // that a click on one of ours raises the window, and that a desktop without the service costs
 // one line of output and nothing else.
 #include "services/desktop_notifier.h"
+#include "services/preference_store.h"
 #include "state/holder_wiring.h"
 #include "state/notices.h"
 #include "state/settings_holder.h"
@@ -259,6 +260,29 @@ private Q_SLOTS:
         QCOMPARE(service.calls().constFirst().body, "shown");
         QTest::qWait(100);
         QCOMPARE(service.calls().size(), 1);
+    }
+
+    // The switch as stored holds from the moment the notifier is attached, before any holder
+    // has read the settings: nothing is sent while it is off.
+    void theStoredSwitchHoldsFromTheStart()
+    {
+        FakeNotificationService service;
+        QVERIFY(service.isRegistered());
+        {
+            const auto store = brevenor::openPreferenceStore();
+            store->setValue(QStringLiteral("desktop_notifications"), QStringLiteral("false"));
+            store->sync();
+        }
+        QQmlEngine engine;
+        DesktopNotifier notifier;
+
+        brevenor::holder_wiring::attachNotifier(engine, &notifier);
+        send(notifier, NoticeKind::signedOut, QStringLiteral("not to be shown"));
+        brevenor::openPreferenceStore()->remove(QStringLiteral("desktop_notifications"));
+
+        QVERIFY(!notifier.isEnabled());
+        QTest::qWait(100);
+        QCOMPARE(service.calls().size(), 0);
     }
 
     void withoutTheServiceOneLineAndThenGoesOn()
