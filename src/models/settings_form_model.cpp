@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "models/settings_form_model.h"
 
+#include "services/api_exception.h"
 #include "state/qml_outcome.h"
 
 #include <QCoreApplication>
+#include <QtDebug>
 
 #include <stdexcept>
 #include <variant>
@@ -133,6 +135,29 @@ void QmlSettingsForm::setText(int row, const QString &text)
 void QmlSettingsForm::setChecked(int row, bool checked)
 {
     setText(row, checked ? QStringLiteral("true") : QStringLiteral("false"));
+    // Before the fields are filled the holder holds the defaults, which must not be stored.
+    if (row < 0 || row >= m_texts.size() || !m_filled || !m_trading)
+        return;
+    const SettingsField &field = *settings_form::fields().at(row);
+    if (!field.appliesAtOnce)
+        return;
+    // The field read as a save reads it, and nothing of the other fields: their typed text
+    // waits for Save.
+    const AppSettings fromFields = settings_form::settingsFrom(m_texts, m_trading->settings());
+    AppSettingsChanges change;
+    std::visit([&](const auto &slot) { change.*slot.change = fromFields.*slot.member; }, field.slot);
+    storeAtOnce(m_trading->settingsHolder(), std::move(change));
+}
+
+QCoro::Task<> QmlSettingsForm::storeAtOnce(SettingsHolder *holder, AppSettingsChanges change)
+{
+    // Nobody awaits a switch: a store that fails leaves the setting in force for this run and
+    // says why in the program's output.
+    try {
+        co_await holder->saveChanges(std::move(change));
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "A setting could not be stored:" << errorText(error);
+    }
 }
 
 QCoro::Task<> QmlSettingsForm::save()

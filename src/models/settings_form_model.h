@@ -62,7 +62,8 @@ public:
 
     // What the user typed into the field of `row`.
     Q_INVOKABLE void setText(int row, const QString &text);
-    // What the user switched the switch of `row` to.
+    // What the user switched the switch of `row` to. A switch whose setting applies at once
+    // (SettingsField::appliesAtOnce) is put in force and stored there and then.
     Q_INVOKABLE void setChecked(int row, bool checked);
 
     // Stores the settings the fields give through the trading holder.
@@ -75,6 +76,7 @@ Q_SIGNALS:
 
 private:
     void fillOnce();
+    static QCoro::Task<> storeAtOnce(SettingsHolder *holder, AppSettingsChanges change);
     QString warningOf(int row) const;
 
     QPointer<TradingProvider> m_trading;

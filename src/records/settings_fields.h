@@ -73,6 +73,9 @@ struct SettingsField
     std::optional<SettingsBounds> bounds = std::nullopt;
     // None for a setting that the settings screen does not edit.
     std::optional<SettingsFormText> form = std::nullopt;
+    // A switch on the settings screen that takes effect and is stored the moment it is flipped,
+    // like the theme; Save stores it again with the rest, which changes nothing.
+    bool appliesAtOnce = false;
 };
 
 // Every setting, in the record's order, which is also the order of the store's writes and of
@@ -199,10 +202,12 @@ inline constexpr std::array settingsFields{
                 .section = QT_TRANSLATE_NOOP("SettingsScreen", "Notifications"),
                 .label = QT_TRANSLATE_NOOP("SettingsScreen", "Desktop notifications"),
                 .note = QT_TRANSLATE_NOOP("SettingsScreen",
-                                          "Tells you on the desktop when an order is staged or filled, when a position "
-                                          "is closed by its stop loss or take profit, and when the backend is lost or "
-                                          "back, while the window is in the background."),
+                                          "Shows a desktop notification when auto-trade stages an order, when a "
+                                          "pending order is filled, when a position is closed outside this app, when "
+                                          "the backend stops or starts answering, and when you are signed out."),
             },
+        // Whether a notice goes out is no setting of the trading: nothing needs to wait for Save.
+        .appliesAtOnce = true,
     },
     SettingsField{
         // Off after every start, whatever it was before: it is never stored, so it always loads
@@ -231,11 +236,13 @@ constexpr bool holds(const SettingsField &field)
     return std::holds_alternative<SettingsSlot<T>>(field.slot);
 }
 
-// The rules above that a row cannot break without the code that reads it going wrong.
+// The rules above that a row cannot break without the code that reads it going wrong. Only a
+// switch applies at once: text would be stored at every key stroke, half typed.
 constexpr bool wellFormed(const SettingsField &field)
 {
     return (!field.emptyKeepsCurrent || holds<QString>(field))
-        && field.bounds.has_value() == (holds<int>(field) && field.form.has_value());
+        && field.bounds.has_value() == (holds<int>(field) && field.form.has_value())
+        && (!field.appliesAtOnce || (holds<bool>(field) && field.form.has_value() && field.key != nullptr));
 }
 
 } // namespace detail

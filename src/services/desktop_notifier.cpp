@@ -4,6 +4,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QVariantMap>
 #include <QtDebug>
@@ -23,6 +24,9 @@ const QString appId = QStringLiteral(BREVENOR_APP_ID);
 const QString defaultAction = QStringLiteral("default");
 // The service picks how long a notice stays.
 constexpr int serverDefaultTimeout = -1;
+// A notice is read at a glance: an error text with a stack of detail is cut to a sentence or two.
+constexpr qsizetype maxBodyLength = 200;
+const QRegularExpression lineBreak(QStringLiteral("[\\r\\n\\x{2028}\\x{2029}]"));
 
 } // namespace
 
@@ -36,7 +40,7 @@ DesktopNotifier::DesktopNotifier(QDBusConnection bus, QObject *parent) : QObject
                   SLOT(onNotificationClosed(uint, uint)));
 }
 
-void DesktopNotifier::notify(const QString &title, const QString &body)
+void DesktopNotifier::notify(const DesktopNotice &notice)
 {
     if (!m_enabled)
         return;
@@ -44,27 +48,68 @@ void DesktopNotifier::notify(const QString &title, const QString &body)
         reportUnavailable(QStringLiteral("there is no session bus"));
         return;
     }
+    m_queue.append(notice);
     // Handles its own failures: nobody waits for a notice.
-    send(title, body);
+    if (!m_sending)
+        sendQueued();
 }
 
-QCoro::Task<> DesktopNotifier::send(QString title, QString body)
+QString DesktopNotifier::plainBody(const QString &text)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Notify"));
-    call << QStringLiteral("Brevenor") << uint(0) << appId << title << body
-         << QStringList{defaultAction, QStringLiteral("Show Brevenor")}
-         << QVariantMap{{QStringLiteral("desktop-entry"), appId}} << serverDefaultTimeout;
-    const QPointer<DesktopNotifier> self(this);
-    const QDBusMessage reply = co_await m_bus.asyncCall(call);
-    if (!self)
-        co_return;
-    if (reply.type() == QDBusMessage::ErrorMessage) {
-        reportUnavailable(reply.errorMessage());
-        co_return;
+    QString line = text.trimmed();
+    const qsizetype lineEnd = line.indexOf(lineBreak);
+    if (lineEnd >= 0)
+        line.truncate(lineEnd);
+    if (line.size() > maxBodyLength) {
+        // Room for the ellipsis, and never half of a character that takes two UTF-16 units.
+        qsizetype keep = maxBodyLength - 1;
+        if (line.at(keep - 1).isHighSurrogate())
+            --keep;
+        line.truncate(keep);
+        while (!line.isEmpty() && line.back().isSpace())
+            line.chop(1);
+        line += QChar(0x2026);
     }
-    const QList<QVariant> arguments = reply.arguments();
-    if (!arguments.isEmpty())
-        m_shown.insert(arguments.constFirst().toUInt());
+    // Escaped last, so that the cut counts the characters the user reads, and never falls
+    // inside an entity.
+    line.replace(QLatin1Char('&'), QLatin1String("&amp;"));
+    line.replace(QLatin1Char('<'), QLatin1String("&lt;"));
+    line.replace(QLatin1Char('>'), QLatin1String("&gt;"));
+    return line;
+}
+
+QCoro::Task<> DesktopNotifier::sendQueued()
+{
+    m_sending = true;
+    const QPointer<DesktopNotifier> self(this);
+    while (!m_queue.isEmpty()) {
+        const DesktopNotice notice = m_queue.takeFirst();
+        const uint replaces = notice.replaces ? m_lastOfKind.value(*notice.replaces) : 0;
+        QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Notify"));
+        call << QStringLiteral("Brevenor") << replaces << appId << notice.title << plainBody(notice.body)
+             << QStringList{defaultAction, QStringLiteral("Show Brevenor")}
+             << QVariantMap{{QStringLiteral("desktop-entry"), appId},
+                            {QStringLiteral("urgency"), QVariant::fromValue(uchar(notice.urgency))}}
+             << serverDefaultTimeout;
+        const QDBusMessage reply = co_await m_bus.asyncCall(call);
+        if (!self)
+            co_return;
+        if (reply.type() == QDBusMessage::ErrorMessage) {
+            reportUnavailable(reply.errorMessage());
+            continue;
+        }
+        const QList<QVariant> arguments = reply.arguments();
+        if (arguments.isEmpty())
+            continue;
+        const uint id = arguments.constFirst().toUInt();
+        // The replaced notice is gone, though the service says nothing of it.
+        if (notice.replaces)
+            m_lastOfKind.remove(*notice.replaces);
+        m_shown.remove(replaces);
+        m_shown.insert(id);
+        m_lastOfKind.insert(notice.kind, id);
+    }
+    m_sending = false;
 }
 
 void DesktopNotifier::reportUnavailable(const QString &why)
@@ -86,6 +131,8 @@ void DesktopNotifier::onActionInvoked(uint id, const QString &actionKey)
 void DesktopNotifier::onNotificationClosed(uint id, uint)
 {
     m_shown.remove(id);
+    // A later notice cannot take the place of one the user has dismissed; it shows as new.
+    m_lastOfKind.removeIf([id](const auto &entry) { return entry.value() == id; });
 }
 
 } // namespace brevenor

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "services/desktop_notice.h"
+
 #include <QDBusConnection>
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -26,7 +30,12 @@ public:
     // A disabled notifier sends nothing; notices already shown stay and can still be clicked.
     void setEnabled(bool enabled) { m_enabled = enabled; }
 
-    void notify(const QString &title, const QString &body);
+    void notify(const DesktopNotice &notice);
+
+    // The body as the desktop is given it: its first line only, cut short with an ellipsis when
+    // long, and with the characters of the service's markup (& < >) escaped, so that any text,
+    // an error from a server included, shows as written.
+    static QString plainBody(const QString &text);
 
 Q_SIGNALS:
     // The user clicked one of our notices: the window should come to the front.
@@ -37,12 +46,18 @@ private Q_SLOTS:
     void onNotificationClosed(uint id, uint reason);
 
 private:
-    QCoro::Task<> send(QString title, QString body);
+    QCoro::Task<> sendQueued();
     void reportUnavailable(const QString &why);
 
     QDBusConnection m_bus;
+    // Sent one at a time, each after the service has answered the one before: a notice that
+    // replaces another needs the id the service gave that one.
+    QList<DesktopNotice> m_queue;
+    bool m_sending = false;
     // The ids the service gave our notices; the service tells every client of every click.
     QSet<uint> m_shown;
+    // The id of the last notice of each kind, while it shows.
+    QHash<int, uint> m_lastOfKind;
     bool m_enabled = true;
     bool m_reportedUnavailable = false;
 };

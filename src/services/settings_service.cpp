@@ -73,4 +73,16 @@ QCoro::Task<> SettingsService::save(AppSettings settings) const
     co_return;
 }
 
+QCoro::Task<> SettingsService::saveChanges(AppSettingsChanges changes) const
+{
+    const auto store = openPreferenceStore();
+    forEachStoredSetting([&](const char *key, const auto &slot) {
+        if (const auto &given = changes.*slot.change)
+            store->setValue(QLatin1String(key), *given);
+    });
+    store->sync();
+    checkWritable(*store);
+    co_return;
+}
+
 } // namespace brevenor

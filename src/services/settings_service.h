@@ -14,6 +14,8 @@ class SettingsService
 public:
     QCoro::Task<AppSettings> load() const;
     QCoro::Task<> save(AppSettings settings) const;
+    // Writes only the stored settings that `changes` gives; every other key stays as it is.
+    QCoro::Task<> saveChanges(AppSettingsChanges changes) const;
 };
 
 } // namespace brevenor

@@ -17,15 +17,17 @@ QSet<qint64> ticketsOf(const QList<Item> &items)
 
 } // namespace
 
-void EventTracker::staged(const QString &logLine, std::optional<qint64> ticket)
+void EventTracker::staged(const EliteOrderAnswer &answer, const QString &symbol)
 {
-    m_stagedLine = logLine;
-    if (ticket)
+    m_stagedNotice = trading_events::autoTradeStaged(answer, symbol);
+    bool known = false;
+    const qint64 ticket = answer.ticket.toLongLong(&known);
+    if (known)
         m_stagedTicket = ticket;
 }
 
 QList<TradingEvent> EventTracker::afterRefresh(ConnectionStatus status, const QList<Position> &positions,
-                                               const QList<PendingOrder> &pendingOrders, const QString &why)
+                                               const QList<PendingOrder> &pendingOrders, const RefreshFailure &failure)
 {
     // After a partial refresh the lists may be of different moments: a fill would look like a
     // pending order gone while the positions are still the old ones. Tickets are compared
@@ -33,14 +35,14 @@ QList<TradingEvent> EventTracker::afterRefresh(ConnectionStatus status, const QL
     const bool complete = status == ConnectionStatus::connected;
     TradingSnapshot now{complete ? ticketsOf(positions) : m_baseline.positionTickets,
                         complete ? ticketsOf(pendingOrders) : m_baseline.pendingTickets,
-                        trading_events::reachAfter(m_baseline.reach, status), why};
+                        trading_events::reachAfter(m_baseline.reach, status), failure};
     // The order staged in this refresh came after its lists were loaded; it may fill before the
     // next refresh sees it pending.
     if (m_stagedTicket)
         now.pendingTickets.insert(*std::exchange(m_stagedTicket, std::nullopt));
     QList<TradingEvent> events;
-    if (m_stagedLine)
-        events.append(trading_events::autoTradeStaged(*std::exchange(m_stagedLine, std::nullopt)));
+    if (m_stagedNotice)
+        events.append(*std::exchange(m_stagedNotice, std::nullopt));
     events.append(trading_events::between(m_baseline, now, m_closedHere));
     // A ticket closed here has done its job once it is gone from both lists.
     m_closedHere.intersect(now.positionTickets | now.pendingTickets);

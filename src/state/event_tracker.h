@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "records/elite_order_answer.h"
 #include "records/position.h"
 #include "state/connection_status.h"
 #include "state/trading_events.h"
@@ -26,21 +27,21 @@ public:
     void closingHere(qint64 ticket) { m_closedHere.insert(ticket); }
     // A refusal leaves the ticket open; if the broker closes it later, that is news again.
     void closeRefused(qint64 ticket) { m_closedHere.remove(ticket); }
-    // Auto-trade staged an order during the running refresh, told in its log line.
-    void staged(const QString &logLine, std::optional<qint64> ticket);
+    // Auto-trade staged an order on `symbol` during the running refresh.
+    void staged(const EliteOrderAnswer &answer, const QString &symbol);
 
-    // The events of the refresh that just ended with `status` and these lists; `why` is the
-    // reason shown when the backend was lost.
+    // The events of the refresh that just ended with `status` and these lists; `failure` is why
+    // it could not load, which the notice of a lost backend tells.
     QList<TradingEvent> afterRefresh(ConnectionStatus status, const QList<Position> &positions,
-                                     const QList<PendingOrder> &pendingOrders, const QString &why);
+                                     const QList<PendingOrder> &pendingOrders, const RefreshFailure &failure);
 
 private:
     // The state the last refresh ended with, which the next one's events are measured against.
     TradingSnapshot m_baseline;
     // Tickets the user closed or cancelled from here: their leaving is no news to them.
     QSet<qint64> m_closedHere;
-    // The log line and ticket of an order auto-trade staged during the running refresh.
-    std::optional<QString> m_stagedLine;
+    // The notice and ticket of an order auto-trade staged during the running refresh.
+    std::optional<TradingEvent> m_stagedNotice;
     std::optional<qint64> m_stagedTicket;
 };
 

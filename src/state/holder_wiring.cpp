@@ -39,8 +39,11 @@ public:
             if (m_notifier)
                 m_notifier->setEnabled(m_settings.settings().desktopNotifications);
         };
-        followSwitch();
         connect(&m_settings, &SettingsHolder::changed, notifier, followSwitch);
+        followSwitch();
+        // The stored choice holds from the first notice on, before any holder has read the
+        // settings: a sign-in refused at start-up is told only to a user who wants notices.
+        m_settings.load();
         if (m_auth)
             report(*m_auth);
         if (m_trading)
@@ -71,10 +74,8 @@ private:
         if (!m_notifier)
             return;
         DesktopNotifier *notifier = m_notifier;
-        connect(&auth, &AuthProvider::signInRefused, notifier, [notifier] {
-            const Notice notice = notices::signedOut();
-            notifier->notify(notice.title, notice.body);
-        });
+        connect(&auth, &AuthProvider::signInRefused, notifier,
+                [notifier] { notifier->notify(desktopNotice(notices::signedOut())); });
     }
 
     void report(const TradingProvider &trading) const
@@ -84,7 +85,7 @@ private:
         DesktopNotifier *notifier = m_notifier;
         connect(&trading, &TradingProvider::tradingEvents, notifier, [notifier](const QList<Notice> &notices) {
             for (const Notice &notice : notices)
-                notifier->notify(notice.title, notice.body);
+                notifier->notify(desktopNotice(notice));
         });
     }
 

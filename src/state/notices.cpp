@@ -1,12 +1,26 @@
 // SPDX-License-Identifier: MIT
 #include "state/notices.h"
 
-namespace brevenor::notices {
+#include <QCoreApplication>
+
+namespace brevenor {
+
+DesktopNotice desktopNotice(const Notice &notice)
+{
+    const NoticeTraits traits = traitsOf(notice.kind);
+    return {notice.title, notice.body, traits.urgency, int(notice.kind),
+            traits.replaces ? std::optional<int>(int(*traits.replaces)) : std::nullopt};
+}
+
+namespace notices {
 
 Notice signedOut()
 {
-    return {NoticeKind::signedOut, QStringLiteral("Signed out"),
-            QStringLiteral("The account server refused the sign-in. Sign in again.")};
+    return {NoticeKind::signedOut, QCoreApplication::translate("Notices", "Signed out"),
+            QCoreApplication::translate("Notices",
+                                        "Your sign-in is no longer accepted by the account server, so "
+                                        "auto-trade is off. Sign in again to continue.")};
 }
 
-} // namespace brevenor::notices
+} // namespace notices
+} // namespace brevenor

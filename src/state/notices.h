@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "services/desktop_notice.h"
+
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 namespace brevenor {
 
 // What the trader should hear of while the window may be in the background, one kind per line
-// of news. A new kind is a line here, a case in isTradeNews, and the code that detects it.
+// of news. A new kind is a line here, a case in traitsOf, and the code that detects it.
 enum class NoticeKind {
     autoTradeStaged,
     pendingOrderFilled,
@@ -25,22 +29,44 @@ struct Notice
     bool operator==(const Notice &) const = default;
 };
 
-// Whether a notice is news of a trade, which a screen reader is also told as it happens. The
-// connection has its own banner and the sign-in its own screen.
-constexpr bool isTradeNews(NoticeKind kind)
+// How a kind of notice reaches the user.
+struct NoticeTraits
+{
+    NoticeUrgency urgency;
+    // Whether it is news of a trade, which a screen reader is also told as it happens. The
+    // connection has its own banner and the sign-in its own screen.
+    bool tradeNews;
+    // The kind whose notice this one takes the place of on the desktop while that one shows.
+    std::optional<NoticeKind> replaces = std::nullopt;
+};
+
+constexpr NoticeTraits traitsOf(NoticeKind kind)
 {
     switch (kind) {
     case NoticeKind::autoTradeStaged:
     case NoticeKind::pendingOrderFilled:
     case NoticeKind::positionClosed:
-        return true;
+        return {NoticeUrgency::normal, true};
     case NoticeKind::backendUnreachable:
+        return {NoticeUrgency::normal, false};
+    // Good news that needs no action; it replaces the notice of the loss, so that a flaky link
+    // leaves one notice on the desktop, not a stack of pairs.
     case NoticeKind::backendReachable:
+        return {NoticeUrgency::low, false, NoticeKind::backendUnreachable};
+    // Auto-trade is off until the user signs in again: that must not go unseen.
     case NoticeKind::signedOut:
-        return false;
+        return {NoticeUrgency::critical, false};
     }
-    return false;
+    return {NoticeUrgency::normal, false};
 }
+
+constexpr bool isTradeNews(NoticeKind kind)
+{
+    return traitsOf(kind).tradeNews;
+}
+
+// The notice as the desktop notifier sends it.
+DesktopNotice desktopNotice(const Notice &notice);
 
 namespace notices {
 

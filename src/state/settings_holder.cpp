@@ -30,6 +30,12 @@ QCoro::Task<> SettingsHolder::save(AppSettings settings)
     Q_EMIT saved();
 }
 
+QCoro::Task<> SettingsHolder::saveChanges(AppSettingsChanges changes)
+{
+    apply(m_settings.copyWith(changes));
+    co_await m_service.saveChanges(std::move(changes));
+}
+
 bool SettingsHolder::apply(const AppSettings &settings)
 {
     if (settings == m_settings)

@@ -27,6 +27,10 @@ public:
     QCoro::Task<> load();
     // Puts `settings` in force and stores them; changed() and then saved() follow the store.
     QCoro::Task<> save(AppSettings settings);
+    // Puts `changes` in force at once and then stores the settings they give, and only those:
+    // every other setting keeps its value in force and in the store. changed() follows at
+    // once; saved() does not, as nothing that a save acts on was saved.
+    QCoro::Task<> saveChanges(AppSettingsChanges changes);
     // Puts `settings` in force for this run without storing them. Gives whether they differ from
     // what was in force, which is when changed() follows.
     bool apply(const AppSettings &settings);

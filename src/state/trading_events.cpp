@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "state/trading_events.h"
 
+#include "format/format.h"
+
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <algorithm>
@@ -24,6 +27,28 @@ QString ticketList(const QList<qint64> &tickets)
     return parts.join(QStringLiteral(", "));
 }
 
+// An order type as it is said: "Buy stop" for "buy_stop" or "BUY_STOP".
+QString spokenType(const QString &orderType)
+{
+    if (orderType.isEmpty() || orderType == QLatin1String("null"))
+        return QCoreApplication::translate("Notices", "Pending order");
+    QString words = orderType.toLower().replace(QLatin1Char('_'), QLatin1Char(' '));
+    words[0] = words.at(0).toUpper();
+    return words;
+}
+
+TradingEvent lost(const RefreshFailure &failure)
+{
+    // An answer with an error status means the backend is there but failing: its detail is
+    // for the banner, the status is what tells the two apart at a glance.
+    if (failure.httpStatus)
+        return {TradingEventKind::backendUnreachable,
+                QCoreApplication::translate("Notices", "Backend answered with an error"),
+                QCoreApplication::translate("Notices", "HTTP %1").arg(*failure.httpStatus)};
+    return {TradingEventKind::backendUnreachable, QCoreApplication::translate("Notices", "Cannot reach backend"),
+            failure.reason};
+}
+
 } // namespace
 
 BackendReach reachAfter(BackendReach before, ConnectionStatus status)
@@ -34,9 +59,20 @@ BackendReach reachAfter(BackendReach before, ConnectionStatus status)
     case ConnectionStatus::connected:
         return BackendReach::reached;
     case ConnectionStatus::error:
-        return before == BackendReach::never ? BackendReach::never : BackendReach::lost;
-    case ConnectionStatus::connecting:
+        switch (before) {
+        case BackendReach::never:
+            return BackendReach::never;
+        case BackendReach::reached:
+            return BackendReach::failedOnce;
+        case BackendReach::failedOnce:
+        case BackendReach::lost:
+            return BackendReach::lost;
+        }
+        break;
     case ConnectionStatus::degraded:
+        // The backend answered in part: the failure before it was not the start of an outage.
+        return before == BackendReach::failedOnce ? BackendReach::reached : before;
+    case ConnectionStatus::connecting:
         break;
     }
     return before;
@@ -53,34 +89,57 @@ QList<TradingEvent> between(const TradingSnapshot &before, const TradingSnapshot
     if (!filled.isEmpty()) {
         const bool one = filled.size() == 1;
         events.append({TradingEventKind::pendingOrderFilled,
-                       one ? QStringLiteral("Pending order filled") : QStringLiteral("Pending orders filled"),
-                       one ? QStringLiteral("Order %1 is now an open position.").arg(ticketList(filled))
-                           : QStringLiteral("Orders %1 are now open positions.").arg(ticketList(filled))});
+                       one ? QCoreApplication::translate("Notices", "Pending order filled")
+                           : QCoreApplication::translate("Notices", "Pending orders filled"),
+                       (one ? QCoreApplication::translate("Notices", "Order %1 is now an open position.")
+                            : QCoreApplication::translate("Notices", "Orders %1 are now open positions."))
+                           .arg(ticketList(filled))});
     }
 
-    // The backend does not say why a position went; with no close from here it was the broker,
-    // at the stop loss or the take profit. Which of the two is not known, so neither is named.
+    // The backend does not say why a position went. Most often it reached its stop loss or take
+    // profit, but a close in the broker's own terminal looks the same, so neither is claimed.
     const QList<qint64> closed = sorted(before.positionTickets - after.positionTickets - closedHere);
     if (!closed.isEmpty()) {
         const bool one = closed.size() == 1;
-        events.append(
-            {TradingEventKind::positionClosed,
-             one ? QStringLiteral("Position closed") : QStringLiteral("Positions closed"),
-             one ? QStringLiteral("Position %1 closed by stop loss or take profit.").arg(ticketList(closed))
-                 : QStringLiteral("Positions %1 closed by stop loss or take profit.").arg(ticketList(closed))});
+        events.append({TradingEventKind::positionClosed,
+                       one ? QCoreApplication::translate("Notices", "Position closed")
+                           : QCoreApplication::translate("Notices", "Positions closed"),
+                       (one ? QCoreApplication::translate(
+                            "Notices",
+                            "Position %1 was closed outside this app (for example by its stop loss or take "
+                            "profit).")
+                            : QCoreApplication::translate(
+                                "Notices",
+                                "Positions %1 were closed outside this app (for example by their stop loss or "
+                                "take profit)."))
+                           .arg(ticketList(closed))});
     }
 
-    if (before.reach == BackendReach::reached && after.reach == BackendReach::lost)
-        events.append({TradingEventKind::backendUnreachable, QStringLiteral("Backend unreachable"), after.statusText});
+    if (before.reach == BackendReach::failedOnce && after.reach == BackendReach::lost)
+        events.append(lost(after.failure));
     else if (before.reach == BackendReach::lost && after.reach == BackendReach::reached)
-        events.append({TradingEventKind::backendReachable, QStringLiteral("Backend reachable again"),
-                       QStringLiteral("Prices and positions are up to date again.")});
+        events.append({TradingEventKind::backendReachable,
+                       QCoreApplication::translate("Notices", "Backend connected again"),
+                       QCoreApplication::translate("Notices", "Prices and positions are up to date again.")});
     return events;
 }
 
-TradingEvent autoTradeStaged(const QString &logLine)
+TradingEvent autoTradeStaged(const EliteOrderAnswer &answer, const QString &symbol)
 {
-    return {TradingEventKind::autoTradeStaged, QStringLiteral("Auto-trade staged an order"), logLine};
+    // The answer gives its members in the text form of JSON values, "null" for a missing one,
+    // which the notice shows as the activity log does; only a missing type reads as what the
+    // order is anyway, a pending order. The price reads as prices do on every screen.
+    bool isNumber = false;
+    const double price = answer.price.toDouble(&isNumber);
+    const QString priceText = isNumber ? format::fixed2(price) : answer.price;
+    const bool hasTarget = answer.riskReward != QLatin1String("null");
+    const QString body = hasTarget
+        ? QCoreApplication::translate("Notices", "%1 #%2 on %3 at %4 \u00B7 %5R target")
+              .arg(spokenType(answer.orderType), answer.ticket, symbol, priceText, answer.riskReward)
+        : QCoreApplication::translate("Notices", "%1 #%2 on %3 at %4")
+              .arg(spokenType(answer.orderType), answer.ticket, symbol, priceText);
+    return {TradingEventKind::autoTradeStaged,
+            QCoreApplication::translate("Notices", "Auto-trade staged a pending order"), body};
 }
 
 } // namespace brevenor::trading_events

@@ -118,6 +118,8 @@ struct FeedAnswer
     using Kind = K;
     std::optional<typename Kind::Loaded> value;
     std::optional<QString> error;
+    // The HTTP status of a failure the backend answered with.
+    std::optional<int> errorStatus;
 };
 
 // One polled resource as the holder knows it: its last good value, when that loaded, why the
@@ -130,6 +132,7 @@ struct Feed
     Value value{};
     std::optional<QDateTime> loadedAt;
     std::optional<QString> error;
+    std::optional<int> errorStatus;
     quint64 revision = 0;
 
     // A failed load keeps the last good value, so the screens keep showing it, marked as old
@@ -137,6 +140,7 @@ struct Feed
     void take(FeedAnswer<Kind> answer, const QDateTime &now)
     {
         error = std::move(answer.error);
+        errorStatus = answer.errorStatus;
         if (!answer.value)
             return;
         if constexpr (requires { Kind::keep(value, std::move(*answer.value)); })
@@ -154,6 +158,7 @@ struct Feed
             replace([&] { value = Value{}; });
         loadedAt.reset();
         error.reset();
+        errorStatus.reset();
     }
 
 private:
@@ -228,6 +233,22 @@ public:
         return errors;
     }
 
+    // The HTTP status of the first failed load, in the order of the feeds, when the backend
+    // answered that load with one.
+    std::optional<int> firstErrorStatus() const
+    {
+        bool found = false;
+        std::optional<int> status;
+        const auto note = [&](const auto &feed) {
+            if (!found && feed.error) {
+                found = true;
+                status = feed.errorStatus;
+            }
+        };
+        (note(get<Kinds>()), ...);
+        return status;
+    }
+
     ConnectionStatus status() const
     {
         const std::size_t failed = (std::size_t(get<Kinds>().error.has_value()) + ...);
@@ -274,6 +295,9 @@ private:
         auto &answer = std::get<I>(*answers);
         try {
             answer.value = co_await Kind::fetch(api, symbol);
+        } catch (const ApiException &error) {
+            answer.error = error.detail();
+            answer.errorStatus = error.statusCode();
         } catch (const std::exception &error) {
             answer.error = errorText(error);
         } catch (...) {

@@ -286,8 +286,10 @@ void TradingProvider::reportEvents()
 {
     // The first failure names the cause well enough; the status text repeats it for every load.
     const ErrorList failed = errors();
-    const QString why = failed.isEmpty() ? m_statusMessage.value_or(QString()) : failed.constFirst().second;
-    const QList<Notice> events = m_events.afterRefresh(m_connectionStatus, positions(), pendingOrders(), why);
+    const RefreshFailure failure = failed.isEmpty()
+        ? RefreshFailure{m_statusMessage.value_or(QString()), std::nullopt}
+        : RefreshFailure{failed.constFirst().second, m_feeds.firstErrorStatus()};
+    const QList<Notice> events = m_events.afterRefresh(m_connectionStatus, positions(), pendingOrders(), failure);
     if (events.isEmpty() || m_disposed)
         return;
     Q_EMIT tradingEvents(events);
@@ -338,11 +340,8 @@ QCoro::Task<> TradingProvider::maybeAutoTrade()
     // cool-down.
     if (line && alive) {
         logLine(*line);
-        if (answer.staged) {
-            bool known = false;
-            const qint64 ticket = answer.ticket.toLongLong(&known);
-            m_events.staged(*line, known ? std::optional<qint64>(ticket) : std::nullopt);
-        }
+        if (answer.staged)
+            m_events.staged(answer, settings.symbol);
     }
 }
 

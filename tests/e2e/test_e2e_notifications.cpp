@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Desktop notices from a running client against brevenor-sim, received by a stand-in
 // notification service on the test's private session bus: an order staged by auto-trade, its
-// fill, its stop loss, and the backend lost and found again, each told once.
+// fill, its stop loss, and the backend lost and found again, each told once and as urgently as
+// it deserves, the comeback in the place of the loss.
 #include "e2e_fixture.h"
 #include "services/desktop_notifier.h"
 #include "support/fake_notification_service.h"
@@ -66,15 +67,14 @@ private Q_SLOTS:
         QVERIFY(session.clickShown(QStringLiteral("autoTradeSwitch")));
         QVERIFY(session.confirmDialog(QStringLiteral("autoTradeConfirmDialog")));
         QTRY_COMPARE_WITH_TIMEOUT(service.calls().size(), 1, 15000);
-        QCOMPARE(service.calls().at(0).summary, "Auto-trade staged an order");
-        QVERIFY2(service.calls().at(0).body.startsWith("Elite buy_stop pending order #"),
-                 qPrintable(service.calls().at(0).body));
+        QCOMPARE(service.calls().at(0).summary, "Auto-trade staged a pending order");
+        QVERIFY2(service.calls().at(0).body.startsWith("Buy stop #"), qPrintable(service.calls().at(0).body));
 
         const Json orders = pendingOrders(session);
         QCOMPARE(orders.size(), 1u);
         const qint64 ticket = orders[0]["ticket"].get<qint64>();
         const QString number = QString::number(ticket);
-        QVERIFY(service.calls().at(0).body.contains("#" + number));
+        QVERIFY(service.calls().at(0).body.startsWith("Buy stop #" + number + " on XAUUSD at "));
 
         // The price runs through the entry: the order fills.
         steer(session, Json{{"price", orders[0]["price_open"].get<double>() + 0.5}, {"signal", nullptr}});
@@ -86,28 +86,36 @@ private Q_SLOTS:
         steer(session, Json{{"price", orders[0]["sl"].get<double>() - 1.0}});
         QTRY_COMPARE_WITH_TIMEOUT(service.calls().size(), 3, 15000);
         QCOMPARE(service.calls().at(2).summary, "Position closed");
-        QCOMPARE(service.calls().at(2).body, "Position #" + number + " closed by stop loss or take profit.");
+        QCOMPARE(service.calls().at(2).body,
+                 "Position #" + number
+                     + " was closed outside this app (for example by its stop loss or take "
+                       "profit).");
 
-        // The backend goes down for every request, then comes back.
+        // The backend fails every request, then comes back: the notice of its return takes the
+        // place of the notice of its loss.
         QCOMPARE(session.addFault(
                      Json{{"path", "*"}, {"count", -1}, {"status", 503}, {"body", {{"detail", "maintenance"}}}}),
                  201);
         QTRY_COMPARE_WITH_TIMEOUT(service.calls().size(), 4, 15000);
-        QCOMPARE(service.calls().at(3).summary, "Backend unreachable");
-        QVERIFY2(service.calls().at(3).body.contains("maintenance"), qPrintable(service.calls().at(3).body));
+        QCOMPARE(service.calls().at(3).summary, "Backend answered with an error");
+        QCOMPARE(service.calls().at(3).body, "HTTP 503");
         QCOMPARE(session.clearFaults(), 200);
         QTRY_COMPARE_WITH_TIMEOUT(service.calls().size(), 5, 15000);
-        QCOMPARE(service.calls().at(4).summary, "Backend reachable again");
+        QCOMPARE(service.calls().at(4).summary, "Backend connected again");
+        QCOMPARE(service.calls().at(4).replacesId, service.calls().at(3).id);
 
         // Two more refreshes with nothing new tell nothing more.
         QTest::qWait(4500);
         QCOMPARE(summaries(service),
-                 (QStringList{"Auto-trade staged an order", "Pending order filled", "Position closed",
-                              "Backend unreachable", "Backend reachable again"}));
+                 (QStringList{"Auto-trade staged a pending order", "Pending order filled", "Position closed",
+                              "Backend answered with an error", "Backend connected again"}));
+        QList<uchar> urgencies;
         for (const auto &call : service.calls()) {
             QCOMPARE(call.appName, "Brevenor");
             QCOMPARE(call.hints.value("desktop-entry").toString(), "io.brevenor.Brevenor");
+            urgencies.append(call.hints.value("urgency").value<uchar>());
         }
+        QCOMPARE(urgencies, (QList<uchar>{1, 1, 1, 1, 0}));
     }
 };
 

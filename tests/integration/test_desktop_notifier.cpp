@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Desktop notices against a stand-in notification service on a private session bus
-// (run_with_session_bus.sh): what each notice carries, that a click on one of ours raises the
-// window, and that a desktop without the service costs one line of output and nothing else.
+// (run_with_session_bus.sh): what each notice carries, its urgency and the notice it replaces,
+// that a click on one of ours raises the window, and that a desktop without the service costs
+// one line of output and nothing else.
 #include "services/desktop_notifier.h"
+#include "services/preference_store.h"
 #include "state/holder_wiring.h"
+#include "state/notices.h"
 #include "state/settings_holder.h"
 #include "support/fake_notification_service.h"
 #include "support/test_main.h"
@@ -14,12 +17,31 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using brevenor::DesktopNotice;
 using brevenor::DesktopNotifier;
+using brevenor::Notice;
+using brevenor::NoticeKind;
+using brevenor::NoticeUrgency;
 using brevenor::test::FakeNotificationService;
+
+Q_DECLARE_METATYPE(NoticeKind)
+Q_DECLARE_METATYPE(NoticeUrgency)
 
 namespace {
 
 const QRegularExpression unavailableLine(QStringLiteral("^Desktop notifications are not shown: "));
+
+// A notice of its own kind, as a test sends it.
+DesktopNotice notice(const QString &title, const QString &body)
+{
+    return {title, body};
+}
+
+// Sends `kind`'s notice the way the holders do.
+void send(DesktopNotifier &notifier, NoticeKind kind, const QString &body)
+{
+    notifier.notify(brevenor::desktopNotice(Notice{kind, QStringLiteral("title"), body}));
+}
 
 } // namespace
 
@@ -40,8 +62,7 @@ private Q_SLOTS:
         QVERIFY(service.isRegistered());
         DesktopNotifier notifier;
 
-        notifier.notify(QStringLiteral("Position closed"),
-                        QStringLiteral("Position #41 closed by stop loss or take profit."));
+        notifier.notify(notice(QStringLiteral("Position closed"), QStringLiteral("Position #41 was closed.")));
 
         QTRY_COMPARE(service.calls().size(), 1);
         const brevenor::test::NotifyCall &call = service.calls().constFirst();
@@ -49,7 +70,7 @@ private Q_SLOTS:
         QCOMPARE(call.appIcon, "io.brevenor.Brevenor");
         QCOMPARE(call.hints.value("desktop-entry").toString(), "io.brevenor.Brevenor");
         QCOMPARE(call.summary, "Position closed");
-        QCOMPARE(call.body, "Position #41 closed by stop loss or take profit.");
+        QCOMPARE(call.body, "Position #41 was closed.");
         QCOMPARE(call.replacesId, 0u);
         QCOMPARE(call.expireTimeout, -1);
         // Actions come as key and label pairs; "default" is a click on the notice itself.
@@ -59,6 +80,120 @@ private Q_SLOTS:
         QVERIFY(!call.actions.at(defaultAt + 1).isEmpty());
     }
 
+    // How insistently each kind is shown: the "urgency" hint, a byte.
+    void eachKindCarriesItsUrgency_data()
+    {
+        QTest::addColumn<NoticeKind>("kind");
+        QTest::addColumn<NoticeUrgency>("urgency");
+        QTest::newRow("staged") << NoticeKind::autoTradeStaged << NoticeUrgency::normal;
+        QTest::newRow("filled") << NoticeKind::pendingOrderFilled << NoticeUrgency::normal;
+        QTest::newRow("closed") << NoticeKind::positionClosed << NoticeUrgency::normal;
+        QTest::newRow("lost") << NoticeKind::backendUnreachable << NoticeUrgency::normal;
+        QTest::newRow("back") << NoticeKind::backendReachable << NoticeUrgency::low;
+        QTest::newRow("signed out") << NoticeKind::signedOut << NoticeUrgency::critical;
+    }
+
+    void eachKindCarriesItsUrgency()
+    {
+        QFETCH(NoticeKind, kind);
+        QFETCH(NoticeUrgency, urgency);
+        FakeNotificationService service;
+        QVERIFY(service.isRegistered());
+        DesktopNotifier notifier;
+
+        send(notifier, kind, QStringLiteral("body"));
+
+        QTRY_COMPARE(service.calls().size(), 1);
+        const QVariant hint = service.calls().constFirst().hints.value("urgency");
+        QCOMPARE(hint.typeId(), QMetaType::UChar);
+        QCOMPARE(hint.value<uchar>(), uchar(urgency));
+    }
+
+    // The notice of a backend that came back takes the place of the notice of its loss, while
+    // that one shows; nothing else replaces anything.
+    void backReplacesLost()
+    {
+        FakeNotificationService service;
+        QVERIFY(service.isRegistered());
+        DesktopNotifier notifier;
+
+        // Sent back to back: the second waits for the id of the first.
+        send(notifier, NoticeKind::backendUnreachable, QStringLiteral("lost 1"));
+        send(notifier, NoticeKind::backendReachable, QStringLiteral("back 1"));
+        send(notifier, NoticeKind::positionClosed, QStringLiteral("closed"));
+        send(notifier, NoticeKind::backendUnreachable, QStringLiteral("lost 2"));
+        QTRY_COMPARE(service.calls().size(), 4);
+        const uint lost1 = service.calls().at(0).id;
+        QCOMPARE(service.calls().at(0).replacesId, 0u);
+        QCOMPARE(service.calls().at(1).replacesId, lost1);
+        QCOMPARE(service.calls().at(2).replacesId, 0u);
+        QCOMPARE(service.calls().at(3).replacesId, 0u);
+        const uint lost2 = service.calls().at(3).id;
+        QVERIFY(lost2 != lost1);
+
+        // The second loss is dismissed: its comeback shows as a new notice, and clicks on the
+        // replaced notice still raise the window.
+        service.close(lost2);
+        QSignalSpy activated(&notifier, &DesktopNotifier::activated);
+        service.invokeAction(lost1, QStringLiteral("default"));
+        QTRY_COMPARE(activated.size(), 1);
+        send(notifier, NoticeKind::backendReachable, QStringLiteral("back 2"));
+        QTRY_COMPARE(service.calls().size(), 5);
+        QCOMPARE(service.calls().at(4).replacesId, 0u);
+    }
+
+    // The body as the service receives it: one line of plain text that markup cannot change.
+    void bodyIsPlainText_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("sent");
+
+        const QString ellipsis = QStringLiteral("\u2026");
+        QTest::newRow("as it is") << "Order #42 is now an open position."
+                                  << "Order #42 is now an open position.";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("markup characters") << "<b>P&L</b> > 0"
+                                           << "&lt;b&gt;P&amp;L&lt;/b&gt; &gt; 0";
+        QTest::newRow("an entity stays as typed") << "&amp;"
+                                                  << "&amp;amp;";
+        QTest::newRow("first line only") << "Bad gateway\n<html>\n<body>"
+                                         << "Bad gateway";
+        QTest::newRow("first line of CR LF") << "Bad gateway\r\nmore"
+                                             << "Bad gateway";
+        QTest::newRow("line separator") << QString("one") + QChar(0x2028) + "two"
+                                        << "one";
+        QTest::newRow("blank lines around") << "\n  maintenance  \n\n"
+                                            << "maintenance";
+        QTest::newRow("200 characters stay") << QString(200, 'a') << QString(200, 'a');
+        QTest::newRow("201 are cut") << QString(201, 'a') << QString(199, 'a') + ellipsis;
+        QTest::newRow("no space before the ellipsis") << QString(198, 'a') + "  bbb" << QString(198, 'a') + ellipsis;
+        QTest::newRow("cut counts characters, not entities")
+            << QString(198, '&') + "bbb" << QString(198, '&').replace("&", "&amp;") + "b" + ellipsis;
+        const QString smile = QString::fromUcs4(U"\U0001F600");
+        QTest::newRow("a whole character at the cut")
+            << QString(197, 'a') + smile + "bbb" << QString(197, 'a') + smile + ellipsis;
+        QTest::newRow("no half character") << QString(198, 'a') + smile + "bbb" << QString(198, 'a') + ellipsis;
+    }
+
+    void bodyIsPlainText()
+    {
+        QFETCH(QString, body);
+        QTEST(DesktopNotifier::plainBody(body), "sent");
+    }
+
+    void theServiceReceivesThePlainBody()
+    {
+        FakeNotificationService service;
+        QVERIFY(service.isRegistered());
+        DesktopNotifier notifier;
+
+        notifier.notify(notice(QStringLiteral("Cannot reach backend"), QStringLiteral("a < b\nsecond line")));
+
+        QTRY_COMPARE(service.calls().size(), 1);
+        QCOMPARE(service.calls().constFirst().body, "a &lt; b");
+    }
+
     void onlyAClickOnOurOpenNoticeRaisesTheWindow()
     {
         FakeNotificationService service;
@@ -66,8 +201,9 @@ private Q_SLOTS:
         DesktopNotifier notifier;
         QSignalSpy activated(&notifier, &DesktopNotifier::activated);
 
-        notifier.notify(QStringLiteral("Pending order filled"), QStringLiteral("Order #42 is now an open position."));
-        notifier.notify(QStringLiteral("Backend unreachable"), QStringLiteral("connection refused"));
+        notifier.notify(
+            notice(QStringLiteral("Pending order filled"), QStringLiteral("Order #42 is now an open position.")));
+        notifier.notify(notice(QStringLiteral("Cannot reach backend"), QStringLiteral("connection refused")));
         QTRY_COMPARE(service.calls().size(), 2);
         const uint first = service.calls().at(0).id;
         const uint second = service.calls().at(1).id;
@@ -94,9 +230,9 @@ private Q_SLOTS:
         DesktopNotifier notifier;
 
         notifier.setEnabled(false);
-        notifier.notify(QStringLiteral("Position closed"), QStringLiteral("not to be shown"));
+        notifier.notify(notice(QStringLiteral("Position closed"), QStringLiteral("not to be shown")));
         notifier.setEnabled(true);
-        notifier.notify(QStringLiteral("Backend reachable again"), QStringLiteral("shown"));
+        notifier.notify(notice(QStringLiteral("Backend connected again"), QStringLiteral("shown")));
 
         // Calls cross the bus in the order they were sent, so the first to arrive tells.
         QTRY_COMPARE(service.calls().size(), 1);
@@ -115,9 +251,9 @@ private Q_SLOTS:
         const brevenor::AppSettings defaults = brevenor::AppSettings::defaults;
 
         QVERIFY(settings.apply(defaults.copyWith({.desktopNotifications = false})));
-        notifier.notify(QStringLiteral("Position closed"), QStringLiteral("not to be shown"));
+        notifier.notify(notice(QStringLiteral("Position closed"), QStringLiteral("not to be shown")));
         QVERIFY(settings.apply(defaults.copyWith({.desktopNotifications = true})));
-        notifier.notify(QStringLiteral("Position closed"), QStringLiteral("shown"));
+        notifier.notify(notice(QStringLiteral("Position closed"), QStringLiteral("shown")));
 
         // Calls cross the bus in the order they were sent, so one call means the first was held back.
         QTRY_COMPARE(service.calls().size(), 1);
@@ -126,22 +262,45 @@ private Q_SLOTS:
         QCOMPARE(service.calls().size(), 1);
     }
 
+    // The switch as stored holds from the moment the notifier is attached, before any holder
+    // has read the settings: nothing is sent while it is off.
+    void theStoredSwitchHoldsFromTheStart()
+    {
+        FakeNotificationService service;
+        QVERIFY(service.isRegistered());
+        {
+            const auto store = brevenor::openPreferenceStore();
+            store->setValue(QStringLiteral("desktop_notifications"), QStringLiteral("false"));
+            store->sync();
+        }
+        QQmlEngine engine;
+        DesktopNotifier notifier;
+
+        brevenor::holder_wiring::attachNotifier(engine, &notifier);
+        send(notifier, NoticeKind::signedOut, QStringLiteral("not to be shown"));
+        brevenor::openPreferenceStore()->remove(QStringLiteral("desktop_notifications"));
+
+        QVERIFY(!notifier.isEnabled());
+        QTest::qWait(100);
+        QCOMPARE(service.calls().size(), 0);
+    }
+
     void withoutTheServiceOneLineAndThenGoesOn()
     {
         DesktopNotifier notifier;
         QTest::ignoreMessage(QtWarningMsg, unavailableLine);
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
 
-        notifier.notify(QStringLiteral("Position closed"), QStringLiteral("first"));
-        notifier.notify(QStringLiteral("Position closed"), QStringLiteral("second"));
-        notifier.notify(QStringLiteral("Position closed"), QStringLiteral("third"));
+        notifier.notify(notice(QStringLiteral("Position closed"), QStringLiteral("first")));
+        notifier.notify(notice(QStringLiteral("Position closed"), QStringLiteral("second")));
+        notifier.notify(notice(QStringLiteral("Position closed"), QStringLiteral("third")));
         // The bus refuses each call at once; give the refusals time to come back and be told.
         QTest::qWait(500);
 
         // A service that comes later gets the next notice.
         FakeNotificationService service;
         QVERIFY(service.isRegistered());
-        notifier.notify(QStringLiteral("Backend reachable again"), QStringLiteral("fourth"));
+        notifier.notify(notice(QStringLiteral("Backend connected again"), QStringLiteral("fourth")));
         QTRY_COMPARE(service.calls().size(), 1);
         QCOMPARE(service.calls().constFirst().body, "fourth");
     }
@@ -152,8 +311,8 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(unavailableLine.pattern() + "there is no session bus$"));
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
 
-        notifier.notify(QStringLiteral("Position closed"), QStringLiteral("first"));
-        notifier.notify(QStringLiteral("Position closed"), QStringLiteral("second"));
+        notifier.notify(notice(QStringLiteral("Position closed"), QStringLiteral("first")));
+        notifier.notify(notice(QStringLiteral("Position closed"), QStringLiteral("second")));
     }
 };
 

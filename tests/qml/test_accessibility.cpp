@@ -490,7 +490,7 @@ private Q_SLOTS:
         const QList<QPair<QString, QString>> described = {
             {"Backend URL", "This is the address of the FastAPI bridge server"},
             {"Central API URL", "This is the address of the account server"},
-            {"Desktop notifications", "Tells you on the desktop"},
+            {"Desktop notifications", "Shows a desktop notification"},
         };
         for (const auto &[name, help] : described) {
             QAccessibleInterface *field = find(shell, QAccessible::EditableText, name);

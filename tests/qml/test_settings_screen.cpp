@@ -2,11 +2,14 @@
 #include "shell_fixture.h"
 
 #include "records/auth.h"
+#include "services/desktop_notifier.h"
 #include "services/preference_store.h"
 #include "state/auth_provider.h"
+#include "state/holder_wiring.h"
 #include "state/theme_provider.h"
 #include "state/trading_provider.h"
 #include "support/fake_http_server.h"
+#include "support/fake_notification_service.h"
 #include "support/test_main.h"
 
 #include <QAccessible>
@@ -24,6 +27,8 @@ using brevenor::AuthStatus;
 using brevenor::ThemeProvider;
 using brevenor::TradingProvider;
 using brevenor::test::FakeHttpServer;
+using brevenor::test::FakeNotificationService;
+using brevenor::test::FakeReply;
 using brevenor::test::RecordedRequest;
 using brevenor::test::Shell;
 
@@ -196,7 +201,7 @@ private Q_SLOTS:
         QVERIFY(!trading->settings().desktopNotifications);
         QVERIFY(trading->autoTradeEnabled());
         QCOMPARE(trading->settings().pollIntervalSeconds, 300);
-        QVERIFY2(m_otherAccounts.requests().size() >= 1, "the new account server was not asked who is signed in");
+        QTRY_VERIFY2(m_otherAccounts.requests().size() >= 1, "the new account server was not asked who is signed in");
         QCOMPARE(m_otherAccounts.requests().constFirst().path, QStringLiteral("/api/v1/auth/me"));
 
         QCOMPARE(textOf(shell.shown(QStringLiteral("pollIntervalField"))), QStringLiteral("1000"));
@@ -264,6 +269,76 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(changes.size(), 0);
         QCOMPARE(int(theme->mode()), 1);
+    }
+
+    // Like the theme above it, the switch takes effect and is stored when it is flipped, with
+    // no Save and no "Settings saved".
+    void notificationsSwitchAppliesAndStoresAtOnce()
+    {
+        Shell shell;
+        openSettings(shell);
+        if (QTest::currentTestFailed())
+            return;
+        TradingProvider *trading = tradingProvider(shell);
+        QVERIFY(trading->settings().desktopNotifications);
+
+        clickRevealed(shell, QStringLiteral("desktopNotificationsSwitch"));
+        QVERIFY(!trading->settings().desktopNotifications);
+        QCOMPARE(stored("desktop_notifications").toString(), QStringLiteral("false"));
+        QCOMPARE(stored("lot_size").toDouble(), 0.07);
+
+        clickRevealed(shell, QStringLiteral("desktopNotificationsSwitch"));
+        QVERIFY(trading->settings().desktopNotifications);
+        QCOMPARE(stored("desktop_notifications").toString(), QStringLiteral("true"));
+        QTest::qWait(100);
+        QVERIFY(!shell.shown(QStringLiteral("notice")));
+    }
+
+    // The program as main() starts it, with a stored sign-in that the account server no longer
+    // accepts: the stored switch decides, from the first moment, whether the sign-out is told.
+    void aSignInRefusedAtStartIsToldOnlyWhenNoticesAreOn_data()
+    {
+        QTest::addColumn<bool>("on");
+        QTest::newRow("on") << true;
+        QTest::newRow("off") << false;
+    }
+
+    void aSignInRefusedAtStartIsToldOnlyWhenNoticesAreOn()
+    {
+        QFETCH(bool, on);
+        {
+            const auto store = brevenor::openPreferenceStore();
+            store->setValue(QStringLiteral("desktop_notifications"),
+                            on ? QStringLiteral("true") : QStringLiteral("false"));
+            store->sync();
+        }
+        m_accounts.setHandler([](const RecordedRequest &) {
+            return FakeReply::json(401, R"({"detail":"Could not validate credentials"})");
+        });
+        FakeNotificationService service;
+        QVERIFY(service.isRegistered());
+        brevenor::DesktopNotifier notifier;
+        QQmlApplicationEngine engine;
+        brevenor::holder_wiring::attachNotifier(engine, &notifier);
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        engine.load(QUrl(QStringLiteral("qrc:/Brevenor/Main.qml")));
+        auto *auth = engine.singletonInstance<AuthProvider *>(qmlTypeId("Brevenor", 1, 0, "AuthProvider"));
+        QVERIFY(auth);
+
+        QTRY_COMPARE(auth->status(), AuthStatus::loggedOut);
+        QVERIFY(!m_accounts.requests().isEmpty());
+        if (!on) {
+            QTest::qWait(300);
+            QCOMPARE(service.calls().size(), 0);
+            return;
+        }
+        QTRY_COMPARE(service.calls().size(), 1);
+        const brevenor::test::NotifyCall &call = service.calls().constFirst();
+        QCOMPARE(call.summary, QStringLiteral("Signed out"));
+        QCOMPARE(call.body,
+                 QStringLiteral("Your sign-in is no longer accepted by the account server, so auto-trade is "
+                                "off. Sign in again to continue."));
+        QCOMPARE(call.hints.value(QStringLiteral("urgency")).value<uchar>(), uchar(2));
     }
 
     // Cancel, a click outside and Escape all answer no; each answered dialog is gone.

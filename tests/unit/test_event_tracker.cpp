@@ -3,6 +3,7 @@
 #include "support/test_main.h"
 
 using brevenor::ConnectionStatus;
+using brevenor::EliteOrderAnswer;
 using brevenor::EventTracker;
 using brevenor::PendingOrder;
 using brevenor::Position;
@@ -36,6 +37,13 @@ QList<Item> withTickets(const QList<qint64> &tickets)
     return list;
 }
 
+// The backend's answer to a request that staged a buy stop under `ticket`.
+EliteOrderAnswer stagedAnswer(const QString &ticket)
+{
+    return EliteOrderAnswer::fromJson(
+        {{"success", true}, {"order_type", "buy_stop"}, {"ticket", ticket.toLongLong()}, {"price", 2350.5}});
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Steps)
@@ -66,10 +74,13 @@ private Q_SLOTS:
                      {"staged 77", S::connected, {}, {}, {K::autoTradeStaged}},
                      {{}, S::connected, {77}, {}, {K::pendingOrderFilled}}};
         QTest::newRow("backend lost and back") << Steps{{{}, S::connected, {}, {}, {}},
+                                                        {{}, S::error, {}, {}, {}},
                                                         {{}, S::error, {}, {}, {K::backendUnreachable}},
                                                         {{}, S::connected, {}, {}, {K::backendReachable}}};
-        QTest::newRow("starting over forgets the backend was reached")
-            << Steps{{{}, S::connected, {41}, {}, {}}, {"start over", S::error, {}, {}, {}}};
+        QTest::newRow("a single failed refresh is no news")
+            << Steps{{{}, S::connected, {}, {}, {}}, {{}, S::error, {}, {}, {}}, {{}, S::connected, {}, {}, {}}};
+        QTest::newRow("starting over forgets the backend was reached") << Steps{
+            {{}, S::connected, {41}, {}, {}}, {"start over", S::error, {}, {}, {}}, {{}, S::error, {}, {}, {}}};
     }
 
     void followsRefreshes()
@@ -84,18 +95,17 @@ private Q_SLOTS:
             else if (words.first() == QLatin1String("refused"))
                 tracker.closeRefused(words.at(1).toLongLong());
             else if (words.first() == QLatin1String("staged"))
-                tracker.staged(QStringLiteral("Elite order staged"), words.at(1).toLongLong());
+                tracker.staged(stagedAnswer(words.at(1)), QStringLiteral("XAUUSD"));
             else if (step.before == QLatin1String("start over"))
                 tracker.startOver();
-            const auto events =
-                tracker.afterRefresh(step.status, withTickets<Position>(step.positions),
-                                     withTickets<PendingOrder>(step.pending), QStringLiteral("backend down"));
+            const auto events = tracker.afterRefresh(step.status, withTickets<Position>(step.positions),
+                                                     withTickets<PendingOrder>(step.pending), {"backend down", {}});
             QList<TradingEventKind> kinds;
             for (const auto &event : events)
                 kinds.append(event.kind);
             QVERIFY2(kinds == step.events, qPrintable(QStringLiteral("step %1").arg(i)));
             if (kinds.contains(TradingEventKind::autoTradeStaged))
-                QCOMPARE(events.constFirst().body, QStringLiteral("Elite order staged"));
+                QCOMPARE(events.constFirst().body, QStringLiteral("Buy stop #77 on XAUUSD at 2350.50"));
             if (kinds.contains(TradingEventKind::backendUnreachable))
                 QCOMPARE(events.constLast().body, QStringLiteral("backend down"));
         }

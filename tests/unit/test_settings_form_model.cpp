@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QQmlEngine>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 #include <memory>
@@ -111,8 +112,9 @@ private Q_SLOTS:
                                        << none << true << none;
         QTest::newRow("desktopNotificationsSwitch")
             << 8 << "Notifications" << true << "Desktop notifications" << none << false
-            << "Tells you on the desktop when an order is staged or filled, when a position is closed by its stop "
-               "loss or take profit, and when the backend is lost or back, while the window is in the background.";
+            << "Shows a desktop notification when auto-trade stages an order, when a pending order is filled, when "
+               "a position is closed outside this app, when the backend stops or starts answering, and when you are "
+               "signed out.";
     }
     void formTextOfEveryField()
     {
@@ -226,6 +228,69 @@ private Q_SLOTS:
         QCOMPARE(trading->polling().period, std::chrono::milliseconds(2000));
         QCOMPARE(auth.baseUrl(), expected.centralApiUrl);
         QCOMPARE(textOf(form, QStringLiteral("pollIntervalField")), QStringLiteral("1"));
+        QVERIFY(waitUntilIdle(*trading));
+    }
+
+    // The notifications switch is put in force and stored the moment it is flipped, like the
+    // theme: only its own key is written, what was typed into other fields waits for Save, and
+    // no refresh follows as after a save. Save then stores it again with the rest.
+    void theNotificationsSwitchAppliesAndStoresAtOnce()
+    {
+        FakeBackend backend;
+        const auto trading = startedProvider(backend);
+        QmlSettingsForm form;
+        form.setTrading(trading.get());
+        QVERIFY(form.filled());
+        const int row = rowOf(form, QStringLiteral("desktopNotificationsSwitch"));
+        const AppSettings before = trading->settings();
+        QVERIFY(before.desktopNotifications);
+        // Stored by other means since it was read: a save of everything in force would undo it.
+        brevenor::openPreferenceStore()->setValue(QStringLiteral("symbol"), QStringLiteral("XAGUSD"));
+        QSignalSpy saved(trading->settingsHolder(), &brevenor::SettingsHolder::saved);
+        const qsizetype requests = backend.server.requests().size();
+        type(form, QStringLiteral("lotSizeField"), QStringLiteral("0.5"));
+
+        form.setChecked(row, false);
+        QCOMPARE(trading->settings(), before.copyWith({.desktopNotifications = false}));
+        const AppSettings stored = await(SettingsService().load());
+        QCOMPARE(stored, before.copyWith({.symbol = QStringLiteral("XAGUSD"), .desktopNotifications = false}));
+        QVERIFY(!form.data(form.index(row), QmlSettingsForm::CheckedRole).toBool());
+
+        form.setChecked(row, true);
+        QVERIFY(trading->settings().desktopNotifications);
+        QVERIFY(await(SettingsService().load()).desktopNotifications);
+        QCOMPARE(saved.size(), 0);
+        QTest::qWait(50);
+        QCOMPARE(backend.server.requests().size(), requests);
+
+        form.setChecked(row, false);
+        await(form.save());
+        QCOMPARE(await(SettingsService().load()).lotSize, 0.5);
+        QVERIFY(!await(SettingsService().load()).desktopNotifications);
+        QVERIFY(waitUntilIdle(*trading));
+    }
+
+    // Until the stored settings are in, the holder holds the defaults: flipping the switch then
+    // stores nothing. A store that cannot be written leaves the switch in force and says why.
+    void theSwitchStoresNothingBeforeTheFieldsAreFilledAndFailsAloud()
+    {
+        TradingProvider unread(std::make_shared<FakeClock>());
+        QmlSettingsForm early;
+        early.setTrading(&unread);
+        early.setChecked(rowOf(early, QStringLiteral("desktopNotificationsSwitch")), false);
+        QVERIFY(unread.settings().desktopNotifications);
+        QVERIFY(!brevenor::openPreferenceStore()->contains(QStringLiteral("desktop_notifications")));
+
+        FakeBackend backend;
+        const auto trading = startedProvider(backend);
+        QmlSettingsForm form;
+        form.setTrading(trading.get());
+        breakStore();
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression(QStringLiteral("^A setting could not be stored: the preference store could not be")));
+        form.setChecked(rowOf(form, QStringLiteral("desktopNotificationsSwitch")), false);
+        QVERIFY(!trading->settings().desktopNotifications);
         QVERIFY(waitUntilIdle(*trading));
     }
 

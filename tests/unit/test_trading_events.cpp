@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// What a trader away from the window hears of after each refresh: fills, closes by the broker,
-// the backend lost and found again, and nothing of what they did themselves.
+// What a trader away from the window hears of after each refresh: fills, closes outside this
+// app, orders auto-trade staged, the backend lost and found again, and nothing of what they did
+// themselves.
 #include "state/trading_events.h"
 #include "support/test_main.h"
 
@@ -8,6 +9,8 @@
 
 using brevenor::BackendReach;
 using brevenor::ConnectionStatus;
+using brevenor::EliteOrderAnswer;
+using brevenor::RefreshFailure;
 using brevenor::TradingEvent;
 using brevenor::TradingEventKind;
 using brevenor::TradingSnapshot;
@@ -20,6 +23,7 @@ using Statuses = QList<ConnectionStatus>;
 Q_DECLARE_METATYPE(Tickets)
 Q_DECLARE_METATYPE(Events)
 Q_DECLARE_METATYPE(Statuses)
+Q_DECLARE_METATYPE(RefreshFailure)
 
 namespace {
 
@@ -43,8 +47,9 @@ private Q_SLOTS:
 
         const TradingEvent filled42{TradingEventKind::pendingOrderFilled, "Pending order filled",
                                     "Order #42 is now an open position."};
-        const TradingEvent closed41{TradingEventKind::positionClosed, "Position closed",
-                                    "Position #41 closed by stop loss or take profit."};
+        const TradingEvent closed41{
+            TradingEventKind::positionClosed, "Position closed",
+            "Position #41 was closed outside this app (for example by its stop loss or take profit)."};
 
         QTest::newRow("nothing moved") << tickets({41}, {42}) << tickets({41}, {42}) << Tickets{} << Events{};
         QTest::newRow("pending order filled")
@@ -55,10 +60,10 @@ private Q_SLOTS:
             << tickets({}, {42}) << tickets({}, {}) << Tickets{} << Events{};
         QTest::newRow("pending order cancelled here")
             << tickets({}, {42}) << tickets({}, {}) << Tickets{42} << Events{};
-        QTest::newRow("position closed by the broker")
+        QTest::newRow("position closed outside this app")
             << tickets({41}, {}) << tickets({}, {}) << Tickets{} << Events{closed41};
         QTest::newRow("position closed here") << tickets({41}, {}) << tickets({}, {}) << Tickets{41} << Events{};
-        QTest::newRow("one closed here, one by the broker")
+        QTest::newRow("one closed here, one outside")
             << tickets({40, 41}, {}) << tickets({}, {}) << Tickets{40} << Events{closed41};
         QTest::newRow("a new position is no news") << tickets({}, {}) << tickets({41}, {}) << Tickets{} << Events{};
         QTest::newRow("one event per kind, all tickets named")
@@ -66,7 +71,8 @@ private Q_SLOTS:
             << Events{{TradingEventKind::pendingOrderFilled, "Pending orders filled",
                        "Orders #7, #8 are now open positions."},
                       {TradingEventKind::positionClosed, "Positions closed",
-                       "Positions #1, #3 closed by stop loss or take profit."}};
+                       "Positions #1, #3 were closed outside this app (for example by their stop loss or take "
+                       "profit)."}};
     }
 
     void ticketsBetweenRefreshes()
@@ -87,19 +93,27 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("events");
 
         using S = ConnectionStatus;
-        QTest::newRow("first refresh fails")
-            << Statuses{S::connecting, S::error, S::error} << QStringList{"-", "-", "-"};
-        QTest::newRow("lost after being reached, once")
-            << Statuses{S::connected, S::error, S::error} << QStringList{"-", "lost", "-"};
+        QTest::newRow("first refreshes fail")
+            << Statuses{S::connecting, S::error, S::error, S::error} << QStringList{"-", "-", "-", "-"};
+        QTest::newRow("one failure is a blip") << Statuses{S::connected, S::error, S::connected, S::error, S::connected}
+                                               << QStringList{"-", "-", "-", "-", "-"};
+        QTest::newRow("lost at the second failure in a row, once")
+            << Statuses{S::connected, S::error, S::error, S::error} << QStringList{"-", "-", "lost", "-"};
+        QTest::newRow("limited data breaks the row")
+            << Statuses{S::connected, S::error, S::degraded, S::error, S::error}
+            << QStringList{"-", "-", "-", "-", "lost"};
         QTest::newRow("lost through limited data")
-            << Statuses{S::connected, S::degraded, S::error} << QStringList{"-", "-", "lost"};
+            << Statuses{S::connected, S::degraded, S::error, S::error} << QStringList{"-", "-", "-", "lost"};
         QTest::newRow("back only when all loads succeed")
-            << Statuses{S::connected, S::error, S::degraded, S::connected, S::connected}
-            << QStringList{"-", "lost", "-", "back", "-"};
+            << Statuses{S::connected, S::error, S::error, S::degraded, S::connected, S::connected}
+            << QStringList{"-", "-", "lost", "-", "back", "-"};
+        QTest::newRow("lost again after coming back")
+            << Statuses{S::connected, S::error, S::error, S::connected, S::error, S::error}
+            << QStringList{"-", "-", "lost", "back", "-", "lost"};
         QTest::newRow("limited data alone is not lost")
             << Statuses{S::connected, S::degraded, S::connected} << QStringList{"-", "-", "-"};
         QTest::newRow("first success after first failures is no comeback")
-            << Statuses{S::error, S::connected, S::error} << QStringList{"-", "-", "lost"};
+            << Statuses{S::error, S::connected, S::error, S::error} << QStringList{"-", "-", "-", "lost"};
     }
 
     void backendLostAndFound()
@@ -107,26 +121,90 @@ private Q_SLOTS:
         QFETCH(Statuses, statuses);
         QFETCH(QStringList, events);
 
+        const TradingEvent back{TradingEventKind::backendReachable, "Backend connected again",
+                                "Prices and positions are up to date again."};
         TradingSnapshot before;
         QStringList seen;
         for (const ConnectionStatus status : statuses) {
-            TradingSnapshot after{{}, {}, trading_events::reachAfter(before.reach, status), "Could not reach backend"};
+            TradingSnapshot after{{}, {}, trading_events::reachAfter(before.reach, status), {"refused", std::nullopt}};
             const Events found = trading_events::between(before, after, {});
             QVERIFY(found.size() <= 1);
             if (found.isEmpty()) {
                 seen.append("-");
             } else if (found.constFirst().kind == TradingEventKind::backendUnreachable) {
-                QCOMPARE(found.constFirst().title, "Backend unreachable");
-                QCOMPARE(found.constFirst().body, "Could not reach backend");
                 seen.append("lost");
             } else {
-                QCOMPARE(found.constFirst().kind, TradingEventKind::backendReachable);
-                QCOMPARE(found.constFirst().title, "Backend reachable again");
+                QCOMPARE(found.constFirst(), back);
                 seen.append("back");
             }
             before = after;
         }
         QCOMPARE(seen, events);
+    }
+
+    // An error status means the backend is there but failing; no answer at all is what the
+    // status banner calls "Cannot reach backend".
+    void lostNoticeTellsHowItFailed_data()
+    {
+        QTest::addColumn<RefreshFailure>("failure");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("body");
+
+        const QString refused = "Could not reach backend at http://127.0.0.1:9 (Connection refused)";
+        QTest::newRow("no answer") << RefreshFailure{refused, std::nullopt} << "Cannot reach backend" << refused;
+        QTest::newRow("service unavailable") << RefreshFailure{"maintenance", 503} << "Backend answered with an error"
+                                             << "HTTP 503";
+        QTest::newRow("server error with a long detail")
+            << RefreshFailure{"Traceback (most recent call last): ...", 500} << "Backend answered with an error"
+            << "HTTP 500";
+    }
+
+    void lostNoticeTellsHowItFailed()
+    {
+        QFETCH(RefreshFailure, failure);
+        const TradingSnapshot once{{}, {}, BackendReach::failedOnce, {}};
+        const TradingSnapshot twice{{}, {}, BackendReach::lost, failure};
+
+        const Events found = trading_events::between(once, twice, {});
+
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found.constFirst().kind, TradingEventKind::backendUnreachable);
+        QTEST(found.constFirst().title, "title");
+        QTEST(found.constFirst().body, "body");
+    }
+
+    // The backend's answer as JSON, the body of the notice on XAUUSD.
+    void stagedOrderNamesTypeTicketSymbolPriceAndTarget_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("body");
+
+        QTest::newRow("every member") << QByteArray(
+            R"({"success":true,"order_type":"buy_stop","ticket":7,"price":2350.5,"risk_reward":2.5})")
+                                      << "Buy stop #7 on XAUUSD at 2350.50 \u00B7 2.5R target";
+        QTest::newRow("type in capitals, whole price")
+            << QByteArray(R"({"success":true,"order_type":"SELL_STOP","ticket":8,"price":2301,"risk_reward":3})")
+            << "Sell stop #8 on XAUUSD at 2301.00 \u00B7 3R target";
+        QTest::newRow("no target") << QByteArray(
+            R"({"success":true,"order_type":"buy_stop","ticket":7,"price":2350.5})")
+                                   << "Buy stop #7 on XAUUSD at 2350.50";
+        QTest::newRow("null target") << QByteArray(
+            R"({"success":true,"order_type":"buy_stop","ticket":7,"price":2350.5,"risk_reward":null})")
+                                     << "Buy stop #7 on XAUUSD at 2350.50";
+        QTest::newRow("no type") << QByteArray(R"({"success":true,"ticket":7,"price":2350.5})")
+                                 << "Pending order #7 on XAUUSD at 2350.50";
+    }
+
+    void stagedOrderNamesTypeTicketSymbolPriceAndTarget()
+    {
+        QFETCH(QByteArray, answer);
+        const EliteOrderAnswer parsed = EliteOrderAnswer::fromJson(nlohmann::ordered_json::parse(answer.toStdString()));
+
+        const TradingEvent event = trading_events::autoTradeStaged(parsed, "XAUUSD");
+
+        QCOMPARE(event.kind, TradingEventKind::autoTradeStaged);
+        QCOMPARE(event.title, "Auto-trade staged a pending order");
+        QTEST(event.body, "body");
     }
 };
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The events a refresh reports for desktop notices, as the holder sees a loopback backend
 // change: the broker's closes and fills are news, the user's own closes are not, the backend
-// is lost only after it was reached, and an order staged by auto-trade is told in its log words.
+// is lost only after it was reached and then failed twice in a row, and an order staged by
+// auto-trade is told by its type, ticket, symbol and price.
 #include "test_trading_fixture.h"
 
 #include <QSignalSpy>
@@ -11,6 +12,7 @@ using namespace brevenor;
 using namespace brevenor::test;
 
 Q_DECLARE_METATYPE(QList<brevenor::TradingEvent>)
+Q_DECLARE_METATYPE(brevenor::test::FakeReply)
 
 namespace {
 
@@ -28,11 +30,18 @@ QList<TradingEventKind> kinds(const QSignalSpy &spy)
     return found;
 }
 
-void failEverything(FakeBackend &backend)
+void failEverything(FakeBackend &backend, const FakeReply &down)
 {
-    const FakeReply down = FakeReply::json(503, R"({"detail":"maintenance"})");
     for (const QString path : {"/account", "/analysis/XAUUSD", "/candles/XAUUSD", "/positions", "/pending-orders"})
         backend.server.route("GET", path, down);
+}
+
+// An answer cut off half way, which the client cannot tell from a backend that went away.
+FakeReply cutOff()
+{
+    FakeReply reply = FakeReply::json(200, body::noItems);
+    reply.closeMidBody = true;
+    return reply;
 }
 
 void serveHealthy(FakeBackend &backend)
@@ -68,7 +77,8 @@ private Q_SLOTS:
         const auto reported = events.constFirst().value(0).value<QList<TradingEvent>>();
         QCOMPARE(reported.size(), 2);
         QCOMPARE(reported.at(0).body, "Order #42 is now an open position.");
-        QCOMPARE(reported.at(1).body, "Position #41 closed by stop loss or take profit.");
+        QCOMPARE(reported.at(1).body,
+                 "Position #41 was closed outside this app (for example by its stop loss or take profit).");
 
         // The user closes position 42 from here: its refresh tells nothing.
         backend.server.route("POST", "/positions/42/close", FakeReply::json(200, R"({"success":true})"));
@@ -111,20 +121,41 @@ private Q_SLOTS:
         QCOMPARE(kinds(events), QList{TradingEventKind::positionClosed});
     }
 
+    // How the loads failed decides the notice: an error status names the status, no answer
+    // at all names the reason, as the status banner does.
+    void backendLostOnlyAfterItWasReached_data()
+    {
+        QTest::addColumn<FakeReply>("down");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("error status") << FakeReply::json(503, R"({"detail":"maintenance"})")
+                                      << "Backend answered with an error"
+                                      << "HTTP 503";
+        QTest::newRow("no answer") << cutOff() << "Cannot reach backend" << QString();
+    }
+
     void backendLostOnlyAfterItWasReached()
     {
+        QFETCH(FakeReply, down);
+        QFETCH(QString, body);
         FakeBackend backend;
         auto provider = startedProvider(backend);
         QSignalSpy events(provider.get(), &TradingProvider::tradingEvents);
 
-        failEverything(backend);
+        failEverything(backend, down);
+        await(provider->refresh());
+        QCOMPARE(events.size(), 0);
         await(provider->refresh());
         await(provider->refresh());
         QCOMPARE(kinds(events), QList{TradingEventKind::backendUnreachable});
         const TradingEvent lost = events.constFirst().value(0).value<QList<TradingEvent>>().constFirst();
-        QCOMPARE(lost.title, "Backend unreachable");
-        QCOMPARE(lost.body, provider->errors().constFirst().second);
-        QVERIFY2(lost.body.contains("maintenance"), qPrintable(lost.body));
+        QTEST(lost.title, "title");
+        if (body.isEmpty()) {
+            QCOMPARE(lost.body, provider->errors().constFirst().second);
+            QVERIFY2(lost.body.startsWith("Could not reach backend at "), qPrintable(lost.body));
+        } else {
+            QCOMPARE(lost.body, body);
+        }
 
         serveHealthy(backend);
         await(provider->refresh());
@@ -151,7 +182,7 @@ private Q_SLOTS:
         QCOMPARE(events.size(), 0);
     }
 
-    void stagedOrderIsToldInItsLogWords()
+    void stagedOrderIsToldByTypeTicketSymbolAndPrice()
     {
         FakeBackend backend;
         backend.server.route(
@@ -168,8 +199,9 @@ private Q_SLOTS:
         const auto reported = events.constFirst().value(0).value<QList<TradingEvent>>();
         QCOMPARE(reported.size(), 1);
         QCOMPARE(reported.constFirst().kind, TradingEventKind::autoTradeStaged);
-        QCOMPARE(provider->activityLog().constFirst(), "09:05:03  " + reported.constFirst().body);
-        QVERIFY(reported.constFirst().body.startsWith("Elite buy_stop pending order #7"));
+        QCOMPARE(reported.constFirst().body, "Buy stop #7 on XAUUSD at 2350.50 \u00B7 2.5R target");
+        QCOMPARE(provider->activityLog().constFirst(),
+                 "09:05:03  Elite buy_stop pending order #7 at 2350.5 \u00B7 2.5R target");
 
         // It fills before any refresh saw it pending: still a fill.
         backend.server.route(

@@ -6,9 +6,9 @@ import QtQuick.Layouts
 import Brevenor
 
 // The colour theme, which applies the moment it is chosen; the stored settings, applied
-// together by Save; and the signed-in account with its sign-out. The settings' fields come from
-// SettingsForm, which also works out and applies what a save stores: the fields keep the text
-// as typed.
+// together by Save, but for a switch that applies the moment it is flipped; and the signed-in
+// account with its sign-out. The settings' fields come from SettingsForm, which also works out
+// and applies what a save stores: the fields keep the text as typed.
 FocusScope {
     id: screen
 
