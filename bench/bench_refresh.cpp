@@ -80,7 +80,9 @@ QList<brevenor::Candle> readCandles(const brevenor::http::Response &response)
 template<typename Kind>
 FeedAnswer<Kind> loaded(typename Kind::Loaded value)
 {
-    return FeedAnswer<Kind>{std::move(value), std::nullopt};
+    FeedAnswer<Kind> answer;
+    answer.value = std::move(value);
+    return answer;
 }
 
 // The UI thread's share: four small answers decoded and read, then the store step with the
