@@ -220,10 +220,10 @@ Q_SIGNALS:
     void stalenessChanged();
     void settingsChanged();
     // At the end of a refresh that saw something a trader away from the window should hear of:
-    // an order staged by auto-trade, a fill, a close by the broker, the backend lost or back.
+    // an order staged by auto-trade, a fill, a close outside this app, the backend lost or back.
     // At most one event of each kind.
     void tradingEvents(const QList<brevenor::Notice> &events);
-    // The same refresh's news of trades (staged, filled, closed by the broker) in one sentence
+    // The same refresh's news of trades (staged, filled, closed outside this app) in one sentence
     // each, for a screen reader; the connection has its own banner.
     void tradeNews(const QString &text);
 
