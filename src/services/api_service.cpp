@@ -45,37 +45,6 @@ ApiService::ApiService(QString baseUrl, std::chrono::milliseconds timeout)
     : m_client(QStringLiteral("backend"), std::move(baseUrl), timeout)
 { }
 
-QCoro::Task<AccountInfo> ApiService::account() const
-{
-    return m_client.send<AccountInfo>(getCall(QStringLiteral("/account")), &AccountInfo::fromJson);
-}
-
-QCoro::Task<AnalysisResult> ApiService::analysis(QString symbol) const
-{
-    return m_client.send<AnalysisResult>(getCall(QStringLiteral("/analysis/") + symbol), &AnalysisResult::fromJson);
-}
-
-QCoro::Task<QList<Candle>> ApiService::candles(QString symbol) const
-{
-    HttpCall call = getCall(QStringLiteral("/candles/") + symbol);
-    call.decoding = Decoding::OnWorkerThread;
-    return m_client.send<QList<Candle>>(std::move(call), listOf<Candle>("candles"));
-}
-
-QCoro::Task<QList<Position>> ApiService::positions(QString symbol) const
-{
-    return m_client.send<QList<Position>>(
-        getCall(QStringLiteral("/positions"), HttpCall::Query{{QStringLiteral("symbol"), symbol}}),
-        listOf<Position>("positions"));
-}
-
-QCoro::Task<QList<PendingOrder>> ApiService::pendingOrders(QString symbol) const
-{
-    return m_client.send<QList<PendingOrder>>(
-        getCall(QStringLiteral("/pending-orders"), HttpCall::Query{{QStringLiteral("symbol"), symbol}}),
-        listOf<PendingOrder>("pending orders"));
-}
-
 QCoro::Task<QList<HistoryTrade>> ApiService::history() const
 {
     return m_client.send<QList<HistoryTrade>>(

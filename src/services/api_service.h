@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "records/account_info.h"
-#include "records/analysis.h"
-#include "records/candle.h"
 #include "records/position.h"
 #include "services/http_client.h"
 
@@ -33,12 +30,7 @@ public:
     std::chrono::milliseconds timeout() const { return m_client.timeout(); }
     const HttpClient &client() const { return m_client; }
 
-    QCoro::Task<AccountInfo> account() const;
-    QCoro::Task<AnalysisResult> analysis(QString symbol) const;
-    // Read on a worker thread: a long history takes longer to parse than one frame.
-    QCoro::Task<QList<Candle>> candles(QString symbol) const;
-    QCoro::Task<QList<Position>> positions(QString symbol) const;
-    QCoro::Task<QList<PendingOrder>> pendingOrders(QString symbol) const;
+    // The polled resources are asked for as their feeds declare them (state/trading_feeds.h).
     QCoro::Task<QList<HistoryTrade>> history() const;
     QCoro::Task<TradeResponse> placeTrade(QString action, QString comment, QString source, QString symbol,
                                           double slPips, double tpPips, double volume) const;

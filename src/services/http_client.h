@@ -34,10 +34,11 @@ struct HttpCall
     using Query = QList<QPair<QString, QString>>;
 
     QByteArray method = "GET";
-    QString path;
-    std::optional<Query> query;
-    http::Headers headers;
-    QByteArray body;
+    // Defaults for every member, so that a call can name only what it sets: {.path = "/account"}.
+    QString path = {};
+    std::optional<Query> query = std::nullopt;
+    http::Headers headers = {};
+    QByteArray body = {};
     Decoding decoding = Decoding::OnCallerThread;
     Unreachable unreachable = Unreachable::AsApiException;
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "format/format.h"
 #include "records/account_info.h"
 #include "records/analysis.h"
 #include "records/candle.h"
@@ -8,14 +9,16 @@
 #include "records/position.h"
 #include "services/api_exception.h"
 #include "services/api_service.h"
+#include "services/http_client.h"
+#include "services/http_client_detail.h"
 #include "state/connection_status.h"
 #include "state/qml_outcome.h"
-#include "state/staleness.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <qcoro/qcorotask.h>
 
@@ -33,41 +36,48 @@
 namespace brevenor {
 
 // The resources every refresh polls, each declared once: the label its failure is reported
-// under, where its age is marked, the trading holder's QML property that shows it, what it asks
-// the backend for, and what the holder keeps of it. A property with a NOTIFY signal hears of
-// every change of the value; a list's property is its model, which takes the new rows.
+// under, the trading holder's QML property that shows it (and the key of its age mark), the
+// request that asks the backend for it, how the answer is read, and what the holder keeps of
+// it. A property with a NOTIFY signal hears of every change of the value; a list's property is
+// its model, which takes the new rows.
 // A kind may say how an answer is kept (keep) and what a new session starts from (cleared);
 // otherwise the answer replaces the value and a new session starts from an empty one.
 namespace feeds {
 
+using Json = nlohmann::ordered_json;
+
 struct Account
 {
     static constexpr char label[] = "account";
-    static constexpr QString Staleness::*mark = &Staleness::account;
     static constexpr char property[] = "account";
     using Loaded = AccountInfo;
     using Value = std::optional<AccountInfo>;
-    static QCoro::Task<Loaded> fetch(const ApiService &api, const QString &) { return api.account(); }
+    static HttpCall request(const QString &) { return {.path = QStringLiteral("/account")}; }
+    static Loaded read(const Json &answer) { return AccountInfo::fromJson(answer); }
 };
 
 struct Analysis
 {
     static constexpr char label[] = "analysis";
-    static constexpr QString Staleness::*mark = &Staleness::analysis;
     static constexpr char property[] = "analysis";
     using Loaded = AnalysisResult;
     using Value = std::optional<AnalysisResult>;
-    static QCoro::Task<Loaded> fetch(const ApiService &api, const QString &symbol) { return api.analysis(symbol); }
+    static HttpCall request(const QString &symbol) { return {.path = QStringLiteral("/analysis/") + symbol}; }
+    static Loaded read(const Json &answer) { return AnalysisResult::fromJson(answer); }
 };
 
 struct Candles
 {
     static constexpr char label[] = "candles";
-    static constexpr QString Staleness::*mark = &Staleness::candles;
     static constexpr char property[] = "candles";
     using Loaded = QList<Candle>;
     using Value = CandleSeries;
-    static QCoro::Task<Loaded> fetch(const ApiService &api, const QString &symbol) { return api.candles(symbol); }
+    // Read on a worker thread: a long history takes longer to parse than one frame.
+    static HttpCall request(const QString &symbol)
+    {
+        return {.path = QStringLiteral("/candles/") + symbol, .decoding = Decoding::OnWorkerThread};
+    }
+    static Loaded read(const Json &answer) { return detail::readList<Candle>(answer, "candles"); }
     // The same bars again keep their series: a still market then redraws no chart.
     static void keep(CandleSeries &held, QList<Candle> loaded)
     {
@@ -81,24 +91,51 @@ struct Candles
 struct Positions
 {
     static constexpr char label[] = "positions";
-    static constexpr QString Staleness::*mark = &Staleness::positions;
     static constexpr char property[] = "positions";
     using Loaded = QList<Position>;
     using Value = QList<Position>;
-    static QCoro::Task<Loaded> fetch(const ApiService &api, const QString &symbol) { return api.positions(symbol); }
+    static HttpCall request(const QString &symbol)
+    {
+        return {.path = QStringLiteral("/positions"), .query = HttpCall::Query{{QStringLiteral("symbol"), symbol}}};
+    }
+    static Loaded read(const Json &answer) { return detail::readList<Position>(answer, "positions"); }
 };
 
 struct PendingOrders
 {
     static constexpr char label[] = "pending orders";
-    static constexpr QString Staleness::*mark = &Staleness::pendingOrders;
     static constexpr char property[] = "pendingOrders";
     using Loaded = QList<PendingOrder>;
     using Value = QList<PendingOrder>;
-    static QCoro::Task<Loaded> fetch(const ApiService &api, const QString &symbol) { return api.pendingOrders(symbol); }
+    static HttpCall request(const QString &symbol)
+    {
+        return {.path = QStringLiteral("/pending-orders"),
+                .query = HttpCall::Query{{QStringLiteral("symbol"), symbol}}};
+    }
+    static Loaded read(const Json &answer) { return detail::readList<PendingOrder>(answer, "pending orders"); }
 };
 
+// Asks the backend for one resource of `symbol`, as its kind declares it.
+template<typename Kind>
+QCoro::Task<typename Kind::Loaded> fetch(const ApiService &api, const QString &symbol = {})
+{
+    return api.client().send<typename Kind::Loaded>(Kind::request(symbol), &Kind::read);
+}
+
 } // namespace feeds
+
+// The age mark of a resource that last loaded at `loadedAt`, or never: "Last updated HH:MM:SS"
+// once it has not loaded for more than two poll intervals, and empty while it is current (or
+// has never loaded, when there is nothing on screen to mark).
+inline QString staleMark(const std::optional<QDateTime> &loadedAt, const QDateTime &now,
+                         std::chrono::seconds pollInterval)
+{
+    if (!loadedAt)
+        return {};
+    const qint64 ageMs = loadedAt->msecsTo(now);
+    const qint64 limitMs = 2 * std::chrono::milliseconds(pollInterval).count();
+    return ageMs > limitMs ? format::updatedAt(*loadedAt, now) : QString();
+}
 
 // The failed loads of one refresh, label to text, in the order the feeds are listed.
 using FeedErrors = QList<std::pair<QString, QString>>;
@@ -255,10 +292,18 @@ public:
         return statusAfterLoads(failed, count);
     }
 
-    Staleness staleness(const QDateTime &now, std::chrono::seconds pollInterval) const
+    // Each feed's age mark under the name of the property that shows it; every feed has one.
+    QVariantMap staleness(const QDateTime &now, std::chrono::seconds pollInterval) const
     {
-        Staleness staleness;
-        ((staleness.*Kinds::mark = Staleness::markOf(get<Kinds>().loadedAt, now, pollInterval)), ...);
+        QVariantMap staleness;
+        ((staleness[QString::fromLatin1(Kinds::property)] = staleMark(get<Kinds>().loadedAt, now, pollInterval)), ...);
+        return staleness;
+    }
+    // The marks while nothing on screen is old.
+    static QVariantMap unmarked()
+    {
+        QVariantMap staleness;
+        ((staleness[QString::fromLatin1(Kinds::property)] = QString()), ...);
         return staleness;
     }
 
@@ -294,7 +339,7 @@ private:
         using Kind = std::tuple_element_t<I, std::tuple<Kinds...>>;
         auto &answer = std::get<I>(*answers);
         try {
-            answer.value = co_await Kind::fetch(api, symbol);
+            answer.value = co_await feeds::fetch<Kind>(api, symbol);
         } catch (const ApiException &error) {
             answer.error = error.detail();
             answer.errorStatus = error.statusCode();

@@ -83,7 +83,7 @@ void TradingProvider::beginSession()
     m_connectionStatus = ConnectionStatus::unknown;
     m_statusMessage.reset();
     m_feeds.clear();
-    m_staleness = {};
+    m_staleness = TradingFeeds::unmarked();
     m_history.clear();
     m_activity.clear();
     notify();

@@ -17,7 +17,6 @@
 #include "state/event_tracker.h"
 #include "state/session_guard.h"
 #include "state/settings_holder.h"
-#include "state/staleness.h"
 #include "state/trading_events.h"
 #include "state/trading_feeds.h"
 
@@ -83,8 +82,11 @@ class TradingProvider : public QObject
     // Newest line first.
     Q_PROPERTY(brevenor::KeyedListModel *activity READ activityModel CONSTANT)
     Q_PROPERTY(bool isRefreshing READ isRefreshing NOTIFY isRefreshingChanged)
-    // Which figures on screen have not loaded for a while, and since when.
-    Q_PROPERTY(brevenor::Staleness staleness READ staleness NOTIFY stalenessChanged)
+    // Which figures on screen have not loaded for a while, and since when: the age mark of each
+    // feed under the name of the property that shows it, e.g. staleness.candles. A plain value
+    // to QML, whose tools know no keys of a map; a mistyped key is an undefined text, which the
+    // screens' tests report.
+    Q_PROPERTY(QVariant staleness READ qmlStaleness NOTIFY stalenessChanged)
     // False until init has read the stored settings; until then the settings are the defaults.
     Q_PROPERTY(bool settingsReady READ settingsReady NOTIFY settingsChanged)
 
@@ -170,7 +172,8 @@ public:
     const std::optional<AnalysisResult> &analysis() const { return m_feeds.get<feeds::Analysis>().value; }
     const QList<Candle> &candles() const { return candleSeries().candles(); }
     const CandleSeries &candleSeries() const { return m_feeds.get<feeds::Candles>().value; }
-    const Staleness &staleness() const { return m_staleness; }
+    const QVariantMap &staleness() const { return m_staleness; }
+    QVariant qmlStaleness() const { return m_staleness; }
     const QList<Position> &positions() const { return m_feeds.get<feeds::Positions>().value; }
     const QList<PendingOrder> &pendingOrders() const { return m_feeds.get<feeds::PendingOrders>().value; }
     const QList<HistoryTrade> &history() const { return m_history; }
@@ -276,7 +279,7 @@ private:
     ConnectionStatus m_connectionStatus = ConnectionStatus::unknown;
     std::optional<QString> m_statusMessage;
     TradingFeeds m_feeds;
-    Staleness m_staleness;
+    QVariantMap m_staleness = TradingFeeds::unmarked();
     QList<HistoryTrade> m_history;
     AutoTradePolicy m_autoTrade;
     std::shared_ptr<TimerSource> m_timers;
@@ -311,7 +314,7 @@ private:
         std::optional<QString> statusMessage;
         ErrorList errors;
         bool isRefreshing = false;
-        Staleness staleness;
+        QVariantMap staleness = TradingFeeds::unmarked();
         AppSettings settings = AppSettings::defaults;
         bool settingsReady = false;
     };

@@ -117,7 +117,9 @@ private:
     void staleViews(const QString &mode)
     {
         call("POST", QStringLiteral("/__sim/faults"), Json{{"path", "*"}, {"method", "GET"}, {"count", -1}});
-        const auto marked = [this] { return trading() && !trading()->staleness().account.isEmpty(); };
+        const auto marked = [this] {
+            return trading() && !trading()->staleness().value("account").toString().isEmpty();
+        };
         if (!QTest::qWaitFor(marked, 20000)) {
             fail(QStringLiteral("no figure was marked old"));
         } else {

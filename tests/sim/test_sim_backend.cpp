@@ -3,12 +3,14 @@
 // plus the raw JSON types that the readers accept more loosely than the server must write them.
 #include "services/api_service.h"
 #include "sim_process.h"
+#include "state/trading_feeds.h"
 #include "support/test_main.h"
 
 #include <QTemporaryDir>
 
 using namespace brevenor;
 using namespace brevenor::test;
+using brevenor::feeds::fetch;
 
 class SimBackendTest : public QObject
 {
@@ -25,12 +27,12 @@ private Q_SLOTS:
 
     void everyGetReadsThroughTheClientRecords()
     {
-        const AccountInfo account = finish(m_api->account());
+        const AccountInfo account = finish(fetch<feeds::Account>(*m_api));
         QVERIFY(account.isDemo);
         QCOMPARE(account.balance, 10000.0);
         QCOMPARE(account.currency, QStringLiteral("USD"));
 
-        const AnalysisResult analysis = finish(m_api->analysis(QStringLiteral("XAUUSD")));
+        const AnalysisResult analysis = finish(fetch<feeds::Analysis>(*m_api, QStringLiteral("XAUUSD")));
         QCOMPARE(analysis.symbol, QStringLiteral("XAUUSD"));
         QVERIFY(analysis.confidence >= 0.0 && analysis.confidence <= 1.0);
         QCOMPARE(analysis.votes.size(), 4);
@@ -42,20 +44,20 @@ private Q_SLOTS:
                  QStringList(
                      {"sma_20", "sma_50", "rsi_14", "macd", "macd_signal", "macd_histogram", "support", "resistance"}));
 
-        const QList<Candle> candles = finish(m_api->candles(QStringLiteral("XAUUSD")));
+        const QList<Candle> candles = finish(fetch<feeds::Candles>(*m_api, QStringLiteral("XAUUSD")));
         QCOMPARE(candles.size(), 300);
         for (const Candle &c : candles)
             QVERIFY(c.low <= c.open && c.low <= c.close && c.high >= c.open && c.high >= c.close);
 
-        QVERIFY(finish(m_api->positions(QStringLiteral("XAUUSD"))).isEmpty());
-        QVERIFY(finish(m_api->pendingOrders(QStringLiteral("XAUUSD"))).isEmpty());
+        QVERIFY(finish(fetch<feeds::Positions>(*m_api, QStringLiteral("XAUUSD"))).isEmpty());
+        QVERIFY(finish(fetch<feeds::PendingOrders>(*m_api, QStringLiteral("XAUUSD"))).isEmpty());
         QVERIFY(finish(m_api->history()).isEmpty());
     }
 
     void otherSymbolsAre404()
     {
         try {
-            finish(m_api->candles(QStringLiteral("EURUSD")));
+            finish(fetch<feeds::Candles>(*m_api, QStringLiteral("EURUSD")));
             QFAIL("no error");
         } catch (const ApiException &e) {
             QCOMPARE(e.statusCode(), std::optional<int>(404));
@@ -71,7 +73,7 @@ private Q_SLOTS:
         QVERIFY(trade.success);
         QVERIFY(trade.ticket && trade.price);
 
-        const QList<Position> positions = finish(m_api->positions(QStringLiteral("XAUUSD")));
+        const QList<Position> positions = finish(fetch<feeds::Positions>(*m_api, QStringLiteral("XAUUSD")));
         QCOMPARE(positions.size(), 1);
         QCOMPARE(positions[0].ticket, *trade.ticket);
         QCOMPARE(positions[0].type, SignalAction::buy);
@@ -86,7 +88,7 @@ private Q_SLOTS:
         QCOMPARE(history.size(), 1);
         QCOMPARE(history[0].type, SignalAction::buy);
         QCOMPARE(history[0].volume, 0.01);
-        const AccountInfo account = finish(m_api->account());
+        const AccountInfo account = finish(fetch<feeds::Account>(*m_api));
         QCOMPARE(account.balance, std::round((10000.0 + history[0].profit) * 100) / 100);
 
         const TradeResponse rejected =
@@ -113,7 +115,7 @@ private Q_SLOTS:
         QVERIFY(staged["price"].is_number_float());
         QVERIFY(staged["risk_reward"].is_number());
 
-        const QList<PendingOrder> orders = finish(m_api->pendingOrders(QStringLiteral("XAUUSD")));
+        const QList<PendingOrder> orders = finish(fetch<feeds::PendingOrders>(*m_api, QStringLiteral("XAUUSD")));
         QCOMPARE(orders.size(), 1);
         QCOMPARE(orders[0].ticket, staged["ticket"].get<qint64>());
         QCOMPARE(orders[0].type, QStringLiteral("buy_stop"));
@@ -131,13 +133,13 @@ private Q_SLOTS:
         QVERIFY(staged["success"] == Json(true));
         const double entry = staged["price"].get<double>();
         steer(QByteArray::fromStdString(Json{{"price", entry + 0.5}}.dump()));
-        const QList<Position> positions = finish(m_api->positions(QStringLiteral("XAUUSD")));
+        const QList<Position> positions = finish(fetch<feeds::Positions>(*m_api, QStringLiteral("XAUUSD")));
         QCOMPARE(positions.size(), 1);
         QCOMPARE(positions[0].ticket, staged["ticket"].get<qint64>());
-        QVERIFY(finish(m_api->pendingOrders(QStringLiteral("XAUUSD"))).isEmpty());
+        QVERIFY(finish(fetch<feeds::PendingOrders>(*m_api, QStringLiteral("XAUUSD"))).isEmpty());
 
         steer(QByteArray::fromStdString(Json{{"price", staged["sl"].get<double>() - 1.0}, {"signal", nullptr}}.dump()));
-        QVERIFY(finish(m_api->positions(QStringLiteral("XAUUSD"))).isEmpty());
+        QVERIFY(finish(fetch<feeds::Positions>(*m_api, QStringLiteral("XAUUSD"))).isEmpty());
         const QList<HistoryTrade> history = finish(m_api->history());
         QVERIFY(history.size() >= 2);
         QVERIFY(history[0].profit < 0); // newest first

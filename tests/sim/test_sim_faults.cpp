@@ -3,6 +3,7 @@
 // GETs of a refresh, delays, never answering, and closing the connection.
 #include "services/api_service.h"
 #include "sim_process.h"
+#include "state/trading_feeds.h"
 #include "support/test_main.h"
 
 #include <QElapsedTimer>
@@ -12,6 +13,7 @@
 using namespace brevenor;
 using namespace brevenor::test;
 using namespace std::chrono_literals;
+using brevenor::feeds::fetch;
 
 namespace {
 
@@ -25,11 +27,11 @@ int fiveGetsThatSucceed(const ApiService &api)
             ++ok;
         } catch (const ApiException &) { }
     };
-    attempt(api.account());
-    attempt(api.analysis(QStringLiteral("XAUUSD")));
-    attempt(api.candles(QStringLiteral("XAUUSD")));
-    attempt(api.positions(QStringLiteral("XAUUSD")));
-    attempt(api.pendingOrders(QStringLiteral("XAUUSD")));
+    attempt(fetch<feeds::Account>(api));
+    attempt(fetch<feeds::Analysis>(api, QStringLiteral("XAUUSD")));
+    attempt(fetch<feeds::Candles>(api, QStringLiteral("XAUUSD")));
+    attempt(fetch<feeds::Positions>(api, QStringLiteral("XAUUSD")));
+    attempt(fetch<feeds::PendingOrders>(api, QStringLiteral("XAUUSD")));
     return ok;
 }
 
@@ -73,11 +75,11 @@ private Q_SLOTS:
     void statusRuleCountsDownAndCarriesItsBody()
     {
         addRule(Json{{"path", "/account"}, {"method", "GET"}, {"count", 2}, {"status", 502}, {"body", "bad gateway"}});
-        const ApiException first = apiErrorOf(m_api->account());
+        const ApiException first = apiErrorOf(fetch<feeds::Account>(*m_api));
         QCOMPARE(first.statusCode(), std::optional<int>(502));
         QCOMPARE(first.detail(), QStringLiteral("bad gateway"));
-        QCOMPARE(apiErrorOf(m_api->account()).statusCode(), std::optional<int>(502));
-        QCOMPARE(finish(m_api->account()).balance, 10000.0);
+        QCOMPARE(apiErrorOf(fetch<feeds::Account>(*m_api)).statusCode(), std::optional<int>(502));
+        QCOMPARE(finish(fetch<feeds::Account>(*m_api)).balance, 10000.0);
     }
 
     void delayHangCloseAndTruncate()
@@ -85,12 +87,12 @@ private Q_SLOTS:
         addRule(Json{{"path", "/account"}, {"action", "delay"}, {"delay_ms", 400}});
         QElapsedTimer clock;
         clock.start();
-        finish(m_api->account());
+        finish(fetch<feeds::Account>(*m_api));
         QVERIFY(clock.elapsed() >= 400);
 
         addRule(Json{{"path", "/account"}, {"action", "hang"}});
         clock.restart();
-        const ApiException hung = apiErrorOf(m_api->account());
+        const ApiException hung = apiErrorOf(fetch<feeds::Account>(*m_api));
         QVERIFY(!hung.statusCode());
         QVERIFY(hung.detail().startsWith(QStringLiteral("Could not reach backend at ")));
         QVERIFY(clock.elapsed() >= 1400);
@@ -98,12 +100,12 @@ private Q_SLOTS:
         // Qt's HTTP client sends a request again once when the connection closes before any
         // answer, so a connection fault must catch both tries.
         addRule(Json{{"path", "/account"}, {"action", "close"}, {"count", 2}});
-        const ApiException closed = apiErrorOf(m_api->account());
+        const ApiException closed = apiErrorOf(fetch<feeds::Account>(*m_api));
         QVERIFY(!closed.statusCode());
         QVERIFY(closed.detail().startsWith(QStringLiteral("Could not reach backend at ")));
 
         addRule(Json{{"path", "/candles/XAUUSD"}, {"action", "truncate"}});
-        const ApiException cut = apiErrorOf(m_api->candles(QStringLiteral("XAUUSD")));
+        const ApiException cut = apiErrorOf(fetch<feeds::Candles>(*m_api, QStringLiteral("XAUUSD")));
         QVERIFY(!cut.statusCode());
 
         QCOMPARE(fiveGetsThatSucceed(*m_api), 5);
@@ -114,7 +116,7 @@ private Q_SLOTS:
         QCOMPARE(admin("PUT", "/__sim/faults/settings", Json{{"latency_ms", 300}}).status, 200);
         QElapsedTimer clock;
         clock.start();
-        finish(m_api->positions(QStringLiteral("XAUUSD")));
+        finish(fetch<feeds::Positions>(*m_api, QStringLiteral("XAUUSD")));
         QVERIFY(clock.elapsed() >= 300);
         QCOMPARE(admin("PUT", "/__sim/faults/settings", Json{{"latency_ms", 0}}).status, 200);
 
@@ -143,7 +145,7 @@ private Q_SLOTS:
                        Json{{"failure_rate", 1.0}, {"failure_kinds", Json::array({kind.toStdString()})}})
                      .status,
                  200);
-        const ApiException failed = apiErrorOf(m_api->candles(QStringLiteral("XAUUSD")));
+        const ApiException failed = apiErrorOf(fetch<feeds::Candles>(*m_api, QStringLiteral("XAUUSD")));
         QCOMPARE(failed.statusCode().value_or(0), status);
         QCOMPARE(admin("PUT", "/__sim/faults/settings", Json{{"failure_rate", 0.0}}).status, 200);
 
@@ -159,7 +161,7 @@ private Q_SLOTS:
         QVERIFY(bodyJson(answer)["failure_kinds"] == settings["failure_kinds"]);
         QSet<int> statuses;
         for (int i = 0; i < 40; ++i)
-            statuses.insert(apiErrorOf(m_api->account()).statusCode().value_or(0));
+            statuses.insert(apiErrorOf(fetch<feeds::Account>(*m_api)).statusCode().value_or(0));
         QCOMPARE(statuses, (QSet<int>{0, 503}));
 
         // A bad list changes nothing, the rate included.

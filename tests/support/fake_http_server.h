@@ -11,6 +11,7 @@
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <functional>
@@ -84,6 +85,8 @@ public:
     void setHandler(Handler handler);
     // Replies by method and path (no query), e.g. route("GET", "/account", reply).
     void route(const QByteArray &method, const QString &path, FakeReply reply);
+    // The routes set so far, as "GET /account".
+    QStringList routes() const { return m_routes.keys(); }
     // Holds every reply back until this many requests have arrived, then answers them all.
     void holdRepliesUntil(int requestCount);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "services/api_service.h"
 #include "services/central_api_service.h"
+#include "state/trading_feeds.h"
 #include "support/fake_http_server.h"
 #include "support/refused_port.h"
 #include "support/test_main.h"
@@ -12,6 +13,7 @@ using brevenor::test::FakeHttpServer;
 using brevenor::test::FakeReply;
 using brevenor::test::RefusedPort;
 using Json = nlohmann::ordered_json;
+using brevenor::feeds::fetch;
 
 namespace {
 
@@ -159,11 +161,11 @@ private Q_SLOTS:
                      FakeReply::json(200, R"({"success": false, "message": "No high-confluence setup"})"));
         const ApiService api(server.baseUrl() + QLatin1Char('/'));
 
-        QCOMPARE(await(api.account()).login, 1);
-        QCOMPARE(await(api.analysis(QStringLiteral("XAUUSD"))).action, SignalAction::hold);
-        QCOMPARE(await(api.candles(QStringLiteral("XAUUSD"))).size(), 1);
-        QVERIFY(await(api.positions(QStringLiteral("XAUUSD"))).isEmpty());
-        QVERIFY(await(api.pendingOrders(QStringLiteral("XAUUSD"))).isEmpty());
+        QCOMPARE(await(fetch<feeds::Account>(api)).login, 1);
+        QCOMPARE(await(fetch<feeds::Analysis>(api, QStringLiteral("XAUUSD"))).action, SignalAction::hold);
+        QCOMPARE(await(fetch<feeds::Candles>(api, QStringLiteral("XAUUSD"))).size(), 1);
+        QVERIFY(await(fetch<feeds::Positions>(api, QStringLiteral("XAUUSD"))).isEmpty());
+        QVERIFY(await(fetch<feeds::PendingOrders>(api, QStringLiteral("XAUUSD"))).isEmpty());
         QVERIFY(await(api.history()).isEmpty());
         const TradeResponse trade =
             await(api.placeTrade(QStringLiteral("BUY"), QStringLiteral("manual"), QStringLiteral("manual"),
@@ -255,7 +257,7 @@ private Q_SLOTS:
         const ApiService api(server.baseUrl(), 5s);
         const QString expected = QStringLiteral("refused with %1").arg(reply.status);
         std::optional<int> code;
-        QCOMPARE(apiErrorOf(api.account(), &code), expected);
+        QCOMPARE(apiErrorOf(fetch<feeds::Account>(api), &code), expected);
         QCOMPARE(code, std::optional<int>(reply.status));
         code.reset();
         QCOMPARE(apiErrorOf(api.closePosition(1), &code), expected);
@@ -280,7 +282,7 @@ private Q_SLOTS:
         const CentralApiService central(accountServer.baseUrl());
         QCOMPARE(await(central.login(QStringLiteral("a@b.c"), QStringLiteral("pw"))), QStringLiteral("tok"));
         QCOMPARE(await(central.login(QStringLiteral("a@b.c"), QStringLiteral("pw"))), QStringLiteral("tok"));
-        QCOMPARE(await(ApiService(backend.baseUrl()).account()).login, 1);
+        QCOMPARE(await(fetch<feeds::Account>(ApiService(backend.baseUrl()))).login, 1);
 
         QCOMPARE(accountServer.requests().size(), 2);
         QVERIFY(!accountServer.requests().at(1).hasHeader("Cookie"));
@@ -307,15 +309,16 @@ private Q_SLOTS:
         FakeHttpServer server;
         const ApiService api(server.baseUrl());
         server.route("GET", "/account", FakeReply::json(200, ""));
-        QVERIFY_THROWS_EXCEPTION(TypeError, await(api.account()));
+        QVERIFY_THROWS_EXCEPTION(TypeError, await(fetch<feeds::Account>(api)));
         server.route("GET", "/positions", FakeReply::json(200, R"({"ticket": 1})"));
-        QVERIFY_THROWS_EXCEPTION(TypeError, await(api.positions(QStringLiteral("XAUUSD"))));
+        QVERIFY_THROWS_EXCEPTION(TypeError, await(fetch<feeds::Positions>(api, QStringLiteral("XAUUSD"))));
         server.route("GET", "/history", FakeReply::json(200, "[1]"));
         QVERIFY_THROWS_EXCEPTION(TypeError, await(api.history()));
         server.route("POST", "/elite/pending-order", FakeReply::json(200, "[]"));
         QVERIFY_THROWS_EXCEPTION(TypeError, await(api.createElitePendingOrder(QStringLiteral("XAUUSD"))));
         server.route("GET", "/candles/XAUUSD", FakeReply::json(200, "[{\"time\": 1"));
-        QVERIFY_THROWS_EXCEPTION(nlohmann::json::parse_error, await(api.candles(QStringLiteral("XAUUSD"))));
+        QVERIFY_THROWS_EXCEPTION(nlohmann::json::parse_error,
+                                 await(fetch<feeds::Candles>(api, QStringLiteral("XAUUSD"))));
     }
 
     void unreachableBackendsNameTheConfiguredUrl()
@@ -323,12 +326,12 @@ private Q_SLOTS:
         const RefusedPort refused;
         const QString base = refused.url() + QLatin1Char('/');
         const ApiService api(base);
-        const QString get = apiErrorOf(api.account());
+        const QString get = apiErrorOf(fetch<feeds::Account>(api));
         QVERIFY2(get.startsWith(QStringLiteral("Could not reach backend at ") + base + QStringLiteral(" (")),
                  qPrintable(get));
         QVERIFY(get.endsWith(QLatin1Char(')')));
         QVERIFY(apiErrorOf(api.closePosition(1)).startsWith(QStringLiteral("Could not reach backend at ") + base));
-        const QString bad = apiErrorOf(ApiService(QStringLiteral("not a url")).account());
+        const QString bad = apiErrorOf(fetch<feeds::Account>(ApiService(QStringLiteral("not a url"))));
         QVERIFY2(bad.startsWith(QStringLiteral("Could not reach backend at not a url (")), qPrintable(bad));
         // The DELETE hands the connection failure on as it is.
         QVERIFY_THROWS_EXCEPTION(ConnectionError, await(api.cancelPendingOrder(7)));
@@ -350,7 +353,7 @@ private Q_SLOTS:
         FakeHttpServer server;
         server.setHandler([reply](const auto &) { return reply; });
         const ApiService api(server.baseUrl(), 400ms);
-        QVERIFY(apiErrorOf(api.account()).startsWith(QStringLiteral("Could not reach backend at ")));
+        QVERIFY(apiErrorOf(fetch<feeds::Account>(api)).startsWith(QStringLiteral("Could not reach backend at ")));
         QVERIFY(apiErrorOf(api.placeTrade("BUY", "manual", "manual", "XAUUSD", 1, 2, 0.01))
                     .startsWith(QStringLiteral("Could not reach backend at ")));
         QVERIFY_THROWS_EXCEPTION(ConnectionError, await(api.cancelPendingOrder(1)));
@@ -365,7 +368,7 @@ private Q_SLOTS:
         packed.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("deflate")));
         FakeHttpServer server;
         server.setHandler([packed](const auto &) { return packed; });
-        QCOMPARE(await(ApiService(server.baseUrl()).account()).login, 1);
+        QCOMPARE(await(fetch<feeds::Account>(ApiService(server.baseUrl()))).login, 1);
     }
 
     // A status line alone is not an answer: the body must arrive whole, whatever the status.
@@ -387,7 +390,7 @@ private Q_SLOTS:
         reply.closeMidBody = true;
         FakeHttpServer server;
         server.setHandler([reply](const auto &) { return reply; });
-        const QString error = apiErrorOf(ApiService(server.baseUrl(), 5s).account());
+        const QString error = apiErrorOf(fetch<feeds::Account>(ApiService(server.baseUrl(), 5s)));
         QVERIFY2(error.startsWith(QStringLiteral("Could not reach backend at ")), qPrintable(error));
     }
 };

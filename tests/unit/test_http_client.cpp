@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "services/api_service.h"
 #include "services/http_client.h"
+#include "state/trading_feeds.h"
 #include "support/fake_http_server.h"
 #include "support/refused_port.h"
 #include "support/test_main.h"
@@ -16,6 +17,8 @@ using brevenor::HttpCall;
 using brevenor::HttpClient;
 using brevenor::TypeError;
 using brevenor::Unreachable;
+using brevenor::feeds::fetch;
+namespace feeds = brevenor::feeds;
 using brevenor::test::await;
 using brevenor::test::FakeHttpServer;
 using brevenor::test::FakeReply;
@@ -117,8 +120,8 @@ private Q_SLOTS:
             outcomeOf(client.send<QList<Candle>>(candlesCall(Decoding::OnCallerThread), candlesReader(&callerReadOn)));
         const Outcome offThread =
             outcomeOf(client.send<QList<Candle>>(candlesCall(Decoding::OnWorkerThread), candlesReader(&workerReadOn)));
-        const Outcome product =
-            outcomeOf(ApiService(server.baseUrl() + QLatin1Char('/')).candles(QStringLiteral("XAU USD")));
+        const Outcome product = outcomeOf(
+            fetch<feeds::Candles>(ApiService(server.baseUrl() + QLatin1Char('/')), QStringLiteral("XAU USD")));
 
         QCOMPARE(offThread, inPlace);
         QCOMPARE(product, inPlace);

@@ -5,6 +5,7 @@
 #include "services/api_service.h"
 #include "services/central_api_service.h"
 #include "services/http_transport.h"
+#include "state/trading_feeds.h"
 #include "support/fake_http_server.h"
 #include "support/test_main.h"
 
@@ -16,6 +17,8 @@
 
 using brevenor::ApiException;
 using brevenor::ApiService;
+using brevenor::feeds::fetch;
+namespace feeds = brevenor::feeds;
 using brevenor::CentralApiService;
 using brevenor::test::await;
 using brevenor::test::FakeHttpServer;
@@ -48,7 +51,7 @@ struct Call
 QCoro::Task<QString> backendAccount(QString baseUrl)
 {
     const ApiService api(std::move(baseUrl), timeout);
-    const brevenor::AccountInfo account = co_await api.account();
+    const brevenor::AccountInfo account = co_await fetch<feeds::Account>(api);
     co_return QString::number(account.login);
 }
 

@@ -71,6 +71,22 @@ private Q_SLOTS:
         }
     }
 
+    // What one refresh asks for is what the fake backend serves, but the history, which its own
+    // screen loads: a feed left out of the list, or a route nobody polls, shows here.
+    void aRefreshAsksForEveryPolledRouteOfTheBackend()
+    {
+        brevenor::test::FakeBackend backend;
+        const auto provider = brevenor::test::startedProvider(backend);
+        QStringList asked;
+        for (const brevenor::test::RecordedRequest &request : backend.server.requests())
+            asked.append(QString::fromLatin1(request.method) + QLatin1Char(' ') + request.path);
+        QStringList served = backend.server.routes();
+        served.removeOne(QStringLiteral("GET /history"));
+        asked.sort();
+        served.sort();
+        QCOMPARE(asked, served);
+    }
+
     void statusFollowsHowManyFeedsFailed_data()
     {
         QTest::addColumn<QStringList>("failing");
@@ -121,17 +137,16 @@ private Q_SLOTS:
         QCOMPARE(provider.positions().size(), 1);
         const QString mark = brevenor::format::updatedAt(firstLoad, clock->now());
         QVERIFY(!mark.isEmpty());
-        QCOMPARE(provider.staleness().candles, mark);
-        QCOMPARE(provider.staleness().positions, mark);
-        QCOMPARE(provider.staleness().account, QString());
-        QCOMPARE(provider.staleness().analysis, QString());
-        QCOMPARE(provider.staleness().pendingOrders, QString());
+        QVariantMap marks = TradingFeeds::unmarked();
+        marks["candles"] = mark;
+        marks["positions"] = mark;
+        QCOMPARE(provider.staleness(), marks);
 
         // Once the candles load again, only their flag and mark go.
         QVERIFY(!brevenor::detail::storeResults(provider, answersFailing({"positions"})));
         QVERIFY(!provider.candlesFailed());
-        QCOMPARE(provider.staleness().candles, QString());
-        QCOMPARE(provider.staleness().positions, mark);
+        marks["candles"] = QString();
+        QCOMPARE(provider.staleness(), marks);
     }
 };
 

@@ -212,7 +212,8 @@ private Q_SLOTS:
         backend.server.route("GET", QStringLiteral("/analysis/XAUUSD"), FakeReply::json(503, R"({"detail":"down"})"));
         const auto clock = std::make_shared<FakeClock>(QDateTime(QDate(2024, 3, 1), QTime(9, 5, 3)));
         auto provider = startedProvider(backend.server.baseUrl(), clock, 5);
-        QCOMPARE(provider->staleness(), brevenor::Staleness());
+        const QVariantMap unmarked = brevenor::TradingFeeds::unmarked();
+        QCOMPARE(provider->staleness(), unmarked);
         QSignalSpy marked(provider.get(), &TradingProvider::stalenessChanged);
 
         const FakeReply down = FakeReply::json(503, R"({"detail":"down"})");
@@ -220,14 +221,14 @@ private Q_SLOTS:
         backend.server.route("GET", QStringLiteral("/positions"), down);
         clock->advance(10s);
         await(provider->refresh());
-        QCOMPARE(provider->staleness(), brevenor::Staleness());
+        QCOMPARE(provider->staleness(), unmarked);
         QCOMPARE(marked.size(), 0);
 
         clock->advance(1s);
         await(provider->refresh());
-        brevenor::Staleness expected;
-        expected.account = QStringLiteral("Last updated 09:05:03");
-        expected.positions = QStringLiteral("Last updated 09:05:03");
+        QVariantMap expected = unmarked;
+        expected["account"] = QStringLiteral("Last updated 09:05:03");
+        expected["positions"] = QStringLiteral("Last updated 09:05:03");
         QCOMPARE(provider->staleness(), expected);
         QCOMPARE(marked.size(), 1);
         // The figures themselves stay on screen.
@@ -236,7 +237,7 @@ private Q_SLOTS:
         backend.server.route("GET", QStringLiteral("/account"), FakeReply::json(200, brevenor::test::body::account));
         clock->advance(5s);
         await(provider->refresh());
-        expected.account.clear();
+        expected["account"] = QString();
         QCOMPARE(provider->staleness(), expected);
         QCOMPARE(marked.size(), 2);
     }
