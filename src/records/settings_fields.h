@@ -2,6 +2,7 @@
 #pragma once
 
 #include "records/app_settings.h"
+#include "records/field_count.h"
 
 #include <QString>
 #include <QStringView>
@@ -245,9 +246,40 @@ constexpr bool wellFormed(const SettingsField &field)
         && (!field.appliesAtOnce || (holds<bool>(field) && field.form.has_value() && field.key != nullptr));
 }
 
+// Whether two rows name the same member of the record or of the changes.
+constexpr bool shareAMember(const SettingsField &one, const SettingsField &other)
+{
+    return std::visit(
+        []<typename A, typename B>(const SettingsSlot<A> &a, const SettingsSlot<B> &b) {
+            if constexpr (std::is_same_v<A, B>)
+                return a.member == b.member || a.change == b.change;
+            else
+                return false;
+        },
+        one.slot, other.slot);
+}
+
+constexpr bool eachMemberOnce()
+{
+    for (std::size_t i = 0; i < settingsFields.size(); ++i) {
+        for (std::size_t j = i + 1; j < settingsFields.size(); ++j) {
+            if (shareAMember(settingsFields[i], settingsFields[j]))
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace detail
 
 static_assert(std::ranges::all_of(settingsFields, detail::wellFormed),
               "a settings row gives a rule its type cannot follow");
+// One row per member, and a member per row: a member without its row would be neither stored
+// nor shown.
+static_assert(detail::eachMemberOnce(), "two settings rows name the same member");
+static_assert(aggregateFieldCount<AppSettings>() == settingsFields.size(),
+              "every member of AppSettings needs its row in settingsFields");
+static_assert(aggregateFieldCount<AppSettingsChanges>() == settingsFields.size(),
+              "every member of AppSettingsChanges needs its row in settingsFields");
 
 } // namespace brevenor

@@ -4,11 +4,17 @@
 #include "services/desktop_notice.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <optional>
 
 namespace brevenor {
+
+// A namespace of its own because brevenor's meta-object already belongs to the settings enums.
+// The meta-object lets tests walk every kind.
+namespace notice_kinds {
+Q_NAMESPACE
 
 // What the trader should hear of while the window may be in the background, one kind per line
 // of news. A new kind is a line here, a case in traitsOf, and the code that detects it.
@@ -20,6 +26,11 @@ enum class NoticeKind {
     backendReachable,
     signedOut,
 };
+Q_ENUM_NS(NoticeKind)
+
+} // namespace notice_kinds
+
+using notice_kinds::NoticeKind;
 
 struct Notice
 {

@@ -24,7 +24,6 @@ using brevenor::NoticeKind;
 using brevenor::NoticeUrgency;
 using brevenor::test::FakeNotificationService;
 
-Q_DECLARE_METATYPE(NoticeKind)
 Q_DECLARE_METATYPE(NoticeUrgency)
 
 namespace {

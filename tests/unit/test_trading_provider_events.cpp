@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: MIT
 // The events a refresh reports for desktop notices, as the holder sees a loopback backend
-// change: the broker's closes and fills are news, the user's own closes are not, the backend
+// change: every kind of news comes out of some refresh (or is told by another holder, named
+// here), the broker's closes and fills are news, the user's own closes are not, the backend
 // is lost only after it was reached and then failed twice in a row, and an order staged by
 // auto-trade is told by its type, ticket, symbol and price.
 #include "test_trading_fixture.h"
 
+#include <QMetaEnum>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
+#include <array>
 
 using namespace brevenor;
 using namespace brevenor::test;
@@ -53,6 +58,73 @@ void serveHealthy(FakeBackend &backend)
     backend.server.route("GET", "/pending-orders", FakeReply::json(200, body::noItems));
 }
 
+void loseBackend(FakeBackend &backend, TradingProvider &provider)
+{
+    failEverything(backend, FakeReply::json(503, R"({"detail":"maintenance"})"));
+    await(provider.refresh());
+    await(provider.refresh());
+}
+
+// One way to each kind of news through the holder: the backend's answers change, the holder
+// refreshes, and the kind comes out as the last news it reports.
+struct NewsRow
+{
+    const char *name;
+    NoticeKind kind;
+    const char *title;
+    // What the backend answers before the holder starts, where it differs from a healthy backend.
+    void (*before)(FakeBackend &);
+    // What changes once the holder runs, up to the refreshes that tell it.
+    void (*news)(FakeBackend &, TradingProvider &);
+};
+
+void healthy(FakeBackend &)
+{ }
+
+const std::array newsRows{
+    NewsRow{"auto-trade staged an order", NoticeKind::autoTradeStaged, "Auto-trade staged a pending order",
+            [](FakeBackend &backend) {
+                backend.server.route("POST", "/elite/pending-order",
+                                     FakeReply::json(200,
+                                                     R"({"success":true,"order_type":"buy_stop","ticket":7,)"
+                                                     R"("price":2350.5,"risk_reward":2.5})"));
+            },
+            [](FakeBackend &, TradingProvider &provider) {
+                provider.setAutoTradeEnabled(true);
+                await(provider.refresh());
+            }},
+    NewsRow{"a pending order filled", NoticeKind::pendingOrderFilled, "Pending order filled",
+            [](FakeBackend &backend) {
+                backend.server.route("GET", "/pending-orders", FakeReply::json(200, body::onePendingOrder));
+            },
+            [](FakeBackend &backend, TradingProvider &provider) {
+                backend.server.route("GET", "/pending-orders", FakeReply::json(200, body::noItems));
+                backend.server.route("GET", "/positions", FakeReply::json(200, filledPosition));
+                await(provider.refresh());
+            }},
+    NewsRow{"a position closed at the broker", NoticeKind::positionClosed, "Position closed",
+            [](FakeBackend &backend) {
+                backend.server.route("GET", "/positions", FakeReply::json(200, body::onePosition));
+            },
+            [](FakeBackend &backend, TradingProvider &provider) {
+                backend.server.route("GET", "/positions", FakeReply::json(200, body::noItems));
+                await(provider.refresh());
+            }},
+    NewsRow{"the backend lost", NoticeKind::backendUnreachable, "Backend answered with an error", healthy, loseBackend},
+    NewsRow{"the backend back", NoticeKind::backendReachable, "Backend connected again", healthy,
+            [](FakeBackend &backend, TradingProvider &provider) {
+                loseBackend(backend, provider);
+                serveHealthy(backend);
+                await(provider.refresh());
+            }},
+};
+
+// Kinds that no refresh tells, with the test that follows each from its source to the desktop.
+// signedOut: the sign-in holder reports the account server's refusal and the holders' wiring
+// sends it; qml.test_settings_screen (aSignInRefusedAtStartIsToldOnlyWhenNoticesAreOn) sees it
+// reach the notification service.
+constexpr std::array toldElsewhere{NoticeKind::signedOut};
+
 } // namespace
 
 class TradingProviderEventsTest : public QObject
@@ -60,6 +132,49 @@ class TradingProviderEventsTest : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { qRegisterMetaType<QList<TradingEvent>>(); }
+
+    void eachKindComesOutOfARefresh_data()
+    {
+        QTest::addColumn<int>("row");
+        for (int row = 0; row < int(newsRows.size()); ++row)
+            QTest::newRow(newsRows.at(row).name) << row;
+    }
+
+    void eachKindComesOutOfARefresh()
+    {
+        QFETCH(int, row);
+        const NewsRow &news = newsRows.at(row);
+        FakeBackend backend;
+        news.before(backend);
+        auto provider = startedProvider(backend);
+        QSignalSpy events(provider.get(), &TradingProvider::tradingEvents);
+
+        news.news(backend, *provider);
+
+        QList<TradingEvent> told;
+        for (const QList<QVariant> &arguments : events)
+            told += arguments.value(0).value<QList<TradingEvent>>();
+        QVERIFY(!told.isEmpty());
+        QCOMPARE(told.constLast().kind, news.kind);
+        QCOMPARE(told.constLast().title, news.title);
+    }
+
+    // A kind that the holder never reports is a notice nobody gets: each needs its row above.
+    void everyKindHasARow()
+    {
+        const QMetaEnum kinds = QMetaEnum::fromType<NoticeKind>();
+        QVERIFY(kinds.keyCount() > 0);
+        for (int index = 0; index < kinds.keyCount(); ++index) {
+            const auto kind = NoticeKind(kinds.value(index));
+            const bool hasRow = std::ranges::any_of(newsRows, [kind](const NewsRow &row) { return row.kind == kind; });
+            const bool elsewhere = std::ranges::find(toldElsewhere, kind) != toldElsewhere.end();
+            QVERIFY2(hasRow != elsewhere,
+                     qPrintable(QStringLiteral("%1: %2").arg(
+                         kinds.key(index),
+                         hasRow ? QStringLiteral("has a row, yet is listed as told elsewhere")
+                                : QStringLiteral("no row of eachKindComesOutOfARefresh tells it"))));
+        }
+    }
 
     void brokerMovesAreNewsOwnClosesAreNot()
     {
