@@ -93,8 +93,9 @@ private Q_SLOTS:
         QTest::addColumn<Status>("status");
         QTest::newRow("none") << QStringList() << Status::connected;
         QTest::newRow("one") << QStringList{"candles"} << Status::degraded;
-        QTest::newRow("all but one") << QStringList{"account", "analysis", "candles", "pending orders"}
-                                     << Status::degraded;
+        QStringList allButOne = TradingFeeds::labels();
+        allButOne.removeOne(QStringLiteral("positions"));
+        QTest::newRow("all but one") << allButOne << Status::degraded;
         QTest::newRow("all") << TradingFeeds::labels() << Status::error;
     }
 
