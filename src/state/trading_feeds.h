@@ -299,13 +299,8 @@ public:
         ((staleness[QString::fromLatin1(Kinds::property)] = staleMark(get<Kinds>().loadedAt, now, pollInterval)), ...);
         return staleness;
     }
-    // The marks while nothing on screen is old.
-    static QVariantMap unmarked()
-    {
-        QVariantMap staleness;
-        ((staleness[QString::fromLatin1(Kinds::property)] = QString()), ...);
-        return staleness;
-    }
+    // The marks while nothing on screen is old: those of feeds that never loaded.
+    static QVariantMap unmarked() { return FeedSet().staleness(QDateTime(), std::chrono::seconds(0)); }
 
 private:
     template<typename Show, std::size_t... I>

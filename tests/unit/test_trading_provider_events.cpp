@@ -49,15 +49,6 @@ FakeReply cutOff()
     return reply;
 }
 
-void serveHealthy(FakeBackend &backend)
-{
-    backend.server.route("GET", "/account", FakeReply::json(200, body::account));
-    backend.server.route("GET", "/analysis/XAUUSD", FakeReply::json(200, body::analysis()));
-    backend.server.route("GET", "/candles/XAUUSD", FakeReply::json(200, body::candles));
-    backend.server.route("GET", "/positions", FakeReply::json(200, body::noItems));
-    backend.server.route("GET", "/pending-orders", FakeReply::json(200, body::noItems));
-}
-
 void loseBackend(FakeBackend &backend, TradingProvider &provider)
 {
     failEverything(backend, FakeReply::json(503, R"({"detail":"maintenance"})"));
@@ -114,7 +105,7 @@ const std::array newsRows{
     NewsRow{"the backend back", NoticeKind::backendReachable, "Backend connected again", healthy,
             [](FakeBackend &backend, TradingProvider &provider) {
                 loseBackend(backend, provider);
-                serveHealthy(backend);
+                FakeBackend::serveHealthy(backend.server);
                 await(provider.refresh());
             }},
 };
@@ -272,7 +263,7 @@ private Q_SLOTS:
             QCOMPARE(lost.body, body);
         }
 
-        serveHealthy(backend);
+        FakeBackend::serveHealthy(backend.server);
         await(provider->refresh());
         await(provider->refresh());
         QCOMPARE(kinds(events), (QList{TradingEventKind::backendUnreachable, TradingEventKind::backendReachable}));
