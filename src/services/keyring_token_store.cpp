@@ -151,8 +151,10 @@ QCoro::Task<> KeyringTokenStore::saveToken(QString entry, QString token)
     const auto job = makeJob<QKeychain::WritePasswordJob>(entry);
     job->setTextData(token);
     co_await run(job.get());
-    if (job->error() != QKeychain::NoError)
-        throw failure(*job, co_await holdingOf(entry));
+    if (job->error() == QKeychain::NoError)
+        co_return;
+    const Holding holding = co_await holdingOf(entry);
+    throw failure(*job, holding);
 }
 
 QCoro::Task<> KeyringTokenStore::clearToken(QString entry)

@@ -7,6 +7,9 @@
 #include "support/fake_http_server.h"
 #include "support/test_main.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDirIterator>
 #include <QProcess>
 #include <QUuid>
@@ -159,6 +162,64 @@ private Q_SLOTS:
         AuthProvider afterSignOut;
         await(afterSignOut.init());
         QCOMPARE(afterSignOut.status(), AuthStatus::loggedOut);
+    }
+
+    // Runs last, as the private keyring stays locked: a locked keyring is named as such at the
+    // start, and a sign-out it cannot serve still holds at the next start.
+    void lockedKeyringIsNamedAndASignOutHolds()
+    {
+        FakeHttpServer server;
+        server.setHandler([](const RecordedRequest &request) {
+            if (request.path == QLatin1String("/api/v1/auth/login"))
+                return FakeReply::json(200, R"({"access_token": "tok-session"})");
+            if (request.path == QLatin1String("/api/v1/auth/me"))
+                return FakeReply::json(200, R"({"id": 1, "email": "ada@example.com", "is_admin": false})");
+            return FakeReply::json(200, "{}");
+        });
+        await(SettingsService().save(AppSettings::defaults.copyWith({.centralApiUrl = server.baseUrl()})));
+        const QString entry = brevenor::token_entry::name(
+            server.baseUrl(), brevenor::SingleInstance::profileDigest(brevenor::SingleInstance::preferenceFolder()));
+        await(KeyringTokenStore().saveToken(entry, QStringLiteral("tok-earlier")));
+
+        QDBusMessage lock = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
+            QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("Lock"));
+        lock << QVariant::fromValue(
+            QList<QDBusObjectPath>{QDBusObjectPath(QStringLiteral("/org/freedesktop/secrets/collection/login"))});
+        const QDBusMessage locked = QDBusConnection::sessionBus().call(lock);
+        QVERIFY2(locked.type() == QDBusMessage::ReplyMessage, qPrintable(locked.errorMessage()));
+
+        try {
+            await(KeyringTokenStore().readToken(entry));
+            QFAIL("a locked entry was read as absent or present");
+        } catch (const brevenor::CredentialStoreError &error) {
+            QCOMPARE(error.kind(), brevenor::CredentialStoreError::Kind::locked);
+        }
+
+        AuthProvider start;
+        await(start.init());
+        QCOMPARE(start.status(), AuthStatus::loggedOut);
+        QVERIFY2(start.loginMessage().startsWith(QLatin1String("The system keyring is locked")),
+                 qPrintable(start.loginMessage()));
+        QVERIFY(server.requests().isEmpty());
+
+        // Signed in for this session, then out: the earlier token cannot be removed.
+        await(start.login(QStringLiteral("ada@example.com"), QStringLiteral("password1")));
+        QCOMPARE(start.status(), AuthStatus::loggedIn);
+        QVERIFY(!start.sessionOnlyReason().isEmpty());
+        await(start.logout());
+        QVERIFY2(start.signOutError().startsWith(
+                     QLatin1String("The system keyring is locked, so your sign-in could not be removed from it.")),
+                 qPrintable(start.signOutError()));
+
+        server.clearRequests();
+        AuthProvider next;
+        await(next.init());
+        QCOMPARE(next.status(), AuthStatus::loggedOut);
+        QVERIFY2(next.loginMessage().startsWith(QLatin1String("You signed out, but the system keyring is locked")),
+                 qPrintable(next.loginMessage()));
+        QTest::qWait(100);
+        QVERIFY(server.requests().isEmpty());
     }
 };
 

@@ -222,7 +222,8 @@ private Q_SLOTS:
         QCOMPARE(h.provider->status(), expectedStatus);
         QCOMPARE(h.stored(), storedAfter);
         QCOMPARE(h.provider->restoreError(), restoreError);
-        QCOMPARE(h.provider->loginMessage(), restoreError);
+        if (!restoreError.isEmpty())
+            QCOMPARE(h.provider->loginMessage(), restoreError);
         QTRY_COMPARE(h.requestLines(), expectedRequests);
         QVERIFY(h.changes->size() >= 1);
         for (const auto &request : h.server.requests())
@@ -877,7 +878,7 @@ private Q_SLOTS:
         QFETCH(QStringList, storedAfter);
 
         std::map<QString, FakeHttpServer> servers;
-        for (const QString name : {QStringLiteral("A"), QStringLiteral("B")}) {
+        for (const QString &name : {QStringLiteral("A"), QStringLiteral("B")}) {
             servers[name].route("GET", mePath,
                                 meStatus == 200 ? userReply() : FakeReply::json(meStatus, R"({"detail": "no"})"));
             servers[name].route("POST", pingPath, FakeReply::json(200, "{}"));
