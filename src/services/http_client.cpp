@@ -50,8 +50,12 @@ QCoro::Task<http::Response> exchangeOf(HttpClient client, HttpCall call)
         co_return co_await http::send(std::move(request));
     } catch (const ConnectionError &error) {
         const QString reason = QString::fromUtf8(error.what());
-        throw ApiException(QStringLiteral("Could not reach %1 at %2 (%3)").arg(client.peer(), client.baseUrl(), reason),
-                           std::nullopt, Unreached{reason, error.certificateRefused()});
+        // A refused certificate means the server was reached: what failed is the trust in it.
+        const QString detail = error.certificateRefused()
+            ? QStringLiteral("The certificate of %1 at %2 was refused (%3)")
+            : QStringLiteral("Could not reach %1 at %2 (%3)");
+        throw ApiException(detail.arg(client.peer(), client.baseUrl(), reason), std::nullopt,
+                           Unreached{reason, error.certificateRefused()});
     }
 }
 

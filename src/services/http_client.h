@@ -53,7 +53,8 @@ public:
     template<typename Result>
     using Reader = std::function<Result(const Json &)>;
 
-    // `peer` names the server in "Could not reach <peer> at <base URL> (<cause>)".
+    // `peer` names the server in "Could not reach <peer> at <base URL> (<cause>)", and in
+    // "The certificate of <peer> at <base URL> was refused (<cause>)".
     HttpClient(QString peer, QString baseUrl, std::chrono::milliseconds timeout);
 
     const QString &peer() const { return m_peer; }

@@ -129,14 +129,18 @@ QString SingleInstance::preferenceFolder()
     return QFileInfo(openPreferenceStore()->fileName()).absolutePath();
 }
 
+QString SingleInstance::profileDigest(const QString &profileFolder)
+{
+    const QByteArray digest = QCryptographicHash::hash(canonical(profileFolder).toUtf8(), QCryptographicHash::Sha256);
+    return QString::fromLatin1(digest.left(8).toHex());
+}
+
 QString SingleInstance::busName(const QString &profileFolder)
 {
-    const QString folder = canonical(profileFolder);
-    if (folder == canonical(standardFolder()))
+    if (canonical(profileFolder) == canonical(standardFolder()))
         return appId;
     // A name element must not start with a digit, hence the word before the hash.
-    const QByteArray digest = QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256);
-    return appId + QStringLiteral(".Profile_") + QString::fromLatin1(digest.left(8).toHex());
+    return appId + QStringLiteral(".Profile_") + profileDigest(profileFolder);
 }
 
 QString SingleInstance::objectPath(const QString &busName)

@@ -48,6 +48,9 @@ public:
 
     // The folder of the preference store.
     static QString preferenceFolder();
+    // A short name of a profile folder that stays the same however the folder is written: the
+    // start of a hash of its canonical path, in hex. Keys things that belong to one profile.
+    static QString profileDigest(const QString &profileFolder);
     // The bus name a client of this profile owns.
     static QString busName(const QString &profileFolder);
     // The object path of the Application interface for a bus name.

@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "state/auth_provider.h"
 
+#include "records/settings_fields.h"
 #include "services/api_exception.h"
+#include "services/preference_store.h"
+#include "services/single_instance.h"
 #include "state/qml_outcome.h"
 
 #include <QPointer>
 #include <QVariantMap>
 
 #include <exception>
+#include <type_traits>
 
 namespace brevenor {
 namespace {
@@ -22,14 +26,150 @@ QCoro::Task<> unattended(QCoro::Task<> step)
     }
 }
 
+using StoreKind = CredentialStoreError::Kind;
+
+StoreKind kindOf(const std::exception &error)
+{
+    const auto *store = dynamic_cast<const CredentialStoreError *>(&error);
+    return store ? store->kind() : StoreKind::failed;
+}
+
+// Sign-outs whose token the credential store could not remove, by entry, in the preference
+// store of the profile (the entry's name, never the token): no start resumes them, and each
+// start tries the removal again.
+const QString pendingRemovalsKey = QStringLiteral("signed_out_token_entries");
+
+bool removalPending(const QString &entry)
+{
+    return openPreferenceStore()->value(pendingRemovalsKey).toStringList().contains(entry);
+}
+
+// Gives the preference store's file when the record could not be written, empty otherwise.
+QString recordRemovalPending(const QString &entry)
+{
+    const auto store = openPreferenceStore();
+    QStringList entries = store->value(pendingRemovalsKey).toStringList();
+    if (!entries.contains(entry))
+        entries << entry;
+    store->setValue(pendingRemovalsKey, entries);
+    store->sync();
+    return store->status() == QSettings::NoError ? QString() : store->fileName();
+}
+
+void forgetRemovalPending(const QString &entry)
+{
+    const auto store = openPreferenceStore();
+    QStringList entries = store->value(pendingRemovalsKey).toStringList();
+    if (!entries.removeAll(entry))
+        return;
+    if (entries.isEmpty())
+        store->remove(pendingRemovalsKey);
+    else
+        store->setValue(pendingRemovalsKey, entries);
+    store->sync();
+    if (store->status() != QSettings::NoError)
+        qWarning("sign-in: the preference store %s could not be written", qUtf8Printable(store->fileName()));
+}
+
+// Whether the preference store was read and itself names `url` as the account server, rather
+// than the defaults being in force for want of a readable store.
+bool storeNamesAccountServer(const QString &url)
+{
+    QString key;
+    forEachStoredSetting([&key](const char *name, const auto &slot) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(slot.member)>, QString AppSettings::*>) {
+            if (slot.member == &AppSettings::centralApiUrl)
+                key = QLatin1String(name);
+        }
+    });
+    const auto store = openPreferenceStore();
+    const QVariant stored = store->value(key);
+    return store->status() == QSettings::NoError && stored.isValid() && stored.toString() == url;
+}
+
+// The token of `entry`, or else one of the form before entries had an owner, which is then
+// moved to `entry` for good: only when the stored settings name this server, as the old entry
+// can only have come from the server they named.
+QCoro::Task<std::optional<QString>> readStored(std::shared_ptr<TokenStore> storage, QString entry, bool takeOverLegacy)
+{
+    std::optional<QString> token = co_await storage->readToken(entry);
+    if (token || !takeOverLegacy)
+        co_return token;
+    const QString legacy = QString::fromLatin1(token_entry::legacyName);
+    std::optional<QString> old = co_await storage->readToken(legacy);
+    if (!old)
+        co_return std::nullopt;
+    co_await storage->saveToken(entry, *old);
+    try {
+        co_await storage->clearToken(legacy);
+    } catch (const std::exception &error) {
+        qWarning("sign-in: the token was moved to its own entry, but the old one could not be removed: %s",
+                 qUtf8Printable(errorText(error)));
+    }
+    co_return old;
+}
+
+QString unrestoredText(const std::exception &error)
+{
+    switch (kindOf(error)) {
+    case StoreKind::locked:
+        return AuthProvider::tr("The system keyring is locked, so your sign-in could not be restored. Unlock the "
+                                "login keyring (for example in your desktop's Passwords and Keys), then sign in.");
+    case StoreKind::unavailable:
+        return AuthProvider::tr("The system keyring is not available (%1), so Brevenor cannot keep your sign-in. "
+                                "Sign in to continue; it will last for this session only.")
+            .arg(errorText(error));
+    case StoreKind::failed:
+        break;
+    }
+    return AuthProvider::tr("Could not read your sign-in from the system keyring (%1). Sign in to continue.")
+        .arg(errorText(error));
+}
+
+// At a start that finds a recorded sign-out whose token the store still cannot remove.
+QString stillStoredText(const std::exception &error)
+{
+    switch (kindOf(error)) {
+    case StoreKind::locked:
+        return AuthProvider::tr("You signed out, but the system keyring is locked and still holds that sign-in. "
+                                "Brevenor will not use it. Unlock the login keyring, then sign in.");
+    case StoreKind::unavailable:
+        return unrestoredText(error);
+    case StoreKind::failed:
+        break;
+    }
+    return AuthProvider::tr("You signed out, but that sign-in could not be removed from the system keyring (%1). "
+                            "Brevenor will not use it. Sign in to continue.")
+        .arg(errorText(error));
+}
+
+// At a sign-out whose token the store could not remove; `unrecordedIn` names the preference
+// store when the sign-out could not be recorded either.
+QString signOutFailureText(const std::exception &error, const QString &unrecordedIn)
+{
+    if (!unrecordedIn.isEmpty())
+        return AuthProvider::tr("Could not remove your sign-in from the system keyring (%1), nor record the sign-out "
+                                "in %2. The next start may sign you in again: unlock the keyring, then sign in and "
+                                "out once more.")
+            .arg(errorText(error), unrecordedIn);
+    if (kindOf(error) == StoreKind::locked)
+        return AuthProvider::tr("The system keyring is locked, so your sign-in could not be removed from it. You are "
+                                "signed out, and Brevenor will not sign you in with it again; it removes it once the "
+                                "keyring is unlocked.");
+    return AuthProvider::tr("Could not remove your sign-in from the system keyring (%1). You are signed out, and "
+                            "Brevenor will not sign you in with it again; it tries to remove it at the next start.")
+        .arg(errorText(error));
+}
+
 } // namespace
 
 AuthProvider::AuthProvider(std::shared_ptr<TokenStore> storage, std::shared_ptr<TimerSource> timers,
-                           SettingsHolder *settings, QObject *parent)
+                           SettingsHolder *settings, QString profile, QObject *parent)
     : QObject(parent),
       m_storage(std::move(storage)),
       m_timers(std::move(timers)),
       m_settings(settings ? settings : new SettingsHolder(this)),
+      m_profile(std::move(profile)),
       m_baseUrl(AppSettings::defaults.centralApiUrl),
       m_api(m_baseUrl),
       m_startupRetry(m_timers)
@@ -51,6 +191,23 @@ QString AuthProvider::startupCertificateError() const
 {
     return !startupUnreachableUrl().isEmpty() && m_startupFailure.certificateRefused ? m_startupFailure.reason
                                                                                      : QString();
+}
+
+QString AuthProvider::loginMessage() const
+{
+    return !m_signOutError.isEmpty() ? m_signOutError : !m_restoreError.isEmpty() ? m_restoreError : m_loginReason;
+}
+
+const QString &AuthProvider::profile()
+{
+    if (m_profile.isEmpty())
+        m_profile = SingleInstance::profileDigest(SingleInstance::preferenceFolder());
+    return m_profile;
+}
+
+QString AuthProvider::currentEntry()
+{
+    return token_entry::name(m_baseUrl, profile());
 }
 
 bool AuthProvider::answerWanted(quint64 signOutsThen) const
@@ -96,6 +253,10 @@ void AuthProvider::notify()
         m_announcedLoginReason = m_loginReason;
         Q_EMIT loginReasonChanged();
     }
+    if (loginMessage() != m_announcedLoginMessage) {
+        m_announcedLoginMessage = loginMessage();
+        Q_EMIT loginMessageChanged();
+    }
     Q_EMIT changed();
 }
 
@@ -122,23 +283,33 @@ QCoro::Task<> AuthProvider::init()
     setBaseUrl(m_settings->settings().centralApiUrl);
 
     const std::shared_ptr<TokenStore> storage = m_storage;
+    const QString entry = currentEntry();
     std::optional<QString> token;
-    QString unreadable;
-    try {
-        token = co_await storage->readToken();
-    } catch (const std::exception &error) {
-        // No keyring service, a locked one that cannot ask, access denied: no token can be had,
-        // and the login screen beats a splash that never ends. It says why, since the user
-        // never signed out.
-        unreadable = errorText(error);
+    QString unrestored;
+    if (removalPending(entry)) {
+        // The user signed out of this sign-in, but the store kept its token: it is never resumed,
+        // whatever the store can do now, and its removal is tried again.
+        try {
+            co_await storage->clearToken(entry);
+            forgetRemovalPending(entry);
+        } catch (const std::exception &error) {
+            unrestored = stillStoredText(error);
+        }
+    } else {
+        try {
+            token = co_await readStored(storage, entry, storeNamesAccountServer(m_baseUrl));
+        } catch (const std::exception &error) {
+            // No keyring service, a locked one that cannot ask, access denied: no token can be
+            // had, and the login screen beats a splash that never ends. It says why, since the
+            // user never signed out.
+            unrestored = unrestoredText(error);
+        }
     }
     if (!guard || m_disposed)
         co_return;
     m_token = std::move(token);
-    if (!unreadable.isEmpty())
-        m_restoreError = QStringLiteral("Could not restore your sign-in: the system keyring is not available (%1). "
-                                        "Sign in to continue.")
-                             .arg(unreadable);
+    m_tokenEntry = m_token ? entry : QString();
+    m_restoreError = unrestored;
     if (!m_token) {
         m_status = AuthStatus::loggedOut;
         notify();
@@ -311,6 +482,8 @@ QCoro::Task<> AuthProvider::registerUser(QString email, QString password)
 QCoro::Task<> AuthProvider::signIn(QCoro::Task<QString> tokenRequest)
 {
     const QPointer<AuthProvider> guard(this);
+    // The server that is asked is the one in force now, and its token is for its entry alone.
+    const QString entry = currentEntry();
     QString token;
     try {
         token = co_await std::move(tokenRequest);
@@ -321,6 +494,11 @@ QCoro::Task<> AuthProvider::signIn(QCoro::Task<QString> tokenRequest)
     }
     if (!guard || m_disposed)
         co_return;
+    if (entry != currentEntry()) {
+        // Another account server was chosen meanwhile: this token is not for it.
+        notify();
+        throw ApiException(tr("The account server changed during the sign-in. Sign in again."));
+    }
 
     // The account server has signed the user in, and an account made by a registration exists
     // from now on. A credential store that cannot keep the token (no keyring service, a locked
@@ -329,13 +507,16 @@ QCoro::Task<> AuthProvider::signIn(QCoro::Task<QString> tokenRequest)
     const std::shared_ptr<TokenStore> storage = m_storage;
     QString notStored;
     try {
-        co_await storage->saveToken(token);
+        co_await storage->saveToken(entry, token);
+        // A sign-out that could not remove the entry's earlier token is over: that token is gone.
+        forgetRemovalPending(entry);
     } catch (const CredentialStoreError &error) {
         notStored = errorText(error);
     }
     if (!guard || m_disposed)
         co_return;
     m_token = std::move(token);
+    m_tokenEntry = entry;
     m_sessionOnlyReason = notStored;
     co_await refreshMe();
 }
@@ -349,24 +530,27 @@ QCoro::Task<> AuthProvider::logout()
 
     // A sign-in for this session only stored nothing, yet the store is still asked to forget:
     // a keyring that was only locked at the sign-in may still hold the token of an earlier run,
-    // which the next start would resume. If it cannot be asked now either, that is what the user
-    // was told at the sign-in, not a failure of this sign-out.
+    // which the next start would resume. When the store cannot remove it, the sign-out is
+    // recorded instead, so that no start resumes it. A missing keyring is what the user was told
+    // at a sign-in for this session only, not news of this sign-out.
     const bool sessionOnly = !m_sessionOnlyReason.isEmpty();
+    const QString entry = m_tokenEntry.isEmpty() ? currentEntry() : m_tokenEntry;
     const std::shared_ptr<TokenStore> storage = m_storage;
     std::exception_ptr storeFailure;
     QString storeFailureText;
     try {
-        co_await storage->clearToken();
+        co_await storage->clearToken(entry);
+        forgetRemovalPending(entry);
     } catch (const std::exception &error) {
-        if (!sessionOnly) {
+        const QString unrecordedIn = recordRemovalPending(entry);
+        if (!sessionOnly)
             storeFailure = std::current_exception();
-            storeFailureText = tr("Could not remove the sign-in token from the system keyring: %1. You are signed "
-                                  "out now, but the next start may sign you in again.")
-                                   .arg(errorText(error));
-        }
+        if (!sessionOnly || kindOf(error) != StoreKind::unavailable || !unrecordedIn.isEmpty())
+            storeFailureText = signOutFailureText(error, unrecordedIn);
     }
     if (guard) {
         m_token.reset();
+        m_tokenEntry.clear();
         m_user.reset();
         m_status = AuthStatus::loggedOut;
         m_signOutError = storeFailureText;
@@ -384,8 +568,34 @@ QCoro::Task<> AuthProvider::updateBaseUrl(QString url)
     if (url == m_baseUrl)
         co_return;
     setBaseUrl(std::move(url));
-    if (m_token)
-        co_await refreshMe();
+    if (!m_token)
+        co_return;
+    if (m_tokenEntry != currentEntry()) {
+        endSessionForNewServer();
+        co_return;
+    }
+    // The same server under another spelling: the token is its own.
+    co_await refreshMe();
+}
+
+void AuthProvider::endSessionForNewServer()
+{
+    // Like a sign-out, an answer of the old server still under way is dropped; unlike one, the
+    // token stays in its entry, which belongs to the old server.
+    ++m_signOuts;
+    m_pingTimer.reset();
+    m_startupRetry.stop();
+    m_token.reset();
+    m_tokenEntry.clear();
+    m_user.reset();
+    m_status = AuthStatus::loggedOut;
+    m_sessionOnlyReason.clear();
+    m_signOutError.clear();
+    m_restoreError.clear();
+    m_loginReason = tr("The account server is now %1. Sign in there to continue; your sign-in with the previous "
+                       "server is not sent to it.")
+                        .arg(m_baseUrl);
+    notify();
 }
 
 void AuthProvider::dispose()

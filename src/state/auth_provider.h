@@ -30,7 +30,9 @@ namespace brevenor {
 // and registration, the token in memory and in the credential store (in memory alone when the
 // store cannot keep it), and the usage ping with a fresh user record every 300 seconds while
 // signed in. It talks to the account server that the settings in force name, and follows them
-// when they change. One `changed()` follows every change of `status` or `user`.
+// when they change. A token belongs to the server that issued it and to this profile: it is kept
+// in that pair's own entry of the credential store and never sent anywhere else. One
+// `changed()` follows every change of `status` or `user`.
 class AuthProvider : public QObject
 {
     Q_OBJECT
@@ -39,12 +41,13 @@ class AuthProvider : public QObject
     Q_PROPERTY(brevenor::auth::AuthStatus status READ status NOTIFY statusChanged)
     // The signed-in user's address; empty while nobody is signed in.
     Q_PROPERTY(QString email READ email NOTIFY userChanged)
-    // Why the last sign-out left the token in the credential store, so that the login screen can
-    // warn that the next start may resume the session; empty otherwise.
+    // Why the last sign-out left the token in the credential store; the sign-out holds all the
+    // same, as it is recorded in the preference store. Empty otherwise.
     Q_PROPERTY(QString signOutError READ signOutError NOTIFY signOutErrorChanged)
-    // Why the start could not resume a stored sign-in: the credential store could not be read.
-    // For the login screen, which the user then meets without having signed out; empty
-    // otherwise, and from the next sign-in or sign-out on.
+    // Why the start could not resume a stored sign-in: the credential store is locked, missing
+    // or refused, or still holds a sign-in the user signed out of. For the login screen, which
+    // the user then meets without having signed out; empty otherwise, and from the next sign-in
+    // or sign-out on.
     Q_PROPERTY(QString restoreError READ restoreError NOTIFY restoreErrorChanged)
     // The credential store's own reason why it could not keep the token of the last sign-in,
     // which then lives in memory alone and ends with the program; empty while the token is
@@ -62,14 +65,18 @@ class AuthProvider : public QObject
     // account server, or the server stopped accepting the sign-in. Empty otherwise, and from the
     // next sign-in or sign-out on.
     Q_PROPERTY(QString loginReason READ loginReason NOTIFY loginReasonChanged)
+    // What the login screen says about why it is shown: the first of signOutError, restoreError
+    // and loginReason that is set; empty when the user simply has not signed in.
+    Q_PROPERTY(QString loginMessage READ loginMessage NOTIFY loginMessageChanged)
 
 public:
     static constexpr std::chrono::milliseconds pingInterval{std::chrono::seconds(300)};
 
-    // Without a settings holder the sign-in holder makes its own, which init() loads.
+    // Without a settings holder the sign-in holder makes its own, which init() loads. Without a
+    // profile it is that of the preference store in use.
     explicit AuthProvider(std::shared_ptr<TokenStore> storage = std::make_shared<KeyringTokenStore>(),
                           std::shared_ptr<TimerSource> timers = TimerSource::system(),
-                          SettingsHolder *settings = nullptr, QObject *parent = nullptr);
+                          SettingsHolder *settings = nullptr, QString profile = {}, QObject *parent = nullptr);
     ~AuthProvider() override;
 
     AuthStatus status() const { return m_status; }
@@ -82,11 +89,15 @@ public:
     int startupRetrySeconds() const { return m_startupRetry.secondsToNextTry(); }
     QString startupCertificateError() const;
     const QString &loginReason() const { return m_loginReason; }
+    QString loginMessage() const;
     // The account server address the client was made for.
     const QString &baseUrl() const { return m_baseUrl; }
 
-    // Reads the settings unless they are in, then the stored token, and settles the status. Called once after
-    // construction; nobody waits for it.
+    // Reads the settings unless they are in, then the stored token of this profile and account
+    // server, and settles the status. A token stored before entries had an owner is taken over
+    // once, for the account server that the stored settings name. A sign-out recorded because the
+    // store could not remove its token is never resumed; the removal is tried again. Called once
+    // after construction; nobody waits for it.
     QCoro::Task<> init();
     // Starts init without waiting for it. Errors that init passes on cannot reach anyone, so
     // they end the start-up on the login screen instead of leaving the splash up for good.
@@ -99,11 +110,14 @@ public:
     // The account server's "register" ("register" is a C++ keyword).
     QCoro::Task<> registerUser(QString email, QString password);
     // Makes no request. A credential store that cannot remove the token is reported after the
-    // sign-out has happened in memory, both as the raised error and in signOutError, unless the
-    // sign-in was for this session only.
+    // sign-out has happened in memory, in signOutError and, unless the sign-in was for this
+    // session only, as the raised error. The sign-out is then recorded in the preference store,
+    // so that no later start resumes the session.
     QCoro::Task<> logout();
-    // Talks to the account server at `url` from now on, asking it at once for the user of a
-    // token in hand. The holder does this itself when the settings in force name a new address.
+    // Talks to the account server at `url` from now on. A token in hand that another server
+    // issued ends the session there and then, with the reason in loginReason: it is never sent
+    // to the new address, and stays in its own entry. The holder does this itself when the
+    // settings in force name a new address.
     QCoro::Task<> updateBaseUrl(QString url);
     // While the start-up waits to ask the account server again: ask now. The waits after this
     // try stay as they were.
@@ -125,6 +139,7 @@ Q_SIGNALS:
     void sessionOnlyReasonChanged();
     void startupRetryChanged();
     void loginReasonChanged();
+    void loginMessageChanged();
     // The account server refused the sign-in (HTTP 401); a sign-out follows at once. The user
     // did not ask for it, so it is worth telling them where they may not be looking.
     void signInRefused();
@@ -139,6 +154,11 @@ private:
     QCoro::Task<> ping();
 
     QCoro::Task<> signIn(QCoro::Task<QString> tokenRequest);
+    const QString &profile();
+    // The entry of a token that the account server in force would issue to this profile.
+    QString currentEntry();
+    // The token in hand came from another server than the one in force.
+    void endSessionForNewServer();
     QCoro::Task<> startupAttempt();
     // Leaves the start-up for the login screen, which says why.
     void giveUpStartup();
@@ -156,6 +176,9 @@ private:
     AuthStatus m_status = AuthStatus::unknown;
     std::optional<AuthUser> m_user;
     std::optional<QString> m_token;
+    // The credential-store entry of the token in hand, which names the server that issued it.
+    QString m_tokenEntry;
+    QString m_profile;
     QString m_baseUrl;
     QString m_signOutError;
     QString m_restoreError;
@@ -180,6 +203,7 @@ private:
     int m_announcedStartupRetrySeconds = 0;
     QString m_announcedStartupCertificateError;
     QString m_announcedLoginReason;
+    QString m_announcedLoginMessage;
 };
 
 // The holder as QML sees it: the same object, whose operations QML can wait for, each resolving
@@ -196,8 +220,8 @@ public:
     // `new` and never calls create(), which would leave init unstarted.
     explicit QmlAuthProvider(std::shared_ptr<TokenStore> storage,
                              std::shared_ptr<TimerSource> timers = TimerSource::system(),
-                             SettingsHolder *settings = nullptr, QObject *parent = nullptr)
-        : AuthProvider(std::move(storage), std::move(timers), settings, parent)
+                             SettingsHolder *settings = nullptr, QString profile = {}, QObject *parent = nullptr)
+        : AuthProvider(std::move(storage), std::move(timers), settings, std::move(profile), parent)
     { }
 
     // The first lookup makes the holder, wires it (holder_wiring.cpp) and starts its init.

@@ -125,8 +125,7 @@ private Q_SLOTS:
         QCOMPARE(registered.status, 201);
         const auto token = brevenor::test::bodyJson(registered).value("access_token", std::string());
         QVERIFY(!token.empty());
-        brevenor::KeyringTokenStore store;
-        brevenor::test::await(store.saveToken(QString::fromStdString(token)));
+        m_token = QString::fromStdString(token);
     }
 
     void cleanupTestCase() { QVERIFY(m_sim.stop()); }
@@ -296,7 +295,7 @@ private Q_SLOTS:
     }
 
 private:
-    // A config home whose settings point both services at the simulator.
+    // A config home whose settings point both services at the simulator, signed in there.
     QString makeProfile(const QString &name)
     {
         const QString config = m_dir.filePath(name);
@@ -307,6 +306,9 @@ private:
         ini.write(QStringLiteral("[General]\nbackend_url=%1\ncentral_api_url=%2\n")
                       .arg(m_sim.backendUrl(), m_sim.accountUrl())
                       .toUtf8());
+        const QString entry =
+            brevenor::token_entry::name(m_sim.accountUrl(), SingleInstance::profileDigest(profileFolder(config)));
+        brevenor::test::await(brevenor::KeyringTokenStore().saveToken(entry, m_token));
         return config;
     }
 
@@ -322,6 +324,7 @@ private:
 
     QTemporaryDir m_dir;
     SimProcess m_sim;
+    QString m_token;
 };
 
 BREVENOR_TEST_MAIN(SingleInstanceTest)

@@ -3,6 +3,7 @@
 
 #include "services/keyring_token_store.h"
 #include "services/preference_store.h"
+#include "services/single_instance.h"
 #include "support/network_guard.h"
 #include "support/test_main.h"
 #include "support/visual_tree.h"
@@ -42,13 +43,21 @@ void resetStores(const QString &accountServerUrl, const QString &backendUrl, con
     if (!themeMode.isEmpty())
         store->setValue(QStringLiteral("app_theme_mode"), themeMode);
     store->sync();
-    if (!runsWithoutKeyring())
-        await(KeyringTokenStore().clearToken());
+    if (!runsWithoutKeyring()) {
+        await(KeyringTokenStore().clearToken(storedTokenEntry()));
+        await(KeyringTokenStore().clearToken(QString::fromLatin1(token_entry::legacyName)));
+    }
+}
+
+QString storedTokenEntry()
+{
+    const QString server = openPreferenceStore()->value(QStringLiteral("central_api_url")).toString();
+    return token_entry::name(server, SingleInstance::profileDigest(SingleInstance::preferenceFolder()));
 }
 
 void storeToken(const QString &token)
 {
-    await(KeyringTokenStore().saveToken(token));
+    await(KeyringTokenStore().saveToken(storedTokenEntry(), token));
 }
 
 void serveAccounts(FakeHttpServer &server, std::chrono::milliseconds delay)

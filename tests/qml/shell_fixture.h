@@ -26,7 +26,9 @@ bool runsWithoutKeyring();
 // The state of a first start: an empty preference store whose servers are the given loopback
 // addresses, and no stored token (nothing to clear where there is no keyring). `themeMode` is stored under "app_theme_mode" when not empty.
 void resetStores(const QString &accountServerUrl, const QString &backendUrl, const QString &themeMode = {});
-// A token in the credential store, as a previous sign-in leaves it.
+// The credential-store entry of this profile for the account server the preference store names.
+QString storedTokenEntry();
+// A token in the credential store, as a previous sign-in with that server leaves it.
 void storeToken(const QString &token);
 
 // The e-mail address that `serveAccounts` signs in.

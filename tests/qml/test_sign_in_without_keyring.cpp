@@ -60,8 +60,11 @@ private Q_SLOTS:
         auto *auth = qobject_cast<AuthProvider *>(shell.authProvider());
         QTRY_VERIFY(shell.shown(QStringLiteral("loginScreen")));
         const QString box = textOf(shell.shown(QStringLiteral("errorBox")));
-        QVERIFY2(box.startsWith(QStringLiteral("Could not restore your sign-in: the system keyring is not available ("))
-                     && box.contains(noSecretService) && box.endsWith(QStringLiteral("). Sign in to continue.")),
+        // Nothing was ever stored, so nothing "could not be restored": the keyring is missing.
+        QVERIFY2(box.startsWith(QStringLiteral("The system keyring is not available ("))
+                     && box.contains(noSecretService)
+                     && box.endsWith(QStringLiteral("), so Brevenor cannot keep your sign-in. Sign in to continue; it "
+                                                    "will last for this session only.")),
                  qPrintable(box));
 
         shell.typeInto(shell.shown(QStringLiteral("emailField")), QLatin1String(brevenor::test::userEmail));

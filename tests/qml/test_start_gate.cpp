@@ -200,7 +200,8 @@ private Q_SLOTS:
             reason.startsWith(QStringLiteral("The account server at %1 did not answer (").arg(m_accounts.baseUrl()))
                 && reason.endsWith(QLatin1String("). You can sign in once it is reachable.")),
             qPrintable(reason));
-        QCOMPARE(await(brevenor::KeyringTokenStore().readToken()), std::optional<QString>(QStringLiteral("token-1")));
+        QCOMPARE(await(brevenor::KeyringTokenStore().readToken(brevenor::test::storedTokenEntry())),
+                 std::optional<QString>(QStringLiteral("token-1")));
         // The try that "Try now" started may still answer; it must not lead anywhere.
         dwell();
         QVERIFY(shell.shown(QStringLiteral("loginScreen")));

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "services/preference_store.h"
 #include "services/settings_service.h"
 #include "state/auth_provider.h"
 #include "support/fake_http_server.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -20,10 +22,12 @@ using brevenor::AuthProvider;
 using brevenor::AuthStatus;
 using brevenor::CredentialStoreError;
 using brevenor::QmlAuthProvider;
+using brevenor::SettingsHolder;
 using brevenor::SettingsService;
 using brevenor::TimerSource;
 using brevenor::TokenStore;
 using brevenor::TypeError;
+namespace token_entry = brevenor::token_entry;
 using brevenor::test::await;
 using brevenor::test::FakeHttpServer;
 using brevenor::test::FakeReply;
@@ -34,6 +38,7 @@ using std::chrono::milliseconds;
 
 Q_DECLARE_METATYPE(FakeReply)
 Q_DECLARE_METATYPE(std::optional<QString>)
+Q_DECLARE_METATYPE(brevenor::CredentialStoreError::Kind)
 
 namespace {
 
@@ -56,37 +61,53 @@ FakeReply tokenReply(const QByteArray &token)
     return FakeReply::json(200, R"({"access_token": ")" + token + R"(", "token_type": "bearer"})");
 }
 
-// The credential store in memory. A set reason makes that operation fail with it.
+// The credential store in memory, one for any number of profiles and servers, as the user's
+// keyring is. A set reason makes that operation fail with it, as a failure of `failureKind`.
 class MemoryTokenStore final : public TokenStore
 {
 public:
-    std::optional<QString> token;
+    std::map<QString, QString> entries;
     QString readFailure;
     QString saveFailure;
     QString clearFailure;
+    CredentialStoreError::Kind failureKind = CredentialStoreError::Kind::failed;
 
-    QCoro::Task<std::optional<QString>> readToken() override
+    std::optional<QString> at(const QString &entry) const
+    {
+        const auto found = entries.find(entry);
+        return found == entries.end() ? std::nullopt : std::optional<QString>(found->second);
+    }
+
+    QCoro::Task<std::optional<QString>> readToken(QString entry) override
     {
         if (!readFailure.isEmpty())
-            throw CredentialStoreError(readFailure.toStdString());
-        // A copy: QCoro 0.8 moves from a non-const lvalue that is co_returned.
-        co_return std::optional<QString>(token);
+            throw CredentialStoreError(readFailure.toStdString(), failureKind);
+        co_return at(entry);
     }
-    QCoro::Task<> saveToken(QString value) override
+    QCoro::Task<> saveToken(QString entry, QString value) override
     {
         if (!saveFailure.isEmpty())
-            throw CredentialStoreError(saveFailure.toStdString());
-        token = std::move(value);
+            throw CredentialStoreError(saveFailure.toStdString(), failureKind);
+        entries[entry] = std::move(value);
         co_return;
     }
-    QCoro::Task<> clearToken() override
+    QCoro::Task<> clearToken(QString entry) override
     {
         if (!clearFailure.isEmpty())
-            throw CredentialStoreError(clearFailure.toStdString());
-        token.reset();
+            throw CredentialStoreError(clearFailure.toStdString(), failureKind);
+        entries.erase(entry);
         co_return;
     }
 };
+
+const QString profileA = QStringLiteral("profile-a");
+
+// A fresh preference store naming `accountServer`, as a first start after the user chose it.
+void resetPreferences(const QString &accountServer)
+{
+    brevenor::openPreferenceStore()->clear();
+    await(SettingsService().save(AppSettings::defaults.copyWith({.centralApiUrl = accountServer})));
+}
 
 QStringList lines(const QList<RecordedRequest> &requests)
 {
@@ -102,18 +123,23 @@ struct Harness
     FakeHttpServer server;
     std::shared_ptr<MemoryTokenStore> store = std::make_shared<MemoryTokenStore>();
     std::shared_ptr<FakeTimers> timers = std::make_shared<FakeTimers>();
+    SettingsHolder settings;
     std::unique_ptr<AuthProvider> provider;
     std::unique_ptr<QSignalSpy> changes;
 
     explicit Harness(std::optional<QString> storedToken = std::nullopt)
     {
-        store->token = std::move(storedToken);
+        if (storedToken)
+            store->entries[entry()] = *storedToken;
         server.route("POST", pingPath, FakeReply::json(200, R"({"ok": true})"));
         // init reads the account server's address from the settings: never the default one.
-        await(SettingsService().save(AppSettings::defaults.copyWith({.centralApiUrl = server.baseUrl()})));
-        provider = std::make_unique<AuthProvider>(store, timers);
+        resetPreferences(server.baseUrl());
+        provider = std::make_unique<AuthProvider>(store, timers, &settings, profileA);
         changes = std::make_unique<QSignalSpy>(provider.get(), &AuthProvider::changed);
     }
+
+    QString entry() const { return token_entry::name(server.baseUrl(), profileA); }
+    std::optional<QString> stored() const { return store->at(entry()); }
 
     QStringList requestLines() const { return lines(server.requests()); }
 
@@ -140,6 +166,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<std::optional<QString>>("stored");
         QTest::addColumn<QString>("readFailure");
+        QTest::addColumn<CredentialStoreError::Kind>("failureKind");
+        // What the login screen says; none on a first start with a working keyring.
+        QTest::addColumn<QString>("restoreError");
         QTest::addColumn<FakeReply>("meReply");
         QTest::addColumn<AuthStatus>("expectedStatus");
         QTest::addColumn<std::optional<QString>>("storedAfter");
@@ -147,20 +176,37 @@ private Q_SLOTS:
 
         const std::optional<QString> none;
         const std::optional<QString> token = QStringLiteral("tok-stored");
-        QTest::newRow("nothing stored") << none << "" << userReply() << AuthStatus::loggedOut << none << QStringList();
-        QTest::newRow("unreadable store: the login screen says why")
-            << token << "The name org.freedesktop.secrets was not provided" << userReply() << AuthStatus::loggedOut
-            << token << QStringList();
-        QTest::newRow("valid token") << token << "" << userReply() << AuthStatus::loggedIn << token
-                                     << QStringList{meLine, pingLine, meLine};
+        using Kind = CredentialStoreError::Kind;
+        const QString noService = QStringLiteral("The name org.freedesktop.secrets was not provided");
+        QTest::newRow("nothing stored") << none << "" << Kind::failed << "" << userReply() << AuthStatus::loggedOut
+                                        << none << QStringList();
+        // Not "could not restore" where nothing may ever have been stored.
+        QTest::newRow("no keyring service") << none << noService << Kind::unavailable
+                                            << "The system keyring is not available (" + noService
+                + "), so Brevenor cannot keep your sign-in. Sign in to continue; it will last for this session only."
+                                            << userReply() << AuthStatus::loggedOut << none << QStringList();
+        QTest::newRow("keyring locked: says what to do")
+            << token << "the keyring is locked" << Kind::locked
+            << "The system keyring is locked, so your sign-in could not be restored. Unlock the login keyring (for "
+               "example in your desktop's Passwords and Keys), then sign in."
+            << userReply() << AuthStatus::loggedOut << token << QStringList();
+        QTest::newRow("access denied") << token << "Access to keychain denied" << Kind::failed
+                                       << "Could not read your sign-in from the system keyring (Access to keychain "
+                                          "denied). Sign in to continue."
+                                       << userReply() << AuthStatus::loggedOut << token << QStringList();
+        QTest::newRow("valid token") << token << "" << Kind::failed << "" << userReply() << AuthStatus::loggedIn
+                                     << token << QStringList{meLine, pingLine, meLine};
         QTest::newRow("token rejected with 401")
-            << token << "" << FakeReply::json(401, R"({"detail": "Could not validate credentials"})")
-            << AuthStatus::loggedOut << none << QStringList{meLine};
+            << token << "" << Kind::failed << ""
+            << FakeReply::json(401, R"({"detail": "Could not validate credentials"})") << AuthStatus::loggedOut << none
+            << QStringList{meLine};
     }
     void startUp()
     {
         QFETCH(std::optional<QString>, stored);
         QFETCH(QString, readFailure);
+        QFETCH(CredentialStoreError::Kind, failureKind);
+        QFETCH(QString, restoreError);
         QFETCH(FakeReply, meReply);
         QFETCH(AuthStatus, expectedStatus);
         QFETCH(std::optional<QString>, storedAfter);
@@ -168,16 +214,16 @@ private Q_SLOTS:
 
         Harness h(stored);
         h.store->readFailure = readFailure;
+        h.store->failureKind = failureKind;
         h.server.route("GET", mePath, meReply);
         QCOMPARE(h.provider->status(), AuthStatus::unknown);
         await(h.provider->init());
 
         QCOMPARE(h.provider->status(), expectedStatus);
-        QCOMPARE(h.store->token, storedAfter);
-        QCOMPARE(h.provider->restoreError(),
-                 readFailure.isEmpty() ? QString()
-                                       : "Could not restore your sign-in: the system keyring is not available ("
-                         + readFailure + "). Sign in to continue.");
+        QCOMPARE(h.stored(), storedAfter);
+        QCOMPARE(h.provider->restoreError(), restoreError);
+        if (!restoreError.isEmpty())
+            QCOMPARE(h.provider->loginMessage(), restoreError);
         QTRY_COMPARE(h.requestLines(), expectedRequests);
         QVERIFY(h.changes->size() >= 1);
         for (const auto &request : h.server.requests())
@@ -236,7 +282,7 @@ private Q_SLOTS:
             // After the last try the login screen is offered, and the token stays for a restart.
             QTRY_COMPARE(h.provider->status(), AuthStatus::loggedOut);
             QCOMPARE(asked, 5);
-            QCOMPARE(h.store->token, std::optional<QString>(QStringLiteral("tok-stored")));
+            QCOMPARE(h.stored(), std::optional<QString>(QStringLiteral("tok-stored")));
             QCOMPARE(h.timers->running(), 0);
             const QString said = h.provider->loginReason();
             const QString opening = QStringLiteral("The account server at %1 did not answer (").arg(h.server.baseUrl());
@@ -292,7 +338,7 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(h.provider->status(), AuthStatus::loggedOut);
         QCOMPARE(h.timers->running(), 0);
-        QCOMPARE(h.store->token, std::optional<QString>(QStringLiteral("tok-stored")));
+        QCOMPARE(h.stored(), std::optional<QString>(QStringLiteral("tok-stored")));
 
         // Neither works outside the start-up.
         h.provider->retryStartupNow();
@@ -327,7 +373,7 @@ private Q_SLOTS:
         QCOMPARE(h.provider->status(), AuthStatus::loggedIn);
         QCOMPARE(h.provider->email(), QStringLiteral("ada@example.com"));
         QCOMPARE(h.provider->email(), QStringLiteral("ada@example.com"));
-        QCOMPARE(h.store->token, std::optional<QString>(token));
+        QCOMPARE(h.stored(), std::optional<QString>(token));
         // Sign-in, the user, then at once a usage ping and the user again.
         QTRY_COMPARE(h.requestLines(), (QStringList{registering ? registerLine : loginLine, meLine, pingLine, meLine}));
         QCOMPARE(h.server.requests()[1].header("Authorization"), "Bearer " + token.toUtf8());
@@ -392,33 +438,47 @@ private Q_SLOTS:
         QCOMPARE(error, expectedError);
         QCOMPARE(h.provider->status(), AuthStatus::loggedOut);
         QVERIFY(!h.provider->user());
-        QCOMPARE(h.store->token, storedAfter);
+        QCOMPARE(h.stored(), storedAfter);
         QCOMPARE(h.changes->size() > 0, expectNotify);
         QCOMPARE(h.requestLines(), expectedRequests);
         QCOMPARE(h.timers->running(), 0);
     }
 
     // The account server has signed the user in, or made the account, but the keyring cannot
-    // keep the token: signed in for this session all the same, with the keyring's own reason,
-    // and a sign-out that the keyring still cannot serve is no failure.
+    // keep the token: signed in for this session all the same, with the keyring's own reason.
+    // A sign-out that the keyring still cannot serve is no failure, but a keyring that answers
+    // and may hold an earlier run's token (locked, refusing) is worth a word.
     void keyringThatCannotKeepTheTokenSignsInForTheSession_data()
     {
+        using Kind = CredentialStoreError::Kind;
         QTest::addColumn<bool>("registering");
         QTest::addColumn<QString>("reason");
-        const std::array<std::pair<const char *, QString>, 3> failures{{
-            {"unavailable", QStringLiteral("The name org.freedesktop.secrets was not provided by any .service files")},
-            {"locked", QStringLiteral("Cannot create an item in a locked collection")},
-            {"prompt cancelled", QStringLiteral("Access to keychain denied")},
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("signOutError");
+        const QString refused = QStringLiteral("Access to keychain denied");
+        const std::array<std::tuple<const char *, QString, Kind, QString>, 3> failures{{
+            {"unavailable", QStringLiteral("The name org.freedesktop.secrets was not provided by any .service files"),
+             Kind::unavailable, QString()},
+            {"locked", QStringLiteral("Cannot create an item in a locked collection"), Kind::locked,
+             QStringLiteral("The system keyring is locked, so your sign-in could not be removed from it. You are "
+                            "signed out, and Brevenor will not sign you in with it again; it removes it once the "
+                            "keyring is unlocked.")},
+            {"prompt cancelled", refused, Kind::failed,
+             QStringLiteral("Could not remove your sign-in from the system keyring (%1). You are signed out, and "
+                            "Brevenor will not sign you in with it again; it tries to remove it at the next start.")
+                 .arg(refused)},
         }};
-        for (const auto &[kind, reason] : failures) {
-            QTest::addRow("%s, login", kind) << false << reason;
-            QTest::addRow("%s, register", kind) << true << reason;
+        for (const auto &[name, reason, kind, signOutError] : failures) {
+            QTest::addRow("%s, login", name) << false << reason << kind << signOutError;
+            QTest::addRow("%s, register", name) << true << reason << kind << signOutError;
         }
     }
     void keyringThatCannotKeepTheTokenSignsInForTheSession()
     {
         QFETCH(bool, registering);
         QFETCH(QString, reason);
+        QFETCH(CredentialStoreError::Kind, kind);
+        QFETCH(QString, signOutError);
         Harness h;
         h.server.route("POST", loginPath, tokenReply("tok-login"));
         h.server.route("POST", registerPath, tokenReply("tok-new"));
@@ -426,6 +486,7 @@ private Q_SLOTS:
         await(h.provider->init());
         h.store->saveFailure = reason;
         h.store->clearFailure = reason;
+        h.store->failureKind = kind;
         QSignalSpy reasons(h.provider.get(), &AuthProvider::sessionOnlyReasonChanged);
 
         if (registering)
@@ -437,7 +498,7 @@ private Q_SLOTS:
         QCOMPARE(h.provider->email(), QStringLiteral("ada@example.com"));
         QCOMPARE(h.provider->sessionOnlyReason(), reason);
         QCOMPARE(reasons.size(), 1);
-        QVERIFY(!h.store->token);
+        QVERIFY(!h.stored());
         // The token in memory is the one that talks to the server.
         QTRY_COMPARE(h.requestLines(), (QStringList{registering ? registerLine : loginLine, meLine, pingLine, meLine}));
         QCOMPARE(h.server.requests().last().header("Authorization"),
@@ -447,7 +508,8 @@ private Q_SLOTS:
         await(h.provider->logout());
         QCOMPARE(h.provider->status(), AuthStatus::loggedOut);
         QVERIFY(!h.provider->user());
-        QCOMPARE(h.provider->signOutError(), QString());
+        QCOMPARE(h.provider->signOutError(), signOutError);
+        QCOMPARE(h.provider->loginMessage(), signOutError);
         QCOMPARE(h.provider->sessionOnlyReason(), QString());
         QCOMPARE(reasons.size(), 2);
         QCOMPARE(h.timers->running(), 0);
@@ -471,7 +533,7 @@ private Q_SLOTS:
         h.server.route("GET", mePath, userReply());
         await(h.provider->login(QStringLiteral("ada@example.com"), QStringLiteral("pw")));
         QCOMPARE(h.provider->status(), AuthStatus::loggedIn);
-        QCOMPARE(h.store->token, std::optional<QString>(QStringLiteral("tok-login")));
+        QCOMPARE(h.stored(), std::optional<QString>(QStringLiteral("tok-login")));
         QCOMPARE(h.provider->sessionOnlyReason(), QString());
         QCOMPARE(reasons.size(), 1);
     }
@@ -492,12 +554,12 @@ private Q_SLOTS:
         await(h.provider->login(QStringLiteral("ada@example.com"), QStringLiteral("pw")));
         QCOMPARE(h.provider->status(), AuthStatus::loggedIn);
         QCOMPARE(h.provider->restoreError(), QString());
-        QCOMPARE(h.store->token, std::optional<QString>(QStringLiteral("tok-earlier")));
+        QCOMPARE(h.stored(), std::optional<QString>(QStringLiteral("tok-earlier")));
 
         h.store->readFailure.clear();
         h.store->saveFailure.clear();
         await(h.provider->logout());
-        QVERIFY(!h.store->token);
+        QVERIFY(!h.stored());
         QCOMPARE(h.provider->signOutError(), QString());
     }
 
@@ -551,7 +613,7 @@ private Q_SLOTS:
         QTRY_COMPARE(h.provider->email(), expectedEmail);
         const bool signedOut = expectedStatus == AuthStatus::loggedOut;
         QTRY_COMPARE(h.changes->size() > 0, expectNotify);
-        QCOMPARE(h.store->token.has_value(), !signedOut);
+        QCOMPARE(h.stored().has_value(), !signedOut);
         // Only the server's refusal is news for the desktop; an outage keeps the user signed in.
         QCOMPARE(refused.size(), signedOut ? 1 : 0);
         // The login screen says why the user finds themselves there.
@@ -604,16 +666,37 @@ private Q_SLOTS:
 
     void logout_data()
     {
+        using Kind = CredentialStoreError::Kind;
         QTest::addColumn<QString>("clearFailure");
-        QTest::newRow("store cleared") << "";
-        QTest::newRow("store cannot clear") << "Keyring locked";
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("signOutError");
+        // What the next start says while the store still cannot remove the token.
+        QTest::addColumn<QString>("nextStartSays");
+        QTest::newRow("store cleared") << "" << Kind::failed << ""
+                                       << "";
+        QTest::newRow("keyring locked")
+            << "the keyring is locked" << Kind::locked
+            << "The system keyring is locked, so your sign-in could not be removed from it. You are signed out, and "
+               "Brevenor will not sign you in with it again; it removes it once the keyring is unlocked."
+            << "You signed out, but the system keyring is locked and still holds that sign-in. Brevenor will not use "
+               "it. Unlock the login keyring, then sign in.";
+        QTest::newRow("store refuses")
+            << "Access to keychain denied" << Kind::failed
+            << "Could not remove your sign-in from the system keyring (Access to keychain denied). You are signed out, "
+               "and Brevenor will not sign you in with it again; it tries to remove it at the next start."
+            << "You signed out, but that sign-in could not be removed from the system keyring (Access to keychain "
+               "denied). Brevenor will not use it. Sign in to continue.";
     }
     void logout()
     {
         QFETCH(QString, clearFailure);
+        QFETCH(CredentialStoreError::Kind, kind);
+        QFETCH(QString, signOutError);
+        QFETCH(QString, nextStartSays);
         Harness h(QStringLiteral("tok-stored"));
         QVERIFY(h.startSignedIn());
         h.store->clearFailure = clearFailure;
+        h.store->failureKind = kind;
 
         QString error;
         try {
@@ -626,77 +709,257 @@ private Q_SLOTS:
         QCOMPARE(h.provider->status(), AuthStatus::loggedOut);
         QVERIFY(!h.provider->user());
         QCOMPARE(h.changes->size(), 1);
-        QCOMPARE(h.store->token.has_value(), !clearFailure.isEmpty());
+        QCOMPARE(h.stored().has_value(), !clearFailure.isEmpty());
         QCOMPARE(h.timers->running(), 0);
         QVERIFY(h.server.requests().isEmpty());
-        // The login screen warns that the token was left behind, until a sign-in succeeds.
-        QCOMPARE(h.provider->signOutError(),
-                 clearFailure.isEmpty()
-                     ? QString()
-                     : QStringLiteral("Could not remove the sign-in token from the system keyring: %1. You are "
-                                      "signed out now, but the next start may sign you in again.")
-                           .arg(clearFailure));
+        QCOMPARE(h.provider->signOutError(), signOutError);
+        QCOMPARE(h.provider->loginMessage(), signOutError);
+
+        // The next starts, in the same profile with the same keyring: the session the user left
+        // is not resumed, whether the keyring can remove its token by then or not.
+        for (const bool storeMended : {false, true}) {
+            if (storeMended)
+                h.store->clearFailure.clear();
+            AuthProvider next(h.store, std::make_shared<FakeTimers>(), nullptr, profileA);
+            await(next.init());
+            QCOMPARE(next.status(), AuthStatus::loggedOut);
+            QVERIFY(h.server.requests().isEmpty());
+            QCOMPARE(next.restoreError(), storeMended ? QString() : nextStartSays);
+            QCOMPARE(h.stored().has_value(), !storeMended && !clearFailure.isEmpty());
+        }
+        // Once removed, nothing is left to say or to remove.
+        h.store->entries[h.entry()] = QStringLiteral("tok-stored");
+        AuthProvider later(h.store, std::make_shared<FakeTimers>(), nullptr, profileA);
+        await(later.init());
+        QCOMPARE(later.status(), AuthStatus::loggedIn);
+
+        // A sign-in stores its own token over the one left behind, and ends the warning.
         h.server.route("POST", loginPath, FakeReply::json(200, R"({"access_token": "tok-next"})"));
         await(h.provider->login(QStringLiteral("ada@example.com"), QStringLiteral("pw")));
         QCOMPARE(h.provider->status(), AuthStatus::loggedIn);
         QCOMPARE(h.provider->signOutError(), QString());
     }
 
-    void updateBaseUrl_data()
+    // The sign-out was left to the store at the last run and it fails once more: the next start
+    // records it again rather than resuming; a sign-in that stores its token ends the record.
+    void signInEndsARecordedSignOut()
+    {
+        Harness h(QStringLiteral("tok-stored"));
+        QVERIFY(h.startSignedIn());
+        h.store->clearFailure = QStringLiteral("the keyring is locked");
+        h.store->failureKind = CredentialStoreError::Kind::locked;
+        QVERIFY_THROWS_EXCEPTION(CredentialStoreError, await(h.provider->logout()));
+        h.server.route("POST", loginPath, FakeReply::json(200, R"({"access_token": "tok-next"})"));
+        await(h.provider->login(QStringLiteral("ada@example.com"), QStringLiteral("pw")));
+        QCOMPARE(h.stored(), std::optional<QString>(QStringLiteral("tok-next")));
+
+        h.server.clearRequests();
+        AuthProvider next(h.store, std::make_shared<FakeTimers>(), nullptr, profileA);
+        await(next.init());
+        QCOMPARE(next.status(), AuthStatus::loggedIn);
+        QCOMPARE(h.server.requests().value(0).header("Authorization"), QByteArray("Bearer tok-next"));
+    }
+
+    // A newly saved account-server address: the token in hand belongs to the server that issued
+    // it, so another server gets nothing, and the session ends there with a reason. The same
+    // server written another way keeps the session.
+    void newAccountServerAddress_data()
     {
         QTest::addColumn<bool>("signedIn");
-        QTest::addColumn<bool>("sameAddress");
-        QTest::addColumn<FakeReply>("newServerMe");
+        QTest::addColumn<QString>("spelling"); // "same", "same server", or "other server"
         QTest::addColumn<AuthStatus>("expectedStatus");
-        QTest::addColumn<QStringList>("expectedOnNewServer");
-        QTest::newRow("same address") << true << true << userReply() << AuthStatus::loggedIn << QStringList();
-        QTest::newRow("new address while signed in") << true << false << userReply("ada@other.example")
-                                                     << AuthStatus::loggedIn << QStringList{meLine, pingLine, meLine};
-        QTest::newRow("new address rejects the token")
-            << true << false << FakeReply::json(401, R"({"detail": "unknown token"})") << AuthStatus::loggedOut
-            << QStringList{meLine};
-        QTest::newRow("new address while signed out")
-            << false << false << userReply() << AuthStatus::loggedOut << QStringList();
+        QTest::addColumn<QStringList>("expectedOnOldServer");
+        QTest::newRow("same address") << true << "same" << AuthStatus::loggedIn << QStringList();
+        QTest::newRow("same server written otherwise")
+            << true << "same server" << AuthStatus::loggedIn << QStringList{meLine, pingLine, meLine};
+        QTest::newRow("other server while signed in")
+            << true << "other server" << AuthStatus::loggedOut << QStringList();
+        QTest::newRow("other server while signed out")
+            << false << "other server" << AuthStatus::loggedOut << QStringList();
     }
-    void updateBaseUrl()
+    void newAccountServerAddress()
     {
         QFETCH(bool, signedIn);
-        QFETCH(bool, sameAddress);
-        QFETCH(FakeReply, newServerMe);
+        QFETCH(QString, spelling);
         QFETCH(AuthStatus, expectedStatus);
-        QFETCH(QStringList, expectedOnNewServer);
+        QFETCH(QStringList, expectedOnOldServer);
         Harness h(signedIn ? std::optional<QString>(QStringLiteral("tok-stored")) : std::nullopt);
         if (signedIn)
             QVERIFY(h.startSignedIn());
         else
             await(h.provider->init());
         FakeHttpServer other;
-        other.route("GET", mePath, newServerMe);
+        other.route("GET", mePath, userReply("ada@other.example"));
         other.route("POST", pingPath, FakeReply::json(200, "{}"));
-        const QString address = sameAddress ? h.server.baseUrl() : other.baseUrl() + "/";
+        other.route("POST", loginPath, tokenReply("tok-other"));
+        const QString address = spelling == "same" ? h.server.baseUrl()
+            : spelling == "same server"            ? h.server.baseUrl().replace("http://", "HTTP://") + "/"
+                                                   : other.baseUrl() + "/";
         h.changes->clear();
 
-        await(h.provider->updateBaseUrl(address));
-        QCOMPARE(h.provider->baseUrl(), address);
-        QCOMPARE(h.provider->status(), expectedStatus);
-        QTRY_COMPARE(lines(other.requests()), expectedOnNewServer);
-        QVERIFY(h.server.requests().isEmpty());
-        QCOMPARE(h.changes->isEmpty(), sameAddress || !signedIn);
-
-        // One timer at most, and it talks to the new server.
+        // Saved as the user saves it on the Settings screen; the holder follows by itself.
+        await(h.settings.save(h.settings.settings().copyWith({.centralApiUrl = address})));
+        QTRY_COMPARE(h.provider->baseUrl(), address);
+        QTRY_COMPARE(h.provider->status(), expectedStatus);
+        QTRY_COMPARE(h.requestLines(), expectedOnOldServer);
+        QTest::qWait(50);
+        QVERIFY2(other.requests().isEmpty(), qPrintable(lines(other.requests()).join(", ")));
+        const bool ended = signedIn && spelling == "other server";
+        QCOMPARE(h.provider->loginReason(),
+                 ended ? QStringLiteral("The account server is now %1. Sign in there to continue; your sign-in with "
+                                        "the previous server is not sent to it.")
+                             .arg(address)
+                       : QString());
+        QCOMPARE(h.changes->isEmpty(), !ended && spelling != "same server");
+        // The old server's token stays in its own entry, for the old server alone.
+        QCOMPARE(h.stored(), signedIn ? std::optional<QString>(QStringLiteral("tok-stored")) : std::nullopt);
         QCOMPARE(h.timers->running(), expectedStatus == AuthStatus::loggedIn ? 1 : 0);
-        if (expectedStatus == AuthStatus::loggedIn && !sameAddress) {
-            other.clearRequests();
-            h.timers->advance(300s);
-            QTRY_COMPARE(lines(other.requests()), (QStringList{pingLine, meLine}));
-            QVERIFY(h.server.requests().isEmpty());
+        if (ended) {
+            h.timers->advance(600s);
+            QTest::qWait(50);
+            QVERIFY(other.requests().isEmpty());
         }
-        if (!signedIn) {
-            // The replaced client is the one a sign-in uses.
-            other.route("POST", loginPath, tokenReply("tok-other"));
+        if (spelling == "other server") {
+            // A sign-in there is the new server's, with its own entry.
             await(h.provider->login(QStringLiteral("ada@example.com"), QStringLiteral("pw")));
+            QCOMPARE(h.provider->status(), AuthStatus::loggedIn);
             QCOMPARE(lines(other.requests()).value(0), loginLine);
+            for (const auto &request : other.requests().mid(1))
+                QCOMPARE(request.header("Authorization"), QByteArray("Bearer tok-other"));
+            QCOMPARE(h.store->at(token_entry::name(address, profileA)), std::optional<QString>("tok-other"));
+            QCOMPARE(h.provider->loginReason(), QString());
         }
+    }
+
+    // Two profiles and two account servers on one keyring: each server hears only its own
+    // tokens, and a refusal removes only the entry of the server that refused.
+    void tokenReachesOnlyTheServerThatIssuedIt_data()
+    {
+        QTest::addColumn<QString>("profile");
+        QTest::addColumn<QString>("server"); // "A" or "B": the one the preference store names
+        // Entries as "profile@server=token"; "legacy=token" is the form before entries had an owner.
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<int>("meStatus");
+        QTest::addColumn<QByteArrayList>("heardByA");
+        QTest::addColumn<QByteArrayList>("heardByB");
+        QTest::addColumn<QStringList>("storedAfter");
+        const QStringList both{"p1@A=tok-1a", "p2@B=tok-2b"};
+        QTest::newRow("own entry") << "p1"
+                                   << "A" << both << 200 << QByteArrayList{"Bearer tok-1a"} << QByteArrayList{} << both;
+        QTest::newRow("another profile's entry for the same server is not read")
+            << "p2"
+            << "A" << QStringList{"p1@A=tok-1a"} << 200 << QByteArrayList{} << QByteArrayList{}
+            << QStringList{"p1@A=tok-1a"};
+        QTest::newRow("an entry of another server is not read")
+            << "p1"
+            << "B" << QStringList{"p1@A=tok-1a"} << 200 << QByteArrayList{} << QByteArrayList{}
+            << QStringList{"p1@A=tok-1a"};
+        QTest::newRow("a refusal removes that server's entry of that profile alone")
+            << "p1"
+            << "A" << QStringList{"p1@A=tok-1a", "p2@A=tok-2a", "p1@B=tok-1b"} << 401 << QByteArrayList{"Bearer tok-1a"}
+            << QByteArrayList{} << QStringList{"p1@B=tok-1b", "p2@A=tok-2a"};
+        QTest::newRow("the old form is taken over for the named server")
+            << "p1"
+            << "B" << QStringList{"legacy=tok-old"} << 200 << QByteArrayList{} << QByteArrayList{"Bearer tok-old"}
+            << QStringList{"p1@B=tok-old"};
+        QTest::newRow("the old form is not taken over over an own entry")
+            << "p1"
+            << "A" << QStringList{"legacy=tok-old", "p1@A=tok-1a"} << 200 << QByteArrayList{"Bearer tok-1a"}
+            << QByteArrayList{} << QStringList{"legacy=tok-old", "p1@A=tok-1a"};
+    }
+    void tokenReachesOnlyTheServerThatIssuedIt()
+    {
+        QFETCH(QString, profile);
+        QFETCH(QString, server);
+        QFETCH(QStringList, stored);
+        QFETCH(int, meStatus);
+        QFETCH(QByteArrayList, heardByA);
+        QFETCH(QByteArrayList, heardByB);
+        QFETCH(QStringList, storedAfter);
+
+        std::map<QString, FakeHttpServer> servers;
+        for (const QString &name : {QStringLiteral("A"), QStringLiteral("B")}) {
+            servers[name].route("GET", mePath,
+                                meStatus == 200 ? userReply() : FakeReply::json(meStatus, R"({"detail": "no"})"));
+            servers[name].route("POST", pingPath, FakeReply::json(200, "{}"));
+        }
+        const auto entryOf = [&](const QString &spec) {
+            const QString owner = spec.section(QLatin1Char('='), 0, 0);
+            if (owner == QLatin1String("legacy"))
+                return QString::fromLatin1(token_entry::legacyName);
+            return token_entry::name(servers[owner.section('@', 1)].baseUrl(), owner.section('@', 0, 0));
+        };
+        const auto store = std::make_shared<MemoryTokenStore>();
+        for (const QString &spec : stored)
+            store->entries[entryOf(spec)] = spec.section(QLatin1Char('='), 1);
+        resetPreferences(servers[server].baseUrl());
+
+        AuthProvider provider(store, std::make_shared<FakeTimers>(), nullptr, profile);
+        await(provider.init());
+        QTest::qWait(100);
+        QCOMPARE(provider.status(),
+                 heardByA.isEmpty() && heardByB.isEmpty() ? AuthStatus::loggedOut
+                     : meStatus == 200                    ? AuthStatus::loggedIn
+                                                          : AuthStatus::loggedOut);
+        const auto heard = [](const FakeHttpServer &s) {
+            QByteArrayList tokens;
+            for (const auto &request : s.requests())
+                if (!tokens.contains(request.header("Authorization")))
+                    tokens << request.header("Authorization");
+            return tokens;
+        };
+        QCOMPARE(heard(servers["A"]), heardByA);
+        QCOMPARE(heard(servers["B"]), heardByB);
+        std::map<QString, QString> expected;
+        for (const QString &spec : storedAfter)
+            expected[entryOf(spec)] = spec.section(QLatin1Char('='), 1);
+        QCOMPARE(store->entries, expected);
+    }
+
+    // The old form is taken over only when the preference store was read and itself names the
+    // server: never for the defaults in force for want of a readable store, and only once.
+    void oldFormIsTakenOverOnceForTheNamedServerOnly_data()
+    {
+        QTest::addColumn<QByteArray>("preferenceFile"); // what the file holds; "-" for no file
+        QTest::newRow("no file") << QByteArray("-");
+        QTest::newRow("random bytes") << QByteArray("\x8f\x01\xfe[=\x00\x13\xc7garbage\xff\n\x02", 16);
+    }
+    void oldFormIsTakenOverOnceForTheNamedServerOnly()
+    {
+        QFETCH(QByteArray, preferenceFile);
+        const auto store = std::make_shared<MemoryTokenStore>();
+        const QString legacy = QString::fromLatin1(token_entry::legacyName);
+        store->entries[legacy] = QStringLiteral("tok-old");
+        const QString file = brevenor::openPreferenceStore()->fileName();
+        QFile::remove(file);
+        if (preferenceFile != "-") {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(preferenceFile);
+        }
+        // The defaults in force are nobody's choice.
+        AuthProvider provider(store, std::make_shared<FakeTimers>(), nullptr, profileA);
+        await(provider.init());
+        QCOMPARE(provider.status(), AuthStatus::loggedOut);
+        QCOMPARE(store->entries.size(), size_t(1));
+        QCOMPARE(store->at(legacy), std::optional<QString>("tok-old"));
+
+        // Named in the store: taken over once, by the first profile that names it.
+        FakeHttpServer server;
+        server.route("GET", mePath, userReply());
+        server.route("POST", pingPath, FakeReply::json(200, "{}"));
+        resetPreferences(server.baseUrl());
+        AuthProvider first(store, std::make_shared<FakeTimers>(), nullptr, profileA);
+        await(first.init());
+        QCOMPARE(first.status(), AuthStatus::loggedIn);
+        QCOMPARE(store->at(legacy), std::nullopt);
+        QCOMPARE(store->at(token_entry::name(server.baseUrl(), profileA)), std::optional<QString>("tok-old"));
+        AuthProvider second(store, std::make_shared<FakeTimers>(), nullptr, QStringLiteral("profile-b"));
+        await(second.init());
+        QCOMPARE(second.status(), AuthStatus::loggedOut);
+        QTRY_VERIFY(!server.requests().isEmpty());
+        for (const auto &request : server.requests())
+            QCOMPARE(request.header("Authorization"), QByteArray("Bearer tok-old"));
     }
 
     void disposeStopsTimersAndNotifications()

@@ -33,9 +33,9 @@ namespace {
 class NoTokenStore final : public TokenStore
 {
 public:
-    QCoro::Task<std::optional<QString>> readToken() override { co_return std::nullopt; }
-    QCoro::Task<> saveToken(QString) override { co_return; }
-    QCoro::Task<> clearToken() override { co_return; }
+    QCoro::Task<std::optional<QString>> readToken(QString) override { co_return std::nullopt; }
+    QCoro::Task<> saveToken(QString, QString) override { co_return; }
+    QCoro::Task<> clearToken(QString) override { co_return; }
 };
 
 QString storePath()

@@ -186,7 +186,8 @@ private Q_SLOTS:
         }
         // A certificate fault is told apart from a peer that is down: waiting will not mend it.
         QVERIFY(certificateRefused);
-        const QString reach = QStringLiteral("Could not reach %1 at %2 (").arg(call.peer, base);
+        // The server was reached, so the text does not say it could not be.
+        const QString reach = QStringLiteral("The certificate of %1 at %2 was refused (").arg(call.peer, base);
         QVERIFY2(error.startsWith(reach), qPrintable(error));
         QVERIFY2(error.contains(QSslError(refusal).errorString()), qPrintable(error));
         QVERIFY(server.requests().isEmpty());

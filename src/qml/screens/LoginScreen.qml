@@ -13,14 +13,8 @@ FocusScope {
     readonly property ThemePalette theme: ThemeProvider.palette
     property bool working: false
     property bool hidePassword: true
-    // A sign-out that could not remove the stored token says so until the next attempt: the
-    // next start would otherwise resume that session without a word. So does a start that could
-    // not read the keyring, gave up on the account server, or lost a sign-in the server no longer
-    // accepts: the user finds themselves signed out without having signed out.
-    property var failureText: AuthProvider.signOutError.length > 0 ? AuthProvider.signOutError
-                         : AuthProvider.restoreError.length > 0 ? AuthProvider.restoreError
-                         : AuthProvider.loginReason.length > 0 ? AuthProvider.loginReason
-                         : null
+    // Why the screen is shown, as the sign-in holder words it, until the next attempt.
+    property var failureText: AuthProvider.loginMessage.length > 0 ? AuthProvider.loginMessage : null
 
     signal createAccountRequested()
 
