@@ -38,10 +38,18 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("brevenor"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Brevenor"));
     // Decided before anything of the client exists: a second start of the same profile reads
-    // no keyring, sends no request and shows no window, it only hands over and ends.
+    // no keyring, sends no request and shows no window, it only hands over and ends. A start
+    // that could not reach the running client has not done what it was asked: it says why on
+    // stderr and ends with a failure, so a launcher or script can tell it from a hand-over.
     brevenor::SingleInstance instance;
-    if (instance.claim() != brevenor::SingleInstance::Claim::First)
+    switch (instance.claim()) {
+    case brevenor::SingleInstance::Claim::First:
+        break;
+    case brevenor::SingleInstance::Claim::HandedOver:
         return 0;
+    case brevenor::SingleInstance::Claim::Unreachable:
+        return 1;
+    }
     // The desktop entry, its icon and the metainfo share this id; with it the shell matches the
     // running window to the menu entry and shows the same icon in the task bar. The compiled-in
     // copy covers a program that runs from its build tree, where no icon theme has it.

@@ -34,6 +34,12 @@ bool isSwitch(const SettingsField &field)
 const QList<int> textRoles{QmlSettingsForm::TextRole, QmlSettingsForm::CheckedRole, QmlSettingsForm::WarningRole,
                            QmlSettingsForm::DescriptionRole};
 
+// What a save that stored nothing says.
+QString couldNotSave(const std::exception &error)
+{
+    return QCoreApplication::translate("SettingsScreen", "Could not save settings: %1").arg(errorText(error));
+}
+
 } // namespace
 
 void QmlSettingsForm::setTrading(TradingProvider *trading)
@@ -56,11 +62,29 @@ void QmlSettingsForm::fillOnce()
     if (m_filled || !m_trading || !m_trading->settingsReady())
         return;
     disconnect(m_trading->settingsHolder(), nullptr, this, nullptr);
+    fill();
+    m_filled = true;
+    Q_EMIT filledChanged();
+}
+
+void QmlSettingsForm::fill()
+{
     for (qsizetype row = 0; row < m_texts.size(); ++row)
         m_texts[row] = settings_form::textOf(*settings_form::fields().at(row), m_trading->settings());
-    m_filled = true;
     Q_EMIT dataChanged(index(0), index(rowCount() - 1), textRoles);
-    Q_EMIT filledChanged();
+}
+
+QString QmlSettingsForm::storeProblem() const
+{
+    return m_filled && m_trading ? m_trading->settingsHolder()->loadProblems().join(QLatin1Char('\n')) : QString();
+}
+
+void QmlSettingsForm::setSaveError(const QString &error)
+{
+    if (m_saveError == error)
+        return;
+    m_saveError = error;
+    Q_EMIT saveErrorChanged();
 }
 
 int QmlSettingsForm::rowCount(const QModelIndex &parent) const
@@ -146,17 +170,20 @@ void QmlSettingsForm::setChecked(int row, bool checked)
     const AppSettings fromFields = settings_form::settingsFrom(m_texts, m_trading->settings());
     AppSettingsChanges change;
     std::visit([&](const auto &slot) { change.*slot.change = fromFields.*slot.member; }, field.slot);
-    storeAtOnce(m_trading->settingsHolder(), std::move(change));
+    storeAtOnce(QPointer<QmlSettingsForm>(this), m_trading->settingsHolder(), std::move(change));
 }
 
-QCoro::Task<> QmlSettingsForm::storeAtOnce(SettingsHolder *holder, AppSettingsChanges change)
+QCoro::Task<> QmlSettingsForm::storeAtOnce(QPointer<QmlSettingsForm> form, SettingsHolder *holder,
+                                           AppSettingsChanges change)
 {
     // Nobody awaits a switch: a store that fails leaves the setting in force for this run and
-    // says why in the program's output.
+    // says why on the screen and in the program's output.
     try {
         co_await holder->saveChanges(std::move(change));
     } catch (const std::exception &error) {
         qWarning().noquote() << "A setting could not be stored:" << errorText(error);
+        if (form)
+            form->setSaveError(couldNotSave(error));
     }
 }
 
@@ -164,7 +191,21 @@ QCoro::Task<> QmlSettingsForm::save()
 {
     if (!m_trading)
         throw std::logic_error("the settings form has no holder to save to");
-    co_await m_trading->updateSettings(settings_form::settingsFrom(m_texts, m_trading->settings()));
+    const QPointer<QmlSettingsForm> self(this);
+    try {
+        co_await m_trading->updateSettings(settings_form::settingsFrom(m_texts, m_trading->settings()));
+    } catch (const std::exception &error) {
+        // The fields keep what was typed, for another try once the cause is mended.
+        const QString said = couldNotSave(error);
+        if (self)
+            setSaveError(said);
+        throw std::runtime_error(said.toStdString());
+    }
+    if (!self || !m_trading)
+        co_return;
+    setSaveError(QString());
+    // What was typed may not be what was stored: a bound, a fallback or a trimmed space.
+    fill();
 }
 
 QCoro::QmlTask QmlSettingsForm::qmlSave()

@@ -28,6 +28,11 @@ class QmlSettingsForm : public QAbstractListModel
     Q_PROPERTY(brevenor::TradingProvider *trading READ trading WRITE setTrading REQUIRED)
     // Whether the fields hold the stored settings yet.
     Q_PROPERTY(bool filled READ filled NOTIFY filledChanged)
+    // What the start found wrong with the stored settings, one sentence a line; empty when
+    // nothing was.
+    Q_PROPERTY(QString storeProblem READ storeProblem NOTIFY filledChanged)
+    // Why the last save stored nothing, as the user reads it; empty once a save succeeds.
+    Q_PROPERTY(QString saveError READ saveError NOTIFY saveErrorChanged)
 
 public:
     enum Role {
@@ -55,6 +60,8 @@ public:
     TradingProvider *trading() const { return m_trading; }
     void setTrading(TradingProvider *trading);
     bool filled() const { return m_filled; }
+    QString storeProblem() const;
+    const QString &saveError() const { return m_saveError; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -66,22 +73,30 @@ public:
     // (SettingsField::appliesAtOnce) is put in force and stored there and then.
     Q_INVOKABLE void setChecked(int row, bool checked);
 
-    // Stores the settings the fields give through the trading holder.
+    // Stores the settings the fields give through the trading holder; the fields then show what
+    // was stored, with bounds and fallbacks applied. A save that stores nothing raises
+    // "Could not save settings: " and the reason, which saveError keeps, and leaves the fields
+    // as typed.
     QCoro::Task<> save();
     // The same for QML, in the shape of qml_outcome.h.
     Q_INVOKABLE QCoro::QmlTask qmlSave();
 
 Q_SIGNALS:
     void filledChanged();
+    void saveErrorChanged();
 
 private:
     void fillOnce();
-    static QCoro::Task<> storeAtOnce(SettingsHolder *holder, AppSettingsChanges change);
+    // The fields from the settings in force.
+    void fill();
+    void setSaveError(const QString &error);
+    static QCoro::Task<> storeAtOnce(QPointer<QmlSettingsForm> form, SettingsHolder *holder, AppSettingsChanges change);
     QString warningOf(int row) const;
 
     QPointer<TradingProvider> m_trading;
     QStringList m_texts = QStringList(settings_form::fields().size());
     bool m_filled = false;
+    QString m_saveError;
 };
 
 } // namespace brevenor

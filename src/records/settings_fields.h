@@ -203,9 +203,10 @@ inline constexpr std::array settingsFields{
                 .section = QT_TRANSLATE_NOOP("SettingsScreen", "Notifications"),
                 .label = QT_TRANSLATE_NOOP("SettingsScreen", "Desktop notifications"),
                 .note = QT_TRANSLATE_NOOP("SettingsScreen",
-                                          "Shows a desktop notification when auto-trade stages an order, when a "
-                                          "pending order is filled, when a position is closed outside this app, when "
-                                          "the backend stops or starts answering, and when you are signed out."),
+                                          "Shows a desktop notification when auto-trade stages an order or switches "
+                                          "itself off, when a pending order is filled, when a position is closed "
+                                          "outside this app, when the backend stops or starts answering, when the "
+                                          "stored settings could not be read, and when you are signed out."),
             },
         // Whether a notice goes out is no setting of the trading: nothing needs to wait for Save.
         .appliesAtOnce = true,

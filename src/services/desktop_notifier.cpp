@@ -3,6 +3,7 @@
 
 #include <QDBusMessage>
 #include <QDBusPendingCall>
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QStringList>
@@ -10,6 +11,7 @@
 #include <QtDebug>
 
 #include <qcoro/qcorodbuspendingcall.h>
+#include <qcoro/qcorosignal.h>
 
 namespace brevenor {
 namespace {
@@ -48,10 +50,11 @@ void DesktopNotifier::notify(const DesktopNotice &notice)
         reportUnavailable(QStringLiteral("there is no session bus"));
         return;
     }
-    m_queue.append(notice);
+    const quint64 serial = ++m_serial;
+    m_handedOver.insert(notice.kind, serial);
+    const quint64 replaced = notice.replaces ? m_handedOver.value(*notice.replaces) : 0;
     // Handles its own failures: nobody waits for a notice.
-    if (!m_sending)
-        sendQueued();
+    send(notice, serial, replaced);
 }
 
 QString DesktopNotifier::plainBody(const QString &text)
@@ -78,38 +81,73 @@ QString DesktopNotifier::plainBody(const QString &text)
     return line;
 }
 
-QCoro::Task<> DesktopNotifier::sendQueued()
+QCoro::Task<uint> DesktopNotifier::idOf(int kind, quint64 serial)
 {
-    m_sending = true;
     const QPointer<DesktopNotifier> self(this);
-    while (!m_queue.isEmpty()) {
-        const DesktopNotice notice = m_queue.takeFirst();
-        const uint replaces = notice.replaces ? m_lastOfKind.value(*notice.replaces) : 0;
-        QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Notify"));
-        call << QStringLiteral("Brevenor") << replaces << appId << notice.title << plainBody(notice.body)
-             << QStringList{defaultAction, QStringLiteral("Show Brevenor")}
-             << QVariantMap{{QStringLiteral("desktop-entry"), appId},
-                            {QStringLiteral("urgency"), QVariant::fromValue(uchar(notice.urgency))}}
-             << serverDefaultTimeout;
-        const QDBusMessage reply = co_await m_bus.asyncCall(call);
+    const QDeadlineTimer deadline(replaceWait);
+    // The notice to replace was sent a moment ago: its id is worth a short wait, and no more.
+    while (m_onItsWay.contains(serial) && !deadline.hasExpired()) {
+        co_await qCoro(this, &DesktopNotifier::answered, std::chrono::milliseconds(deadline.remainingTime()));
+        if (!self)
+            co_return 0u;
+    }
+    const Shown last = m_lastOfKind.value(kind);
+    co_return last.serial == serial ? last.id : 0u;
+}
+
+QCoro::Task<> DesktopNotifier::send(DesktopNotice notice, quint64 serial, quint64 replaced)
+{
+    const QPointer<DesktopNotifier> self(this);
+    uint replaces = 0;
+    if (replaced != 0) {
+        replaces = co_await idOf(*notice.replaces, replaced);
         if (!self)
             co_return;
-        if (reply.type() == QDBusMessage::ErrorMessage) {
-            reportUnavailable(reply.errorMessage());
-            continue;
-        }
-        const QList<QVariant> arguments = reply.arguments();
-        if (arguments.isEmpty())
-            continue;
-        const uint id = arguments.constFirst().toUInt();
-        // The replaced notice is gone, though the service says nothing of it.
-        if (notice.replaces)
-            m_lastOfKind.remove(*notice.replaces);
-        m_shown.remove(replaces);
-        m_shown.insert(id);
-        m_lastOfKind.insert(notice.kind, id);
+        // What this notice tells ended while it waited: the backend it says is back was lost
+        // again. It is not sent late.
+        if (m_handedOver.value(*notice.replaces) > serial)
+            co_return;
+        // The notice to replace is still on its way: it goes once its id is known.
+        if (replaces == 0 && m_onItsWay.contains(replaced))
+            m_toClose.insert(replaced);
     }
-    m_sending = false;
+    QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Notify"));
+    call << QStringLiteral("Brevenor") << replaces << appId << notice.title << plainBody(notice.body)
+         << QStringList{defaultAction, QStringLiteral("Show Brevenor")}
+         << QVariantMap{{QStringLiteral("desktop-entry"), appId},
+                        {QStringLiteral("urgency"), QVariant::fromValue(uchar(notice.urgency))}}
+         << serverDefaultTimeout;
+    m_onItsWay.insert(serial);
+    const QDBusMessage reply = co_await m_bus.asyncCall(call);
+    if (!self)
+        co_return;
+    m_onItsWay.remove(serial);
+    const bool superseded = m_toClose.remove(serial);
+    if (reply.type() == QDBusMessage::ErrorMessage)
+        reportUnavailable(reply.errorMessage());
+    const QList<QVariant> arguments = reply.arguments();
+    if (reply.type() == QDBusMessage::ReplyMessage && !arguments.isEmpty()) {
+        const uint id = arguments.constFirst().toUInt();
+        if (replaces != 0) {
+            // The replaced notice is gone, though the service says nothing of it.
+            m_shown.remove(replaces);
+            m_lastOfKind.removeIf([replaces](const auto &entry) { return entry.value().id == replaces; });
+        }
+        if (superseded) {
+            // A later notice was to take this one's place but could not wait for its id: what this
+            // one tells has ended, so it goes rather than stay on the desktop beside the news that
+            // ended it.
+            QDBusMessage close =
+                QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("CloseNotification"));
+            close << id;
+            m_bus.send(close);
+        } else {
+            m_shown.insert(id);
+            if (m_lastOfKind.value(notice.kind).serial < serial)
+                m_lastOfKind.insert(notice.kind, Shown{id, serial});
+        }
+    }
+    Q_EMIT answered(notice.kind);
 }
 
 void DesktopNotifier::reportUnavailable(const QString &why)
@@ -132,7 +170,7 @@ void DesktopNotifier::onNotificationClosed(uint id, uint)
 {
     m_shown.remove(id);
     // A later notice cannot take the place of one the user has dismissed; it shows as new.
-    m_lastOfKind.removeIf([id](const auto &entry) { return entry.value() == id; });
+    m_lastOfKind.removeIf([id](const auto &entry) { return entry.value().id == id; });
 }
 
 } // namespace brevenor

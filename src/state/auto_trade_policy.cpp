@@ -67,12 +67,11 @@ public:
 
     void write(const QString &key, const QDateTime &at)
     {
+        checkWritable(*m_store);
         m_store->setValue(m_group + QStringLiteral("backend_url"), m_address);
         m_store->setValue(m_group + QStringLiteral("symbol"), m_symbol);
         m_store->setValue(m_group + key, at.toUTC().toString(Qt::ISODateWithMs));
-        m_store->sync();
-        if (m_store->status() == QSettings::AccessError)
-            throw std::runtime_error("the preference store could not be written: " + m_store->fileName().toStdString());
+        syncOrThrow(*m_store);
     }
 
 private:
@@ -116,8 +115,14 @@ void AutoTradePolicy::noteAttempt(const AppSettings &settings) const
 
 std::optional<QString> AutoTradePolicy::noteAnswer(const AppSettings &settings, const EliteOrderAnswer &answer) const
 {
-    if (answer.staged) {
+    if (answer.staged)
         StoredStamps(settings).write(lastAutoTradeKey, m_clock->now());
+    return answerLine(answer);
+}
+
+std::optional<QString> AutoTradePolicy::answerLine(const EliteOrderAnswer &answer)
+{
+    if (answer.staged) {
         return QStringLiteral("Elite ") + answer.orderType + QStringLiteral(" pending order #") + answer.ticket
             + QStringLiteral(" at ") + answer.price + QStringLiteral(" \u00B7 ") + answer.riskReward
             + QStringLiteral("R target");

@@ -34,16 +34,18 @@ public:
 
     // Auto-trade is on, nothing is open, the cool-down since the last staged order is over and a
     // minute has passed since the last request. Exactly the cool-down, or a minute, is enough.
-    // Raises std::runtime_error when a stamp from the future cannot be corrected in the store.
+    // Raises PreferenceStoreError when a stamp from the future cannot be corrected in the store.
     bool mayAsk(const AppSettings &settings, bool positionsOpen, bool ordersPending) const;
     // Stamped before the request goes out, so a failed or empty attempt also holds the next back.
-    // Raises std::runtime_error when the stamp cannot be stored: a request whose throttle would
+    // Raises PreferenceStoreError when the stamp cannot be stored: a request whose throttle would
     // not survive a restart must not go out.
     void noteAttempt(const AppSettings &settings) const;
     // A staged order starts the cool-down. Gives the log line of the answer, or none for a
-    // refusal that found no high-confluence setup. Raises std::runtime_error when the stamp
+    // refusal that found no high-confluence setup. Raises PreferenceStoreError when the stamp
     // cannot be stored.
     std::optional<QString> noteAnswer(const AppSettings &settings, const EliteOrderAnswer &answer) const;
+    // The log line of an answer, as noteAnswer gives it, without storing anything.
+    static std::optional<QString> answerLine(const EliteOrderAnswer &answer);
     // The log line of a request that failed with `detail`.
     static QString failureLine(const QString &detail);
 

@@ -43,6 +43,8 @@ QList<TradingEvent> EventTracker::afterRefresh(ConnectionStatus status, const QL
     QList<TradingEvent> events;
     if (m_stagedNotice)
         events.append(*std::exchange(m_stagedNotice, std::nullopt));
+    if (m_stoppedNotice)
+        events.append(*std::exchange(m_stoppedNotice, std::nullopt));
     events.append(trading_events::between(m_baseline, now, m_closedHere));
     // A ticket closed here has done its job once it is gone from both lists.
     m_closedHere.intersect(now.positionTickets | now.pendingTickets);

@@ -29,6 +29,8 @@ public:
     void closeRefused(qint64 ticket) { m_closedHere.remove(ticket); }
     // Auto-trade staged an order on `symbol` during the running refresh.
     void staged(const EliteOrderAnswer &answer, const QString &symbol);
+    // Auto-trade switched itself off during the running refresh, because `why`.
+    void autoTradeStopped(const QString &why) { m_stoppedNotice = trading_events::autoTradeStopped(why); }
 
     // The events of the refresh that just ended with `status` and these lists; `failure` is why
     // it could not load, which the notice of a lost backend tells.
@@ -43,6 +45,8 @@ private:
     // The notice and ticket of an order auto-trade staged during the running refresh.
     std::optional<TradingEvent> m_stagedNotice;
     std::optional<qint64> m_stagedTicket;
+    // The notice of auto-trade switching itself off during the running refresh.
+    std::optional<TradingEvent> m_stoppedNotice;
 };
 
 } // namespace brevenor

@@ -41,6 +41,15 @@ public:
         };
         connect(&m_settings, &SettingsHolder::changed, notifier, followSwitch);
         followSwitch();
+        // A preference file set aside, or settings back at their defaults, is said at start, on
+        // the desktop as on the settings screen. The switch that decides it is read in the same
+        // load, before this notice is sent.
+        connect(&m_settings, &SettingsHolder::loadProblemsFound, notifier, [this](const QStringList &problems) {
+            if (!m_notifier)
+                return;
+            m_notifier->setEnabled(m_settings.settings().desktopNotifications);
+            m_notifier->notify(desktopNotice(notices::settingsUnreadable(problems)));
+        });
         // The stored choice holds from the first notice on, before any holder has read the
         // settings: a sign-in refused at start-up is told only to a user who wants notices.
         m_settings.load();

@@ -22,5 +22,12 @@ Notice signedOut()
                                         "auto-trade is off. Sign in again to continue.")};
 }
 
+Notice settingsUnreadable(const QStringList &problems)
+{
+    // The desktop shows the first line; the settings screen shows them all.
+    return {NoticeKind::settingsUnreadable, QCoreApplication::translate("Notices", "Settings could not be read"),
+            problems.join(QLatin1Char(' '))};
+}
+
 } // namespace notices
 } // namespace brevenor

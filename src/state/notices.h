@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -25,6 +26,8 @@ enum class NoticeKind {
     backendUnreachable,
     backendReachable,
     signedOut,
+    autoTradeStopped,
+    settingsUnreadable,
 };
 Q_ENUM_NS(NoticeKind)
 
@@ -67,6 +70,13 @@ constexpr NoticeTraits traitsOf(NoticeKind kind)
     // Auto-trade is off until the user signs in again: that must not go unseen.
     case NoticeKind::signedOut:
         return {NoticeUrgency::critical, false};
+    // Auto-trade switched itself off: the user who left it running must learn that it no longer
+    // does, and why.
+    case NoticeKind::autoTradeStopped:
+        return {NoticeUrgency::critical, true};
+    // Settings back at their defaults after a start: worth a look at the settings screen.
+    case NoticeKind::settingsUnreadable:
+        return {NoticeUrgency::normal, false};
     }
     return {NoticeUrgency::normal, false};
 }
@@ -83,6 +93,8 @@ namespace notices {
 
 // The account server refused the stored sign-in, so the user was signed out.
 Notice signedOut();
+// The stored settings could not all be read at start (SettingsHolder::loadProblems).
+Notice settingsUnreadable(const QStringList &problems);
 
 } // namespace notices
 } // namespace brevenor

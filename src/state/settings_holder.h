@@ -5,6 +5,7 @@
 #include "services/settings_service.h"
 
 #include <QObject>
+#include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
@@ -22,10 +23,15 @@ public:
     const AppSettings &settings() const { return m_settings; }
     // False until the stored settings are in.
     bool ready() const { return m_ready; }
+    // What the load found wrong with the store, one sentence each for the user; empty when
+    // nothing was (SettingsService::loadReporting).
+    const QStringList &loadProblems() const { return m_loadProblems; }
 
     // Reads the stored settings once; a call after they are in, or after a save, changes nothing.
     QCoro::Task<> load();
-    // Puts `settings` in force and stores them; changed() and then saved() follow the store.
+    // Puts `settings` in force and stores them; changed() and then saved() follow the store. A
+    // store that cannot be written raises PreferenceStoreError and leaves the settings in force
+    // as they were.
     QCoro::Task<> save(AppSettings settings);
     // Puts `changes` in force at once and then stores the settings they give, and only those:
     // every other setting keeps its value in force and in the store. changed() follows at
@@ -40,11 +46,14 @@ Q_SIGNALS:
     void changed();
     // A save has stored the settings in force.
     void saved();
+    // The load found the store in a bad way: loadProblems() says how. Before changed().
+    void loadProblemsFound(const QStringList &problems);
 
 private:
     SettingsService m_service;
     AppSettings m_settings = AppSettings::defaults;
     bool m_ready = false;
+    QStringList m_loadProblems;
 };
 
 } // namespace brevenor

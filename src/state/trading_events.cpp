@@ -142,4 +142,9 @@ TradingEvent autoTradeStaged(const EliteOrderAnswer &answer, const QString &symb
             QCoreApplication::translate("Notices", "Auto-trade staged a pending order"), body};
 }
 
+TradingEvent autoTradeStopped(const QString &why)
+{
+    return {TradingEventKind::autoTradeStopped, QCoreApplication::translate("Notices", "Auto-trade switched off"), why};
+}
+
 } // namespace brevenor::trading_events

@@ -60,6 +60,8 @@ QList<TradingEvent> between(const TradingSnapshot &before, const TradingSnapshot
 
 // An order that auto-trade staged on `symbol`, as the backend's answer describes it.
 TradingEvent autoTradeStaged(const EliteOrderAnswer &answer, const QString &symbol);
+// Auto-trade switched itself off, because `why`.
+TradingEvent autoTradeStopped(const QString &why);
 
 } // namespace trading_events
 } // namespace brevenor

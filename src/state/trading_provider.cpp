@@ -4,6 +4,7 @@
 #include "format/format.h"
 #include "records/activity_line.h"
 #include "services/api_exception.h"
+#include "services/preference_store.h"
 #include "state/auth_provider.h"
 #include "state/qml_outcome.h"
 #include "state/trading_qml_values.h"
@@ -320,9 +321,14 @@ QCoro::Task<> TradingProvider::maybeAutoTrade()
     // change while it runs.
     const AppSettings settings = this->settings();
     const AutoTradePolicy policy = m_autoTrade;
-    if (!policy.mayAsk(settings, !positions().isEmpty(), !pendingOrders().isEmpty()))
+    try {
+        if (!policy.mayAsk(settings, !positions().isEmpty(), !pendingOrders().isEmpty()))
+            co_return;
+        policy.noteAttempt(settings);
+    } catch (const PreferenceStoreError &error) {
+        stopAutoTrade(error);
         co_return;
-    policy.noteAttempt(settings);
+    }
     const SessionGuard alive = guard();
     Json reply;
     try {
@@ -335,14 +341,39 @@ QCoro::Task<> TradingProvider::maybeAutoTrade()
     // A malformed answer is not handled here: its error reaches the refresh.
     const EliteOrderAnswer answer = EliteOrderAnswer::fromJson(reply);
     // A staged order starts the cool-down even when the holder is gone by now.
-    const std::optional<QString> line = policy.noteAnswer(settings, answer);
+    std::optional<QString> line;
+    std::optional<PreferenceStoreError> notStored;
+    try {
+        line = policy.noteAnswer(settings, answer);
+    } catch (const PreferenceStoreError &error) {
+        // The order is staged all the same, and told as such before auto-trade stops.
+        line = AutoTradePolicy::answerLine(answer);
+        notStored = error;
+    }
     // A sign-out meanwhile took the session's log with it; a staged order still started the
     // cool-down.
-    if (line && alive) {
+    if (!alive)
+        co_return;
+    if (line) {
         logLine(*line);
         if (answer.staged)
             m_events.staged(answer, settings.symbol);
     }
+    if (notStored)
+        stopAutoTrade(*notStored);
+}
+
+void TradingProvider::stopAutoTrade(const PreferenceStoreError &error)
+{
+    // Without its stamps in the store, the throttle and the cool-down would not hold across a
+    // restart or for a second client, so auto-trade must not go on; the user hears why, once.
+    if (!settings().autoTradeEnabled)
+        return;
+    const QString why = QStringLiteral("its cool-down could not be stored, as ") + errorText(error) + QLatin1Char('.');
+    logLine(QStringLiteral("Auto-trade switched off: ") + why);
+    m_events.autoTradeStopped(QStringLiteral("It switched itself off: ") + why);
+    if (!m_settingsHolder->apply(settings().copyWith({.autoTradeEnabled = false})))
+        notify();
 }
 
 void TradingProvider::setAutoTradeEnabled(bool enabled)

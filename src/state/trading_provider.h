@@ -42,6 +42,7 @@ class QQmlEngine;
 namespace brevenor {
 
 class AuthProvider;
+class PreferenceStoreError;
 class TradingProvider;
 
 namespace detail {
@@ -243,6 +244,9 @@ private:
     void stopPolling();
     void logLine(const QString &message);
     QCoro::Task<> maybeAutoTrade();
+    // Switches auto-trade off because its stamps could not be stored, with a log line and a
+    // notice that say so.
+    void stopAutoTrade(const PreferenceStoreError &error);
     // Close and cancel share their handling: a refusal is logged and refreshed, an ApiException
     // becomes the status text and false, anything else reaches the caller.
     QCoro::Task<bool> settleTicketAction(QCoro::Task<bool> request, QString doneText, QString failedText,

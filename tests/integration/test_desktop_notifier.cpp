@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Desktop notices against a stand-in notification service on a private session bus
 // (run_with_session_bus.sh): what each notice carries, its urgency and the notice it replaces,
-// that a click on one of ours raises the window, and that a desktop without the service costs
-// one line of output and nothing else.
+// that a service slow to answer or silent delays no notice, that a click on one of ours raises
+// the window, and that a desktop without the service costs one line of output and nothing else.
 #include "services/desktop_notifier.h"
 #include "services/preference_store.h"
 #include "state/holder_wiring.h"
@@ -13,6 +13,10 @@
 
 #include <QQmlEngine>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -116,12 +120,18 @@ private Q_SLOTS:
         QVERIFY(service.isRegistered());
         DesktopNotifier notifier;
 
-        // Sent back to back: the second waits for the id of the first.
-        send(notifier, NoticeKind::backendUnreachable, QStringLiteral("lost 1"));
-        send(notifier, NoticeKind::backendReachable, QStringLiteral("back 1"));
-        send(notifier, NoticeKind::positionClosed, QStringLiteral("closed"));
-        send(notifier, NoticeKind::backendUnreachable, QStringLiteral("lost 2"));
-        QTRY_COMPARE(service.calls().size(), 4);
+        // As refreshes tell them, one after the other.
+        int told = 0;
+        for (const auto &[kind, body] : QList<std::pair<NoticeKind, QString>>{
+                 {NoticeKind::backendUnreachable, QStringLiteral("lost 1")},
+                 {NoticeKind::backendReachable, QStringLiteral("back 1")},
+                 {NoticeKind::positionClosed, QStringLiteral("closed")},
+                 {NoticeKind::backendUnreachable, QStringLiteral("lost 2")},
+             }) {
+            send(notifier, kind, body);
+            ++told;
+            QTRY_COMPARE(service.calls().size(), told);
+        }
         const uint lost1 = service.calls().at(0).id;
         QCOMPARE(service.calls().at(0).replacesId, 0u);
         QCOMPARE(service.calls().at(1).replacesId, lost1);
@@ -139,6 +149,93 @@ private Q_SLOTS:
         send(notifier, NoticeKind::backendReachable, QStringLiteral("back 2"));
         QTRY_COMPARE(service.calls().size(), 5);
         QCOMPARE(service.calls().at(4).replacesId, 0u);
+    }
+
+    // A service that answers late, or never, holds no notice back: each reaches it within a
+    // second of being handed over. The notice of a comeback takes the place of the loss's where
+    // the service gives that one's id in time; otherwise it shows as new, and the notice of the
+    // loss goes as soon as its id is known, since the loss has ended.
+    void noNoticeWaitsOnTheService_data()
+    {
+        QTest::addColumn<int>("answerMs");
+        QTest::addColumn<bool>("backReplacesLost");
+        QTest::addColumn<bool>("lostIsClosed");
+        QTest::newRow("answers at once") << 0 << true << false;
+        QTest::newRow("answers in 150 ms") << 150 << true << false;
+        QTest::newRow("answers after 3 s") << 3000 << false << true;
+        QTest::newRow("never answers") << -1 << false << false;
+    }
+
+    void noNoticeWaitsOnTheService()
+    {
+        QFETCH(int, answerMs);
+        QFETCH(bool, backReplacesLost);
+        QFETCH(bool, lostIsClosed);
+        FakeNotificationService service;
+        QVERIFY(service.isRegistered());
+        service.setAnswerDelay(answerMs < 0
+                                   ? std::nullopt
+                                   : std::optional<std::chrono::milliseconds>(std::chrono::milliseconds(answerMs)));
+        DesktopNotifier notifier;
+
+        const QList<std::pair<NoticeKind, QString>> sent{
+            {NoticeKind::backendUnreachable, QStringLiteral("lost")},
+            {NoticeKind::pendingOrderFilled, QStringLiteral("filled")},
+            {NoticeKind::positionClosed, QStringLiteral("closed")},
+            {NoticeKind::backendReachable, QStringLiteral("back")},
+            {NoticeKind::autoTradeStaged, QStringLiteral("staged")},
+            {NoticeKind::signedOut, QStringLiteral("signed out")},
+        };
+        QHash<QString, qint64> handedOverAt;
+        for (const auto &[kind, body] : sent) {
+            handedOverAt.insert(body, service.elapsed());
+            send(notifier, kind, body);
+            QTest::qWait(50);
+        }
+
+        QTRY_COMPARE_WITH_TIMEOUT(service.calls().size(), sent.size(), 2000);
+        QHash<QString, qsizetype> arrival;
+        for (qsizetype i = 0; i < service.calls().size(); ++i) {
+            const brevenor::test::NotifyCall &call = service.calls().at(i);
+            arrival.insert(call.body, i);
+            const qint64 took = call.arrivedAtMs - handedOverAt.value(call.body);
+            QVERIFY2(took < 1000, qPrintable(QStringLiteral("%1 took %2 ms").arg(call.body).arg(took)));
+        }
+        // The loss is never told after its end.
+        QVERIFY(arrival.value(QStringLiteral("lost")) < arrival.value(QStringLiteral("back")));
+        const brevenor::test::NotifyCall &lost = service.calls().at(arrival.value(QStringLiteral("lost")));
+        const brevenor::test::NotifyCall &back = service.calls().at(arrival.value(QStringLiteral("back")));
+        QCOMPARE(back.replacesId, backReplacesLost ? lost.id : 0u);
+
+        if (lostIsClosed) {
+            QTRY_COMPARE_WITH_TIMEOUT(service.closeCalls(), QList<uint>{lost.id}, 5000);
+        } else {
+            // Every answer that comes is in by now.
+            QTest::qWait(answerMs < 0 ? 200 : answerMs + 200);
+            QCOMPARE(service.closeCalls(), QList<uint>());
+        }
+    }
+
+    // A comeback still waiting for the id of its loss when the backend is lost again is news of
+    // a state that has ended: it is not sent at all.
+    void aComebackOvertakenByANewLossIsNotSent()
+    {
+        FakeNotificationService service;
+        QVERIFY(service.isRegistered());
+        service.setAnswerDelay(std::chrono::milliseconds(200));
+        DesktopNotifier notifier;
+
+        send(notifier, NoticeKind::backendUnreachable, QStringLiteral("lost 1"));
+        send(notifier, NoticeKind::backendReachable, QStringLiteral("back"));
+        QTest::qWait(50);
+        send(notifier, NoticeKind::backendUnreachable, QStringLiteral("lost 2"));
+
+        QTRY_COMPARE(service.calls().size(), 2);
+        QTest::qWait(int(DesktopNotifier::replaceWait.count()) + 300);
+        QStringList bodies;
+        for (const brevenor::test::NotifyCall &call : service.calls())
+            bodies << call.body;
+        QCOMPARE(bodies, QStringList({QStringLiteral("lost 1"), QStringLiteral("lost 2")}));
     }
 
     // The body as the service receives it: one line of plain text that markup cannot change.
@@ -282,6 +379,37 @@ private Q_SLOTS:
         QVERIFY(!notifier.isEnabled());
         QTest::qWait(100);
         QCOMPARE(service.calls().size(), 0);
+    }
+
+    // A preference file that is no settings file is told on the desktop as the holders start,
+    // naming the file and where it was kept.
+    void aStoreInABadWayIsToldAtStart()
+    {
+        FakeNotificationService service;
+        QVERIFY(service.isRegistered());
+        const QString file = brevenor::openPreferenceStore()->fileName();
+        {
+            QFile damaged(file);
+            QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QVERIFY(damaged.write(QByteArray("\x00\xff\xfe[General]\x00", 13)) == 13);
+        }
+        QQmlEngine engine;
+        DesktopNotifier notifier;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^The preference file .* is damaged")));
+
+        brevenor::holder_wiring::attachNotifier(engine, &notifier);
+
+        QTRY_COMPARE(service.calls().size(), 1);
+        const brevenor::test::NotifyCall &call = service.calls().constFirst();
+        QCOMPARE(call.summary, "Settings could not be read");
+        QVERIFY2(call.body.startsWith(QStringLiteral("The preference file %1 is damaged. It was kept as "
+                                                     "brevenor.ini.damaged-")
+                                          .arg(file)),
+                 qPrintable(call.body));
+        QVERIFY(!QFileInfo::exists(file));
+        const QFileInfo store(file);
+        for (const QString &aside : QDir(store.absolutePath()).entryList({store.fileName() + ".damaged-*"}))
+            QVERIFY(QFile::remove(store.absoluteDir().filePath(aside)));
     }
 
     void withoutTheServiceOneLineAndThenGoesOn()

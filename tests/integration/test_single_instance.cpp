@@ -261,7 +261,7 @@ private Q_SLOTS:
     }
 
     // The lock decides across bus sessions too; a client on no bus, or on another one, cannot
-    // be reached, and the second start only says so.
+    // be reached, and the second start only says so, and fails.
     void aClientOutOfReachIsOnlyReported_data()
     {
         QTest::addColumn<bool>("secondOnBus");
@@ -288,7 +288,9 @@ private Q_SLOTS:
 
         Client second(config, secondOnBus);
         QTRY_VERIFY_WITH_TIMEOUT(!second.running(), exitWithinMs);
-        QVERIFY2(second.endedCleanly(), qPrintable(second.describe()));
+        // Not a hand-over: a script that starts the program must be able to tell.
+        QCOMPARE(second.process().exitStatus(), QProcess::NormalExit);
+        QVERIFY2(second.process().exitCode() == 1, qPrintable(second.describe()));
         QVERIFY2(second.errorOutput().endsWith(message), qPrintable(second.errorOutput()));
         QCOMPARE(activated.count(), 0);
         QDBusConnection::disconnectFromBus(QStringLiteral("no-bus"));

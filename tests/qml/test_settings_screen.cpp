@@ -13,10 +13,13 @@
 #include "support/test_main.h"
 
 #include <QAccessible>
+#include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 #include <algorithm>
@@ -166,7 +169,7 @@ private Q_SLOTS:
     }
 
     // One save with auto-trade on: bounds and fallbacks applied to what is stored, the fields
-    // left as typed, auto-trade still on, the account server moved, then the notice.
+    // showing what was stored, auto-trade still on, the account server moved, then the notice.
     void saveStoresWhatTheRulesGiveAndSaysSo()
     {
         Shell shell;
@@ -204,9 +207,68 @@ private Q_SLOTS:
         QTRY_VERIFY2(m_otherAccounts.requests().size() >= 1, "the new account server was not asked who is signed in");
         QCOMPARE(m_otherAccounts.requests().constFirst().path, QStringLiteral("/api/v1/auth/me"));
 
-        QCOMPARE(textOf(shell.shown(QStringLiteral("pollIntervalField"))), QStringLiteral("1000"));
-        QCOMPARE(textOf(shell.shown(QStringLiteral("lotSizeField"))), QStringLiteral("0,05"));
-        QCOMPARE(textOf(shell.shown(QStringLiteral("symbolField"))), QString());
+        // The fields show what was stored, not what was typed.
+        QCOMPARE(textOf(shell.shown(QStringLiteral("pollIntervalField"))), QStringLiteral("300"));
+        QCOMPARE(textOf(shell.shown(QStringLiteral("cooldownField"))), QStringLiteral("1"));
+        QCOMPARE(textOf(shell.shown(QStringLiteral("lotSizeField"))), QStringLiteral("0.07"));
+        QCOMPARE(textOf(shell.shown(QStringLiteral("slPipsField"))), QStringLiteral("100.0"));
+        QCOMPARE(textOf(shell.shown(QStringLiteral("symbolField"))), QStringLiteral("XAGUSD"));
+        QVERIFY(!shell.shown(QStringLiteral("saveError")));
+    }
+
+    // A stored value that does not read stays named above the fields, which show its default.
+    void aValueThatDoesNotReadIsNamedAboveTheFields()
+    {
+        // How the store reads a hand-edited "symbol=XAU, USD".
+        brevenor::openPreferenceStore()->setValue(QStringLiteral("symbol"),
+                                                  QStringList{QStringLiteral("XAU"), QStringLiteral("USD")});
+        const QString problem = QStringLiteral("The stored Symbol (symbol in brevenor.ini) could not be read, so it "
+                                               "is back at its default, XAUUSD.");
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(problem));
+        Shell shell;
+        openSettings(shell);
+        if (QTest::currentTestFailed())
+            return;
+
+        QVERIFY(shell.shown(QStringLiteral("storeProblem")));
+        QCOMPARE(shell.shown(QStringLiteral("storeProblem"))->property("text").toString(), problem);
+        QCOMPARE(textOf(shell.shown(QStringLiteral("symbolField"))), QStringLiteral("XAUUSD"));
+    }
+
+    // A save that cannot write says why, in the notice and below Save, and keeps what was
+    // typed; once the store is mended the next save goes through and the reason goes.
+    void aSaveThatCannotWriteSaysWhyAndKeepsTheEdits()
+    {
+        Shell shell;
+        openSettings(shell);
+        if (QTest::currentTestFailed())
+            return;
+        const QString file = brevenor::openPreferenceStore()->fileName();
+        // A folder in the place of the file: every write fails, for root too.
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QDir().mkpath(file));
+        auto mend = qScopeGuard([file] { QDir(file).removeRecursively(); });
+
+        retype(shell, QStringLiteral("pollIntervalField"), QStringLiteral("2147483647"));
+        clickRevealed(shell, QStringLiteral("saveButton"));
+
+        const QString said = QStringLiteral("Could not save settings: the preference store %1 could not be written: "
+                                            "it is a folder, not a file")
+                                 .arg(file);
+        QTRY_VERIFY(shell.shown(QStringLiteral("notice")));
+        QCOMPARE(noticeText(shell), said);
+        QTRY_VERIFY(shell.shown(QStringLiteral("saveError")));
+        QCOMPARE(shell.shown(QStringLiteral("saveError"))->property("text").toString(), said);
+        QCOMPARE(textOf(shell.shown(QStringLiteral("pollIntervalField"))), QStringLiteral("2147483647"));
+        QCOMPARE(tradingProvider(shell)->settings().pollIntervalSeconds, 7);
+
+        mend.dismiss();
+        QDir(file).removeRecursively();
+        clickRevealed(shell, QStringLiteral("saveButton"));
+        QTRY_COMPARE(noticeText(shell), QStringLiteral("Settings saved"));
+        QVERIFY(!shell.shown(QStringLiteral("saveError")));
+        QCOMPARE(textOf(shell.shown(QStringLiteral("pollIntervalField"))), QStringLiteral("300"));
+        QCOMPARE(stored("poll_interval_seconds").toInt(), 300);
     }
 
     // As typed: plain http to another machine under the account server's address, and in what a

@@ -2,6 +2,7 @@
 #include "support/fake_notification_service.h"
 
 #include <QDBusMessage>
+#include <QTimer>
 
 namespace brevenor::test {
 namespace {
@@ -15,6 +16,7 @@ const QString connectionName = QStringLiteral("brevenor-fake-notifications");
 FakeNotificationService::FakeNotificationService()
     : m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName))
 {
+    m_clock.start();
     m_registered = m_bus.isConnected() && m_bus.registerObject(objectPath, this, QDBusConnection::ExportAllSlots)
         && m_bus.registerService(serviceName);
 }
@@ -33,8 +35,16 @@ uint FakeNotificationService::Notify(const QString &appName, uint replacesId, co
                                      const QVariantMap &hints, int expireTimeout)
 {
     const uint id = replacesId != 0 ? replacesId : ++m_lastId;
-    m_calls.append({appName, replacesId, appIcon, summary, body, actions, hints, expireTimeout, id});
-    return id;
+    m_calls.append({appName, replacesId, appIcon, summary, body, actions, hints, expireTimeout, id, elapsed()});
+    if (m_answerDelay && m_answerDelay->count() == 0)
+        return id;
+    // Answered later, or never: what is returned here is not sent.
+    setDelayedReply(true);
+    if (m_answerDelay) {
+        const QDBusMessage reply = message().createReply(QVariant::fromValue(id));
+        QTimer::singleShot(*m_answerDelay, this, [this, reply] { m_bus.send(reply); });
+    }
+    return 0;
 }
 
 QStringList FakeNotificationService::GetCapabilities() const
@@ -44,6 +54,7 @@ QStringList FakeNotificationService::GetCapabilities() const
 
 void FakeNotificationService::CloseNotification(uint id)
 {
+    m_closeCalls.append(id);
     close(id, 3);
 }
 

@@ -73,6 +73,10 @@ private Q_SLOTS:
             << Steps{{{}, S::connected, {}, {}, {}},
                      {"staged 77", S::connected, {}, {}, {K::autoTradeStaged}},
                      {{}, S::connected, {77}, {}, {K::pendingOrderFilled}}};
+        QTest::newRow("auto-trade stopped told once, after the order it staged")
+            << Steps{{{}, S::connected, {}, {}, {}},
+                     {"staged+stopped 77", S::connected, {}, {}, {K::autoTradeStaged, K::autoTradeStopped}},
+                     {{}, S::connected, {}, {77}, {}}};
         QTest::newRow("backend lost and back") << Steps{{{}, S::connected, {}, {}, {}},
                                                         {{}, S::error, {}, {}, {}},
                                                         {{}, S::error, {}, {}, {K::backendUnreachable}},
@@ -94,8 +98,10 @@ private Q_SLOTS:
                 tracker.closingHere(words.at(1).toLongLong());
             else if (words.first() == QLatin1String("refused"))
                 tracker.closeRefused(words.at(1).toLongLong());
-            else if (words.first() == QLatin1String("staged"))
+            else if (words.first().startsWith(QLatin1String("staged")))
                 tracker.staged(stagedAnswer(words.at(1)), QStringLiteral("XAUUSD"));
+            if (words.first().endsWith(QLatin1String("stopped")))
+                tracker.autoTradeStopped(QStringLiteral("the store is read-only"));
             else if (step.before == QLatin1String("start over"))
                 tracker.startOver();
             const auto events = tracker.afterRefresh(step.status, withTickets<Position>(step.positions),
@@ -106,6 +112,8 @@ private Q_SLOTS:
             QVERIFY2(kinds == step.events, qPrintable(QStringLiteral("step %1").arg(i)));
             if (kinds.contains(TradingEventKind::autoTradeStaged))
                 QCOMPARE(events.constFirst().body, QStringLiteral("Buy stop #77 on XAUUSD at 2350.50"));
+            if (kinds.contains(TradingEventKind::autoTradeStopped))
+                QCOMPARE(events.constLast().body, QStringLiteral("the store is read-only"));
             if (kinds.contains(TradingEventKind::backendUnreachable))
                 QCOMPARE(events.constLast().body, QStringLiteral("backend down"));
         }

@@ -3,11 +3,21 @@
 #include "services/settings_service.h"
 #include "support/test_main.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <functional>
+
+#include <unistd.h>
 
 using brevenor::AppSettings;
 using brevenor::SettingsService;
@@ -16,6 +26,57 @@ using brevenor::test::await;
 Q_DECLARE_METATYPE(AppSettings)
 
 namespace {
+
+QString storeFile()
+{
+    return brevenor::openPreferenceStore()->fileName();
+}
+
+QByteArray readStoreFile()
+{
+    QFile file(storeFile());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Writes the file as a hand edit would, behind the store's back.
+void writeStoreFile(const QByteArray &bytes)
+{
+    QFile file(storeFile());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(file.fileName()));
+}
+
+// The same bytes every run, as random as a damaged disk block.
+QByteArray randomBytes()
+{
+    QRandomGenerator generator(31);
+    QByteArray bytes(4096, Qt::Uninitialized);
+    for (char &byte : bytes)
+        byte = char(generator.bounded(256));
+    return bytes;
+}
+
+// The files set aside beside the store's.
+QStringList setAside()
+{
+    const QFileInfo store(storeFile());
+    QStringList found;
+    for (const QFileInfo &entry :
+         QDir(store.absolutePath()).entryInfoList({store.fileName() + ".damaged-*"}, QDir::AllEntries | QDir::Hidden))
+        found << entry.absoluteFilePath();
+    return found;
+}
+
+void removeSetAside()
+{
+    for (const QString &path : setAside()) {
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        if (QFileInfo(path).isDir())
+            QDir(path).removeRecursively();
+        else
+            QFile::remove(path);
+    }
+}
 
 // Set in the environment of the second process of settingsReadBackInANewProcess.
 constexpr auto readerVariable = "BREVENOR_TEST_PRINT_STORED_SETTINGS";
@@ -53,7 +114,12 @@ class SettingsTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { brevenor::openPreferenceStore()->clear(); }
+    void init()
+    {
+        if (QFileInfo(storeFile()).isDir())
+            QDir(storeFile()).removeRecursively();
+        brevenor::openPreferenceStore()->clear();
+    }
 
     void emptyStoreGivesDefaults()
     {
@@ -200,22 +266,185 @@ private Q_SLOTS:
                  QString::fromStdString(toJson(saved.copyWith({.autoTradeEnabled = false}))));
     }
 
-    void unreadableValuesFallBackToDefaults()
+    // A value that does not read as its setting's type, as a hand edit leaves it, falls back to
+    // its default alone and is named; the other stored values load as stored.
+    void wrongTypeValuesFallBackOneKeyAtATime_data()
     {
-        {
-            const auto store = brevenor::openPreferenceStore();
-            store->setValue("lot_size", "a lot");
-            store->setValue("poll_interval_seconds", "5.5");
-            store->setValue("auto_trade_cooldown_minutes", "99999999999");
-            store->setValue("sl_pips", "250.5");
-            store->setValue("desktop_notifications", "no");
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("problem");
+        const auto problem = [](const char *label, const char *key, const char *fallback) {
+            return QStringLiteral("The stored %1 (%2 in brevenor.ini) could not be read, so it is back at its "
+                                  "default, %3.")
+                .arg(QLatin1String(label), QLatin1String(key), QLatin1String(fallback));
+        };
+        // An unquoted comma makes a list of the value.
+        QTest::newRow("symbol as a list") << QByteArray("symbol=XAU, USD") << problem("Symbol", "symbol", "XAUUSD");
+        QTest::newRow("backend URL as a list") << QByteArray("backend_url=http://a, http://b")
+                                               << problem("Backend URL", "backend_url", "http://192.168.1.100:8000");
+        QTest::newRow("lot size as words") << QByteArray("lot_size=a lot") << problem("Lot size", "lot_size", "0.01");
+        QTest::newRow("empty stop loss") << QByteArray("sl_pips=") << problem("Stop loss (pips)", "sl_pips", "300.0");
+        QTest::newRow("interval with a fraction")
+            << QByteArray("poll_interval_seconds=5.5")
+            << problem("Refresh interval (seconds)", "poll_interval_seconds", "5");
+        QTest::newRow("cool-down beyond an int")
+            << QByteArray("auto_trade_cooldown_minutes=99999999999")
+            << problem("Auto-trade cooldown (minutes)", "auto_trade_cooldown_minutes", "15");
+        QTest::newRow("switch as no") << QByteArray("desktop_notifications=no")
+                                      << problem("Desktop notifications", "desktop_notifications", "on");
+    }
+
+    void wrongTypeValuesFallBackOneKeyAtATime()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, problem);
+        // tp_pips stands for the values that read: it loads whatever its neighbour does.
+        writeStoreFile("[General]\n" + line + "\ntp_pips=450.5\n");
+
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(problem));
+        const brevenor::LoadedSettings loaded = await(SettingsService().loadReporting());
+
+        QCOMPARE(loaded.problems, QStringList{problem});
+        QCOMPARE(loaded.settings, AppSettings::defaults.copyWith({.tpPips = 450.5}));
+        // The file is left as it is: only what the user saves replaces the value.
+        QVERIFY(readStoreFile().contains(line));
+        QVERIFY(setAside().isEmpty());
+    }
+
+    // A file that cannot be read, or is no settings file, is named and moved aside, not
+    // overwritten by the next save. A file of mode 000 stops everyone but root, so a folder in
+    // the file's place stands in for it there.
+    void anUnusableFileIsSetAsideAndNamed_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("random bytes") << "bytes"
+                                      << "is damaged";
+        QTest::newRow("mode 000") << "mode 000"
+                                  << "could not be read (Permission denied)";
+        QTest::newRow("a folder in its place") << "folder"
+                                               << "could not be read (it is a folder, not a file)";
+    }
+
+    void anUnusableFileIsSetAsideAndNamed()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, cause);
+        if (damage == "mode 000" && ::geteuid() == 0)
+            QSKIP("root reads a file of mode 000; the folder row covers an unreadable file there");
+        await(SettingsService().save(AppSettings::defaults.copyWith({.symbol = QStringLiteral("XAGUSD")})));
+        const QString file = storeFile();
+        QByteArray kept;
+        if (damage == "bytes") {
+            kept = randomBytes();
+            writeStoreFile(kept);
+        } else if (damage == "mode 000") {
+            kept = readStoreFile();
+            QVERIFY(QFile::setPermissions(file, {}));
+        } else {
+            QVERIFY(QFile::remove(file));
+            QVERIFY(QDir().mkpath(file + "/inside"));
         }
-        const AppSettings loaded = await(SettingsService().load());
-        QCOMPARE(loaded.lotSize, AppSettings::defaults.lotSize);
-        QCOMPARE(loaded.pollIntervalSeconds, AppSettings::defaults.pollIntervalSeconds);
-        QCOMPARE(loaded.autoTradeCooldownMinutes, AppSettings::defaults.autoTradeCooldownMinutes);
-        QCOMPARE(loaded.slPips, 250.5);
-        QCOMPARE(loaded.desktopNotifications, AppSettings::defaults.desktopNotifications);
+        const auto cleanUp = qScopeGuard([] { removeSetAside(); });
+
+        const QRegularExpression said(QStringLiteral("^The preference file %1 %2\\. It was kept as "
+                                                     "brevenor\\.ini\\.damaged-\\d{8}-\\d{6}, and the default "
+                                                     "settings are in use\\.$")
+                                          .arg(QRegularExpression::escape(file), QRegularExpression::escape(cause)));
+        QTest::ignoreMessage(QtWarningMsg, said);
+        const brevenor::LoadedSettings loaded = await(SettingsService().loadReporting());
+
+        QCOMPARE(loaded.settings, AppSettings::defaults);
+        QCOMPARE(loaded.problems.size(), 1);
+        QVERIFY2(said.match(loaded.problems.constFirst()).hasMatch(), qPrintable(loaded.problems.constFirst()));
+        const QStringList aside = setAside();
+        QCOMPARE(aside.size(), 1);
+        QVERIFY(!QFileInfo::exists(file));
+
+        // The next save makes a new file beside the one set aside, which stays as it was.
+        await(SettingsService().save(AppSettings::defaults.copyWith({.lotSize = 0.02})));
+        QCOMPARE(await(SettingsService().load()).lotSize, 0.02);
+        QCOMPARE(setAside(), aside);
+        if (damage == "folder") {
+            QVERIFY(QFileInfo(aside.constFirst()).isDir());
+        } else {
+            QFile asideFile(aside.constFirst());
+            QVERIFY(QFile::setPermissions(asideFile.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+            QVERIFY(asideFile.open(QIODevice::ReadOnly));
+            QCOMPARE(asideFile.readAll(), kept);
+        }
+    }
+
+    // A save that cannot write says why and stores nothing: neither the file nor the store's
+    // cache in this process takes the refused values, and the next load gives the last saved.
+    void aSaveThatCannotWriteSaysWhyAndStoresNothing_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("file mode 000") << "file mode 000"
+                                       << "Permission denied";
+        QTest::newRow("folder read-only") << "folder read-only"
+                                          << "Permission denied";
+        QTest::newRow("a folder in the file's place") << "folder as file"
+                                                      << "it is a folder, not a file";
+        QTest::newRow("a file in the folder's place") << "file as folder"
+                                                      << "its folder %1 could not be made";
+    }
+
+    void aSaveThatCannotWriteSaysWhyAndStoresNothing()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, reason);
+        if (fault.startsWith("file mode") || fault.startsWith("folder read-only")) {
+            if (::geteuid() == 0)
+                QSKIP("root writes whatever the permissions say; the rows with a folder or file in the way cover it");
+        }
+        const AppSettings saved = AppSettings::defaults.copyWith({.symbol = QStringLiteral("XAGUSD")});
+        await(SettingsService().save(saved));
+        const QString file = storeFile();
+        const QString folder = QFileInfo(file).absolutePath();
+        std::function<void()> repair;
+        if (fault == "file mode 000") {
+            QVERIFY(QFile::setPermissions(file, {}));
+            repair = [file] { QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner); };
+        } else if (fault == "folder read-only") {
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+            repair = [folder] {
+                QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            };
+        } else if (fault == "folder as file") {
+            QVERIFY(QFile::rename(file, file + ".moved"));
+            QVERIFY(QDir().mkpath(file));
+            repair = [file] {
+                QDir(file).removeRecursively();
+                QFile::rename(file + ".moved", file);
+                // Reading the folder emptied the store's cache in this process; a newer time
+                // on the file makes it read the file again.
+                QFile restored(file);
+                restored.open(QIODevice::ReadWrite);
+                restored.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
+            };
+        } else {
+            QVERIFY(QDir().rename(folder, folder + ".moved"));
+            QFile blocker(folder);
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+            repair = [folder] {
+                QFile::remove(folder);
+                QDir().rename(folder + ".moved", folder);
+            };
+        }
+        auto repairOnce = qScopeGuard([&] { repair(); });
+
+        try {
+            await(SettingsService().save(saved.copyWith({.symbol = QStringLiteral("EURUSD"), .lotSize = 0.5})));
+            QFAIL("the save went through");
+        } catch (const brevenor::PreferenceStoreError &error) {
+            QCOMPARE(QString::fromStdString(error.what()),
+                     QStringLiteral("the preference store %1 could not be written: %2")
+                         .arg(file, reason.contains(QLatin1String("%1")) ? reason.arg(folder) : reason));
+        }
+        repairOnce.dismiss();
+        repair();
+        QCOMPARE(await(SettingsService().load()), saved);
     }
 };
 

@@ -50,6 +50,12 @@ void breakStore()
     QVERIFY(QDir().mkpath(storePath()));
 }
 
+// What a write to the broken store is refused with.
+QString refusal()
+{
+    return QStringLiteral("the preference store %1 could not be written: it is a folder, not a file").arg(storePath());
+}
+
 int rowOf(const QmlSettingsForm &form, const QString &fieldId)
 {
     for (int row = 0; row < form.rowCount(); ++row) {
@@ -112,9 +118,9 @@ private Q_SLOTS:
                                        << none << true << none;
         QTest::newRow("desktopNotificationsSwitch")
             << 8 << "Notifications" << true << "Desktop notifications" << none << false
-            << "Shows a desktop notification when auto-trade stages an order, when a pending order is filled, when "
-               "a position is closed outside this app, when the backend stops or starts answering, and when you are "
-               "signed out.";
+            << "Shows a desktop notification when auto-trade stages an order or switches itself off, when a pending "
+               "order is filled, when a position is closed outside this app, when the backend stops or starts "
+               "answering, when the stored settings could not be read, and when you are signed out.";
     }
     void formTextOfEveryField()
     {
@@ -213,6 +219,7 @@ private Q_SLOTS:
         type(form, QStringLiteral("centralApiUrlField"), QStringLiteral(" http://127.0.0.1:9/accounts "));
         type(form, QStringLiteral("lotSizeField"), QStringLiteral("0.05"));
         type(form, QStringLiteral("pollIntervalField"), QStringLiteral("1"));
+        type(form, QStringLiteral("cooldownField"), QStringLiteral("99999"));
         type(form, QStringLiteral("symbolField"), QString());
         await(form.save());
 
@@ -221,13 +228,19 @@ private Q_SLOTS:
             .centralApiUrl = QStringLiteral("http://127.0.0.1:9/accounts"),
             .lotSize = 0.05,
             .pollIntervalSeconds = 2,
+            .autoTradeCooldownMinutes = 1440,
             .autoTradeEnabled = true,
         });
         QCOMPARE(trading->settings(), expected);
         QCOMPARE(await(SettingsService().load()), expected.copyWith({.autoTradeEnabled = false}));
         QCOMPARE(trading->polling().period, std::chrono::milliseconds(2000));
         QCOMPARE(auth.baseUrl(), expected.centralApiUrl);
-        QCOMPARE(textOf(form, QStringLiteral("pollIntervalField")), QStringLiteral("1"));
+        // The fields show what was stored, not what was typed.
+        QCOMPARE(textOf(form, QStringLiteral("pollIntervalField")), QStringLiteral("2"));
+        QCOMPARE(textOf(form, QStringLiteral("cooldownField")), QStringLiteral("1440"));
+        QCOMPARE(textOf(form, QStringLiteral("symbolField")), QStringLiteral("XAUUSD"));
+        QCOMPARE(textOf(form, QStringLiteral("centralApiUrlField")), QStringLiteral("http://127.0.0.1:9/accounts"));
+        QCOMPARE(form.storeProblem(), QString());
         QVERIFY(waitUntilIdle(*trading));
     }
 
@@ -286,28 +299,36 @@ private Q_SLOTS:
         QmlSettingsForm form;
         form.setTrading(trading.get());
         breakStore();
-        QTest::ignoreMessage(
-            QtWarningMsg,
-            QRegularExpression(QStringLiteral("^A setting could not be stored: the preference store could not be")));
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("A setting could not be stored: ") + refusal()));
         form.setChecked(rowOf(form, QStringLiteral("desktopNotificationsSwitch")), false);
         QVERIFY(!trading->settings().desktopNotifications);
+        QCOMPARE(form.saveError(), QStringLiteral("Could not save settings: ") + refusal());
         QVERIFY(waitUntilIdle(*trading));
     }
 
-    // A store that cannot be written ends the save before the sign-in holder hears of it, and
-    // QML receives the error as the outcome instead of a rejection.
+    // A store that cannot be written ends the save before the sign-in holder hears of it, says
+    // why, keeps the fields as typed and the settings in force as they were; QML receives the
+    // error as the outcome instead of a rejection. The next save that works clears the error.
     void failedStoreLeavesTheAccountServerAlone()
     {
         FakeBackend backend;
         const auto trading = startedProvider(backend);
+        const AppSettings inForce = trading->settings();
         AuthProvider auth(std::make_shared<NoTokenStore>(), TimerSource::system(), trading->settingsHolder());
         const QString before = auth.baseUrl();
         QmlSettingsForm form;
         form.setTrading(trading.get());
         type(form, QStringLiteral("centralApiUrlField"), QStringLiteral("http://127.0.0.1:9/elsewhere"));
+        type(form, QStringLiteral("pollIntervalField"), QStringLiteral("2147483647"));
         breakStore();
+        const QString said = QStringLiteral("Could not save settings: ") + refusal();
 
+        QSignalSpy changed(trading->settingsHolder(), &brevenor::SettingsHolder::changed);
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, await(form.save()));
+        QCOMPARE(form.saveError(), said);
+        QCOMPARE(trading->settings(), inForce);
+        QCOMPARE(changed.size(), 0);
+        QCOMPARE(textOf(form, QStringLiteral("pollIntervalField")), QStringLiteral("2147483647"));
         QCOMPARE(auth.baseUrl(), before);
 
         QQmlEngine engine;
@@ -317,11 +338,36 @@ private Q_SLOTS:
         QVERIFY2(!started.isError(), qPrintable(started.toString()));
         QTRY_VERIFY(engine.evaluate(QStringLiteral("outcome")).isObject());
         QCOMPARE(engine.evaluate(QStringLiteral("outcome.ok")).toBool(), false);
-        QVERIFY(engine.evaluate(QStringLiteral("outcome.error"))
-                    .toString()
-                    .startsWith(QStringLiteral("the preference store could not be written")));
+        QCOMPARE(engine.evaluate(QStringLiteral("outcome.error")).toString(), said);
         QCOMPARE(auth.baseUrl(), before);
+
+        QDir(storePath()).removeRecursively();
+        await(form.save());
+        QCOMPARE(form.saveError(), QString());
+        QCOMPARE(textOf(form, QStringLiteral("pollIntervalField")), QStringLiteral("300"));
         QVERIFY(waitUntilIdle(*trading));
+    }
+
+    // What the load found wrong shows above the fields, which hold what is in force.
+    void theLoadsProblemsShowAboveTheFields()
+    {
+        FakeBackend backend;
+        brevenor::test::storeSettings(backend.server.baseUrl(), 300);
+        // How the store reads a hand-edited "symbol=XAU, USD".
+        brevenor::openPreferenceStore()->setValue(QStringLiteral("symbol"),
+                                                  QStringList{QStringLiteral("XAU"), QStringLiteral("USD")});
+        const QString problem = QStringLiteral("The stored Symbol (symbol in brevenor.ini) could not be read, so it "
+                                               "is back at its default, XAUUSD.");
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(problem));
+        TradingProvider trading(std::make_shared<FakeClock>());
+        await(trading.init());
+        QmlSettingsForm form;
+        form.setTrading(&trading);
+
+        QVERIFY(form.filled());
+        QCOMPARE(form.storeProblem(), problem);
+        QCOMPARE(textOf(form, QStringLiteral("symbolField")), QStringLiteral("XAUUSD"));
+        QVERIFY(waitUntilIdle(trading));
     }
 };
 

@@ -6,7 +6,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTimer>
 
+using brevenor::TradingEventKind;
 using brevenor::TradingProvider;
 using brevenor::test::await;
 using brevenor::test::FakeBackend;
@@ -17,6 +20,8 @@ using brevenor::test::StoreOfANewProcess;
 using brevenor::test::waitUntilIdle;
 using Status = TradingProvider::ConnectionStatus;
 using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(QList<brevenor::TradingEvent>)
 
 namespace {
 
@@ -237,23 +242,69 @@ private Q_SLOTS:
         QCOMPARE(rig.backend.count("POST", elitePath), targetAttempts + 2);
     }
 
-    // A request whose stamp cannot be stored does not go out, since a restart would forget its
-    // throttle; the status says why.
-    void unstorableStampHoldsTheRequestBack()
+    // Without its stamps in the store the throttle and the cool-down would not survive a
+    // restart, so auto-trade switches itself off, and says why in the log and in a notice: when
+    // the attempt cannot be stamped, no request goes out; when an order was staged and its
+    // stamp cannot be stored, the order is told and then the switch-off. The connection is no
+    // worse for it.
+    void unstorableStampSwitchesAutoTradeOff_data()
     {
-        AutoTradeRig rig(FakeReply::json(200, nothingFound));
+        QTest::addColumn<bool>("whileStaging");
+        QTest::addColumn<int>("attempts");
+        QTest::addColumn<QList<TradingEventKind>>("events");
+        QTest::newRow("before the request")
+            << false << 0 << QList<TradingEventKind>{TradingEventKind::autoTradeStopped};
+        QTest::newRow("while an order is staged")
+            << true << 1
+            << QList<TradingEventKind>{TradingEventKind::autoTradeStaged, TradingEventKind::autoTradeStopped};
+    }
+
+    void unstorableStampSwitchesAutoTradeOff()
+    {
+        QFETCH(bool, whileStaging);
+        QFETCH(int, attempts);
+        QFETCH(QList<TradingEventKind>, events);
+        FakeReply reply = FakeReply::json(200, staged);
+        reply.delay = 300ms;
+        AutoTradeRig rig(reply);
         const QString file = brevenor::openPreferenceStore()->fileName();
-        // A folder in the place of the file: every write fails.
+        // A folder in the place of the file: every write fails, for root too.
+        const auto breakStore = [file] {
+            QFile::remove(file);
+            QDir().mkpath(file);
+        };
         const auto repair = qScopeGuard([&] { QDir(file).removeRecursively(); });
-        QVERIFY(QFile::remove(file));
-        QVERIFY(QDir().mkpath(file));
+        if (whileStaging)
+            QTimer::singleShot(100ms, breakStore);
+        else
+            breakStore();
+        QSignalSpy reported(rig.provider.get(), &TradingProvider::tradingEvents);
         rig.refreshAt(0s);
 
-        QCOMPARE(rig.attempts(), 0);
-        QCOMPARE(rig.provider->connectionStatus(), Status::error);
-        QVERIFY2(rig.provider->statusMessage().value_or(QString()).startsWith(
-                     QStringLiteral("the preference store could not be written")),
-                 qPrintable(rig.provider->statusMessage().value_or(QString())));
+        QCOMPARE(rig.attempts(), attempts);
+        QVERIFY(!rig.provider->autoTradeEnabled());
+        QCOMPARE(rig.provider->connectionStatus(), Status::connected);
+        const QString why = QStringLiteral("its cool-down could not be stored, as the preference store %1 could not "
+                                           "be written: it is a folder, not a file.")
+                                .arg(file);
+        const QString line = QStringLiteral("09:05:03  Auto-trade switched off: ") + why;
+        QCOMPARE(rig.provider->activityLog().constFirst(), line);
+        QCOMPARE(reported.size(), 1);
+        const auto told = reported.constFirst().value(0).value<QList<brevenor::TradingEvent>>();
+        QList<TradingEventKind> kinds;
+        for (const brevenor::TradingEvent &event : told)
+            kinds << event.kind;
+        QCOMPARE(kinds, events);
+        QCOMPARE(told.constLast().title, QStringLiteral("Auto-trade switched off"));
+        QCOMPARE(told.constLast().body, QStringLiteral("It switched itself off: ") + why);
+        if (whileStaging)
+            QCOMPARE(rig.provider->activityLog().at(1),
+                     QStringLiteral("09:05:03  Elite buy_stop pending order #7 at 2350.5 \u00B7 2.5R target"));
+
+        // Switched off, it stays quiet: no request and no second line.
+        rig.refreshAt(2min);
+        QCOMPARE(rig.attempts(), attempts);
+        QCOMPARE(rig.provider->activityLog().constFirst(), line);
     }
 
     void answers_data()

@@ -6,6 +6,10 @@
 // auto-trade is told by its type, ticket, symbol and price.
 #include "test_trading_fixture.h"
 
+#include "services/preference_store.h"
+
+#include <QDir>
+#include <QFile>
 #include <QMetaEnum>
 #include <QSignalSpy>
 #include <QTest>
@@ -84,6 +88,20 @@ const std::array newsRows{
                 provider.setAutoTradeEnabled(true);
                 await(provider.refresh());
             }},
+    NewsRow{"auto-trade switched itself off", NoticeKind::autoTradeStopped, "Auto-trade switched off",
+            [](FakeBackend &backend) {
+                backend.server.route("POST", "/elite/pending-order",
+                                     FakeReply::json(200, R"({"success":false,"message":"No high-confluence"})"));
+            },
+            [](FakeBackend &, TradingProvider &provider) {
+                // A folder in the place of the store's file: auto-trade's stamp cannot be stored.
+                const QString file = openPreferenceStore()->fileName();
+                QFile::remove(file);
+                QDir().mkpath(file);
+                provider.setAutoTradeEnabled(true);
+                await(provider.refresh());
+                QDir(file).removeRecursively();
+            }},
     NewsRow{"a pending order filled", NoticeKind::pendingOrderFilled, "Pending order filled",
             [](FakeBackend &backend) {
                 backend.server.route("GET", "/pending-orders", FakeReply::json(200, body::onePendingOrder));
@@ -114,7 +132,10 @@ const std::array newsRows{
 // signedOut: the sign-in holder reports the account server's refusal and the holders' wiring
 // sends it; qml.test_settings_screen (aSignInRefusedAtStartIsToldOnlyWhenNoticesAreOn) sees it
 // reach the notification service.
-constexpr std::array toldElsewhere{NoticeKind::signedOut};
+// settingsUnreadable: the settings holder reports what its load found wrong and the holders'
+// wiring sends it; integration.test_desktop_notifier (aStoreInABadWayIsToldAtStart) sees it
+// reach the notification service.
+constexpr std::array toldElsewhere{NoticeKind::signedOut, NoticeKind::settingsUnreadable};
 
 } // namespace
 

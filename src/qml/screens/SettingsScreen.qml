@@ -8,7 +8,8 @@ import Brevenor
 // The colour theme, which applies the moment it is chosen; the stored settings, applied
 // together by Save, but for a switch that applies the moment it is flipped; and the signed-in
 // account with its sign-out. The settings' fields come from SettingsForm, which also works out
-// and applies what a save stores: the fields keep the text as typed.
+// and applies what a save stores: after a save the fields show what was stored, and after a
+// save that stored nothing they keep the text as typed, with the reason below Save.
 FocusScope {
     id: screen
 
@@ -21,8 +22,8 @@ FocusScope {
     function save(): void {
         form.qmlSave().then(outcome => {
             // A sign-out meanwhile has discarded this screen.
-            if (screen && outcome.ok)
-                Notices.show(qsTr("Settings saved"));
+            if (screen)
+                Notices.show(outcome.ok ? qsTr("Settings saved") : outcome.error);
         });
     }
 
@@ -134,6 +135,16 @@ FocusScope {
                     spacing: 0
                     enabled: form.filled
 
+                    // What the start found wrong with the stored settings, for as long as this
+                    // run lasts: the defaults in force are no choice of the user's.
+                    FormErrorBox {
+                        objectName: "storeProblem"
+                        Layout.fillWidth: true
+                        Layout.topMargin: 8
+                        visible: form.storeProblem.length > 0
+                        text: form.storeProblem
+                    }
+
                     Repeater {
                         model: form
 
@@ -213,6 +224,14 @@ FocusScope {
                         Layout.topMargin: 8
                         text: qsTr("Save")
                         onClicked: screen.save()
+                    }
+
+                    FormErrorBox {
+                        objectName: "saveError"
+                        Layout.fillWidth: true
+                        Layout.topMargin: 8
+                        visible: form.saveError.length > 0
+                        text: form.saveError
                     }
                 }
 
