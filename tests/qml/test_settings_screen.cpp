@@ -169,7 +169,7 @@ private Q_SLOTS:
     }
 
     // One save with auto-trade on: bounds and fallbacks applied to what is stored, the fields
-    // showing what was stored, auto-trade still on, the account server moved, then the notice.
+    // showing what was stored, auto-trade still on, then the notice.
     void saveStoresWhatTheRulesGiveAndSaysSo()
     {
         Shell shell;
@@ -186,7 +186,6 @@ private Q_SLOTS:
         retype(shell, QStringLiteral("slPipsField"), QStringLiteral("1e2"));
         retype(shell, QStringLiteral("tpPipsField"), QStringLiteral("-0.5"));
         retype(shell, QStringLiteral("symbolField"), QString());
-        retype(shell, QStringLiteral("centralApiUrlField"), QStringLiteral("  ") + m_otherAccounts.baseUrl() + u' ');
         clickRevealed(shell, QStringLiteral("desktopNotificationsSwitch"));
         clickRevealed(shell, QStringLiteral("saveButton"));
 
@@ -198,14 +197,11 @@ private Q_SLOTS:
         QCOMPARE(stored("sl_pips").toDouble(), 100.0);
         QCOMPARE(stored("tp_pips").toDouble(), -0.5);
         QCOMPARE(stored("symbol").toString(), QStringLiteral("XAGUSD"));
-        QCOMPARE(stored("central_api_url").toString(), m_otherAccounts.baseUrl());
         QCOMPARE(stored("backend_url").toString(), m_backend.baseUrl());
         QCOMPARE(stored("desktop_notifications").toString(), QStringLiteral("false"));
         QVERIFY(!trading->settings().desktopNotifications);
         QVERIFY(trading->autoTradeEnabled());
         QCOMPARE(trading->settings().pollIntervalSeconds, 300);
-        QTRY_VERIFY2(m_otherAccounts.requests().size() >= 1, "the new account server was not asked who is signed in");
-        QCOMPARE(m_otherAccounts.requests().constFirst().path, QStringLiteral("/api/v1/auth/me"));
 
         // The fields show what was stored, not what was typed.
         QCOMPARE(textOf(shell.shown(QStringLiteral("pollIntervalField"))), QStringLiteral("300"));
@@ -214,6 +210,25 @@ private Q_SLOTS:
         QCOMPARE(textOf(shell.shown(QStringLiteral("slPipsField"))), QStringLiteral("100.0"));
         QCOMPARE(textOf(shell.shown(QStringLiteral("symbolField"))), QStringLiteral("XAGUSD"));
         QVERIFY(!shell.shown(QStringLiteral("saveError")));
+    }
+
+    // A token belongs to the server that issued it: saving another account server ends the
+    // session there and then, says why on the login screen, and sends the new server nothing.
+    void savingAnotherAccountServerEndsTheSession()
+    {
+        Shell shell;
+        openSettings(shell);
+        if (QTest::currentTestFailed())
+            return;
+        retype(shell, QStringLiteral("centralApiUrlField"), QStringLiteral("  ") + m_otherAccounts.baseUrl() + u' ');
+        clickRevealed(shell, QStringLiteral("saveButton"));
+
+        QTRY_VERIFY(shell.shown(QStringLiteral("loginScreen")));
+        QCOMPARE(stored("central_api_url").toString(), m_otherAccounts.baseUrl());
+        const QString reason = textOf(shell.shown(QStringLiteral("errorBox")));
+        QVERIFY2(reason.startsWith(QStringLiteral("The account server is now ") + m_otherAccounts.baseUrl()),
+                 qPrintable(reason));
+        QVERIFY2(m_otherAccounts.requests().isEmpty(), "the new account server was sent the old sign-in");
     }
 
     // A stored value that does not read stays named above the fields, which show its default.
