@@ -13,6 +13,7 @@ struct Response
 {
     int status = 0;
     QByteArray contentType; // the raw "Content-Type" header, empty when absent
+    QByteArray location; // the raw "Location" header of a redirect, empty when absent
     QByteArray body;
 };
 
