@@ -76,7 +76,7 @@ private Q_SLOTS:
         const QList<Position> positions = finish(fetch<feeds::Positions>(*m_api, QStringLiteral("XAUUSD")));
         QCOMPARE(positions.size(), 1);
         QCOMPARE(positions[0].ticket, *trade.ticket);
-        QCOMPARE(positions[0].type, SignalAction::buy);
+        QCOMPARE(positions[0].side, TradeSide::buy);
         QCOMPARE(positions[0].priceOpen, *trade.price);
         const Json raw = rawGet("/positions?symbol=XAUUSD")[0];
         QCOMPARE(raw["sl"].get<double>(), std::round((*trade.price - 30.0) * 100) / 100);
@@ -86,7 +86,7 @@ private Q_SLOTS:
         QVERIFY(!finish(m_api->closePosition(*trade.ticket)));
         const QList<HistoryTrade> history = finish(m_api->history());
         QCOMPARE(history.size(), 1);
-        QCOMPARE(history[0].type, SignalAction::buy);
+        QCOMPARE(history[0].side, TradeSide::buy);
         QCOMPARE(history[0].volume, 0.01);
         const AccountInfo account = finish(fetch<feeds::Account>(*m_api));
         QCOMPARE(account.balance, std::round((10000.0 + history[0].profit) * 100) / 100);

@@ -226,16 +226,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<bool>("success");
-        QTest::newRow("200") << 200 << true;
-        QTest::newRow("299") << 299 << true;
-        QTest::newRow("300") << 300 << false;
-        QTest::newRow("404") << 404 << false;
-        QTest::newRow("502") << 502 << false;
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("200") << 200 << true << QString();
+        QTest::newRow("299") << 299 << true << QString();
+        // A redirect's own text wins over its body's: it says what to check.
+        QTest::newRow("300") << 300 << false
+                             << "The backend answered with a redirect (HTTP 300) without saying where (no Location). "
+                                "Brevenor does not follow redirects, so check the Backend URL in Settings.";
+        QTest::newRow("404") << 404 << false << "nope";
+        QTest::newRow("502") << 502 << false << "nope";
     }
     void statusBoundariesOverTheWire()
     {
         QFETCH(int, status);
         QFETCH(bool, success);
+        QFETCH(QString, detail);
         FakeHttpServer server;
         server.route("POST", "/positions/1/close", FakeReply::json(status, R"({"success": true, "detail": "nope"})"));
         const ApiService api(server.baseUrl());
@@ -243,7 +248,7 @@ private Q_SLOTS:
             QVERIFY(await(api.closePosition(1)));
         } else {
             std::optional<int> code;
-            QCOMPARE(apiErrorOf(api.closePosition(1), &code), QStringLiteral("nope"));
+            QCOMPARE(apiErrorOf(api.closePosition(1), &code), detail);
             QCOMPARE(code, std::optional<int>(status));
         }
     }
