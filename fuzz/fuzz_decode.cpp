@@ -3,6 +3,7 @@
 // The only acceptable outcomes are a record or one of the three documented errors.
 #include "records/account_info.h"
 #include "records/analysis.h"
+#include "records/answer_checks.h"
 #include "records/candle.h"
 #include "records/position.h"
 #include "services/api_exception.h"
@@ -54,7 +55,8 @@ void tryRead(const nlohmann::ordered_json &value)
 {
     try {
         readEach<Record>(value);
-    } catch (const TypeError &) { }
+    } catch (const TypeError &) {
+    } catch (const checks::RefusedAnswer &) { }
 }
 
 } // namespace
@@ -66,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         value = detail::decodeAnswer(responseFrom(data, size));
     } catch (const ApiException &) {
         return 0;
-    } catch (const nlohmann::json::exception &) {
+    } catch (const UnreadableAnswer &) {
+        // No error of the JSON library itself may escape: its text would reach the screen.
         return 0;
     }
     tryRead<AccountInfo>(value);

@@ -45,7 +45,7 @@ BreakoutPlan planBreakout(const Analysis &analysis, const std::vector<Candle> &c
     const double buffer = std::max(0.5, 0.1 * range);
     const double risk = std::max(range, kMinRisk);
 
-    plan.orderType = buy ? "buy_stop" : "sell_stop";
+    plan.orderType = buy ? "BUY_STOP" : "SELL_STOP";
     plan.price = round2(buy ? std::max(high + buffer, ask + kMinDistance) : std::min(low - buffer, bid - kMinDistance));
     plan.sl = round2(buy ? plan.price - risk : plan.price + risk);
     plan.tp = round2(buy ? plan.price + kRewardToRisk * risk : plan.price - kRewardToRisk * risk);

@@ -14,7 +14,7 @@ struct BreakoutPlan
 {
     bool ok = false;
     std::string message; // why not, when !ok (contains "No high-confluence" for no setup)
-    std::string orderType; // "buy_stop" or "sell_stop"
+    std::string orderType; // "BUY_STOP" or "SELL_STOP", upper case like every type the backend sends
     double price = 0, sl = 0, tp = 0, volume = 0, riskReward = 0;
 };
 

@@ -175,7 +175,7 @@ void Broker::onTick()
     }
     for (std::size_t i = 0; i < m_orders.size();) {
         const PendingOrder order = m_orders[i];
-        const bool buy = order.type == "buy_stop";
+        const bool buy = order.type == "BUY_STOP";
         if (buy ? ask >= order.priceOpen : bid <= order.priceOpen) {
             m_orders.erase(m_orders.begin() + std::ptrdiff_t(i));
             Position position;
@@ -262,7 +262,7 @@ Json Broker::pendingOrdersJson(const QString &symbol) const
             {"price_open", o.priceOpen},
             {"sl", o.sl},
             {"tp", o.tp},
-            {"price_current", o.type == "buy_stop" ? m_market.ask() : m_market.bid()},
+            {"price_current", o.type == "BUY_STOP" ? m_market.ask() : m_market.bid()},
             {"time_setup", o.timeSetup},
             {"magic", o.magic},
             {"comment", o.comment},

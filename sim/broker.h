@@ -30,7 +30,7 @@ struct PendingOrder
 {
     qint64 ticket = 0;
     std::string symbol;
-    std::string type; // "buy_stop" or "sell_stop"
+    std::string type; // "BUY_STOP" or "SELL_STOP"
     double volume = 0, priceOpen = 0, sl = 0, tp = 0;
     qint64 timeSetup = 0;
     qint64 magic = 0;

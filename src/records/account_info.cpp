@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "records/account_info.h"
 
+#include "records/answer_checks.h"
 #include "records/json_reader.h"
 
 namespace brevenor {
@@ -14,11 +15,17 @@ AccountInfo AccountInfo::fromJson(const nlohmann::ordered_json &json)
     account.isDemo = json::optionalBool(json, "is_demo").value_or(true);
     account.balance = json::requireNumber(json, "balance");
     account.equity = json::requireNumber(json, "equity");
-    json::requireNumber(json, "margin");
-    json::requireNumber(json, "margin_free");
+    const double margin = json::requireNumber(json, "margin");
+    const double marginFree = json::requireNumber(json, "margin_free");
     account.profit = json::requireNumber(json, "profit");
     account.currency = json::optionalString(json, "currency").value_or(QString());
     json::optionalNumber(json, "leverage");
+
+    checks::amount({}, "balance", account.balance);
+    checks::amount({}, "equity", account.equity);
+    checks::amount({}, "margin", margin);
+    checks::amount({}, "margin_free", marginFree);
+    checks::amount({}, "profit", account.profit);
     return account;
 }
 

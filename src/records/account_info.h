@@ -34,6 +34,7 @@ public:
 
     double loginNumber() const { return double(login); }
 
+    // Refuses an amount that is not finite or beyond checks::plausibleMagnitude.
     static AccountInfo fromJson(const nlohmann::ordered_json &json);
     bool operator==(const AccountInfo &) const = default;
 };

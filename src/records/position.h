@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "records/analysis.h"
+#include "records/trade_side.h"
 
 #include <QObject>
 #include <QString>
@@ -16,14 +16,22 @@
 // field a tile shows gets a Q_PROPERTY beside it, and the list carries it from then on.
 namespace brevenor {
 
+// The key of a row with a side: "7001/0".
+inline QString sideKey(qint64 ticket, TradeSide side)
+{
+    return QString::number(ticket) + QLatin1Char('/') + QString::number(int(side));
+}
+
 // An open position, a row of the positions list.
 struct Position
 {
     Q_GADGET
     Q_PROPERTY(qint64 ticket MEMBER ticket CONSTANT)
     Q_PROPERTY(QString symbol MEMBER symbol CONSTANT)
-    // "BUY", "SELL" or "HOLD".
-    Q_PROPERTY(QString type READ typeText CONSTANT)
+    // As received; what a view shows for a side it does not know.
+    Q_PROPERTY(QString type MEMBER type CONSTANT)
+    // A TradeSide.
+    Q_PROPERTY(int side READ sideValue CONSTANT)
     Q_PROPERTY(double volume MEMBER volume CONSTANT)
     Q_PROPERTY(double priceOpen MEMBER priceOpen CONSTANT)
     Q_PROPERTY(double priceCurrent MEMBER priceCurrent CONSTANT)
@@ -32,16 +40,22 @@ struct Position
 public:
     qint64 ticket = 0;
     QString symbol;
-    SignalAction type = SignalAction::hold;
+    QString type;
+    TradeSide side = TradeSide::unknown;
     double volume = 0;
     double priceOpen = 0;
     double priceCurrent = 0;
     double profit = 0;
 
-    QString typeText() const { return signalActionText(type); }
-    QVariant rowKey() const { return ticket; }
+    int sideValue() const { return int(side); }
+    // A ticket that comes back on the other side is another row, never the old one recoloured.
+    QVariant rowKey() const { return sideKey(ticket, side); }
 
+    // Refuses a row that no account can hold: a volume not above zero, a figure that is not
+    // finite or beyond checks::plausibleMagnitude.
     static Position fromJson(const nlohmann::ordered_json &json);
+    // Refuses a list that holds a ticket twice.
+    static void checkList(const QList<Position> &positions);
     bool operator==(const Position &) const = default;
 };
 
@@ -51,8 +65,12 @@ struct PendingOrder
     Q_GADGET
     Q_PROPERTY(qint64 ticket MEMBER ticket CONSTANT)
     Q_PROPERTY(QString symbol MEMBER symbol CONSTANT)
-    // As received, e.g. "buy_stop".
+    // As received, e.g. "BUY_STOP"; read without regard to case into side and kind.
     Q_PROPERTY(QString type MEMBER type CONSTANT)
+    // A TradeSide.
+    Q_PROPERTY(int side READ sideValue CONSTANT)
+    // An OrderKind.
+    Q_PROPERTY(int kind READ kindValue CONSTANT)
     Q_PROPERTY(double priceOpen MEMBER priceOpen CONSTANT)
     Q_PROPERTY(double sl MEMBER sl CONSTANT)
     Q_PROPERTY(double tp MEMBER tp CONSTANT)
@@ -61,13 +79,21 @@ public:
     qint64 ticket = 0;
     QString symbol;
     QString type;
+    TradeSide side = TradeSide::unknown;
+    OrderKind kind = OrderKind::unknown;
     double priceOpen = 0;
     double sl = 0;
     double tp = 0;
 
-    QVariant rowKey() const { return ticket; }
+    int sideValue() const { return int(side); }
+    int kindValue() const { return int(kind); }
+    QVariant rowKey() const { return sideKey(ticket, side); }
 
+    // Refuses a row whose volume is not above zero or whose price or levels are not finite or
+    // beyond checks::plausibleMagnitude.
     static PendingOrder fromJson(const nlohmann::ordered_json &json);
+    // Refuses a list that holds a ticket twice.
+    static void checkList(const QList<PendingOrder> &orders);
     bool operator==(const PendingOrder &) const = default;
 };
 
@@ -76,8 +102,10 @@ struct HistoryTrade
 {
     Q_GADGET
     Q_PROPERTY(QString symbol MEMBER symbol CONSTANT)
-    // "BUY", "SELL" or "HOLD".
-    Q_PROPERTY(QString type READ typeText CONSTANT)
+    // As received.
+    Q_PROPERTY(QString type MEMBER type CONSTANT)
+    // A TradeSide.
+    Q_PROPERTY(int side READ sideValue CONSTANT)
     Q_PROPERTY(double volume MEMBER volume CONSTANT)
     Q_PROPERTY(double price MEMBER price CONSTANT)
     Q_PROPERTY(double profit MEMBER profit CONSTANT)
@@ -87,16 +115,20 @@ struct HistoryTrade
 public:
     double ticket = 0; // not shown; tells one trade's row from another's across loads
     QString symbol;
-    SignalAction type = SignalAction::hold;
+    QString type;
+    TradeSide side = TradeSide::unknown;
     double volume = 0;
     double price = 0;
     double profit = 0;
     qint64 time = 0;
 
-    QString typeText() const { return signalActionText(type); }
+    int sideValue() const { return int(side); }
     QVariant rowKey() const { return ticket; }
 
+    // Refuses a row as a position's reader does.
     static HistoryTrade fromJson(const nlohmann::ordered_json &json);
+    // Refuses a list that holds a ticket twice.
+    static void checkList(const QList<HistoryTrade> &trades);
     bool operator==(const HistoryTrade &) const = default;
 };
 

@@ -58,6 +58,14 @@ private:
     bool m_certificateRefused;
 };
 
+// An answer that arrived but cannot be read at all (not JSON, or a number too large to hold).
+// Its text says so in words a user can act on; the JSON library's own message stays out of it.
+class UnreadableAnswer : public std::runtime_error
+{
+public:
+    explicit UnreadableAnswer(const QString &text) : std::runtime_error(text.toStdString()) { }
+};
+
 // The text form of any error a caller shows: the detail of an ApiException, else what() as UTF-8.
 QString errorText(const std::exception &error);
 

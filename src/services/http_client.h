@@ -102,11 +102,15 @@ template<typename Result>
 QCoro::Task<Result> sendOf(HttpClient client, HttpCall call, HttpClient::Reader<Result> read)
 {
     const Decoding decoding = call.decoding;
+    const QString peer = client.peer();
+    const QString resource = call.path;
     const http::Response response = co_await exchangeOf(std::move(client), std::move(call));
     if (decoding == Decoding::OnCallerThread)
-        co_return read(decodeAnswer(response));
+        co_return read(decodeAnswer(response, peer, resource));
     std::optional<Result> result;
-    co_await OnWorkerThread([&result, &response, &read] { result.emplace(read(decodeAnswer(response))); });
+    co_await OnWorkerThread([&result, &response, &read, &peer, &resource] {
+        result.emplace(read(decodeAnswer(response, peer, resource)));
+    });
     co_return std::move(*result);
 }
 

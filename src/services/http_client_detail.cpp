@@ -35,21 +35,65 @@ bool readsAsUtf8Unchanged(const http::Response &response)
     }
 }
 
+// "The backend's answer for /account", or "The backend's answer" where the path is not known.
+QString answerOf(const QString &peer, const QString &resource)
+{
+    const QString answer = QStringLiteral("The %1's answer").arg(peer);
+    return resource.isEmpty() ? answer : answer + QStringLiteral(" for ") + resource;
+}
+
+// The library's own message names its internals ("[json.exception.parse_error.101] …"), which
+// no user can act on; the offset is what a backend's developer needs.
+Json parseBody(const char *begin, const char *end, const QString &peer, const QString &resource)
+{
+    try {
+        return Json::parse(begin, end);
+    } catch (const Json::parse_error &error) {
+        throw UnreadableAnswer(answerOf(peer, resource)
+                               + QStringLiteral(" is not valid JSON (at byte %1).").arg(qulonglong(error.byte)));
+    } catch (const Json::exception &) {
+        // The one other failure of a parse: a number beyond the range of a double.
+        throw UnreadableAnswer(answerOf(peer, resource) + QStringLiteral(" holds a number too large to read."));
+    }
+}
+
+// A redirect is never followed: the client asks only the address the user gave. The user can
+// mend that address, so the text says where the answer points and what to check.
+// The setting that holds the address is named as the settings screen labels it.
+QString redirectText(const http::Response &response, const QString &peer)
+{
+    constexpr qsizetype longestShown = 200;
+    QString location = QString::fromLatin1(response.location);
+    if (location.size() > longestShown)
+        location = location.left(longestShown) + QStringLiteral("\u2026");
+    const QString target =
+        location.isEmpty() ? QStringLiteral("without saying where (no Location)") : QStringLiteral("to ") + location;
+    const QString setting =
+        peer == QLatin1String("backend") ? QStringLiteral("Backend URL") : QStringLiteral("Central API URL");
+    return QStringLiteral("The %1 answered with a redirect (HTTP %2) %3. Brevenor does not follow redirects, so "
+                          "check the %4 in Settings.")
+        .arg(peer)
+        .arg(response.status)
+        .arg(target, setting);
+}
+
 } // namespace
 
-Json decodeAnswer(const http::Response &response)
+Json decodeAnswer(const http::Response &response, const QString &peer, const QString &resource)
 {
     const bool success = response.status >= 200 && response.status <= 299;
     if (success) {
         if (response.body.isEmpty())
             return Json();
         if (readsAsUtf8Unchanged(response))
-            return Json::parse(response.body.constBegin(), response.body.constEnd());
+            return parseBody(response.body.constBegin(), response.body.constEnd(), peer, resource);
         const QByteArray utf8 = http::decodeBodyText(response).toUtf8();
         if (utf8.isEmpty())
             return Json();
-        return Json::parse(utf8.constBegin(), utf8.constEnd());
+        return parseBody(utf8.constBegin(), utf8.constEnd(), peer, resource);
     }
+    if (response.status >= 300 && response.status <= 399)
+        throw ApiException(redirectText(response, peer), response.status);
 
     const QString text = http::decodeBodyText(response);
     QString detail = text;

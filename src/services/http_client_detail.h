@@ -21,12 +21,17 @@ namespace brevenor::detail {
 // An answer's JSON: a 2xx body parsed (an empty one is null), any other status raised as an
 // ApiException whose detail is the body's "detail" member, or else its whole text. Both servers'
 // answers read alike: the same charset rules and the same "detail" member.
-nlohmann::ordered_json decodeAnswer(const http::Response &response);
+// A redirect is not followed: its ApiException says where it points and what to check. A 2xx
+// body that is not JSON raises UnreadableAnswer: "The backend's answer for /account is not valid
+// JSON (at byte 39).", naming `peer` and `resource` (the request's path).
+nlohmann::ordered_json decodeAnswer(const http::Response &response, const QString &peer = QStringLiteral("backend"),
+                                    const QString &resource = {});
 
 // application/x-www-form-urlencoded: space as "+", everything outside the unreserved set escaped.
 QByteArray formEncode(const QString &text);
 
-// An array answer read element by element; `what` names it in the error.
+// An array answer read element by element; `what` names it in the error. A record type that
+// checks a list as a whole (a ticket listed twice) refuses it here, before anyone keeps it.
 template<typename Record>
 QList<Record> readList(const nlohmann::ordered_json &value, const char *what)
 {
@@ -36,6 +41,8 @@ QList<Record> readList(const nlohmann::ordered_json &value, const char *what)
     records.reserve(static_cast<qsizetype>(value.size()));
     for (const auto &item : value)
         records.append(Record::fromJson(item));
+    if constexpr (requires { Record::checkList(records); })
+        Record::checkList(records);
     return records;
 }
 

@@ -14,6 +14,7 @@ struct Response
     int status = 0;
     QByteArray contentType; // the raw "Content-Type" header, empty when absent
     QByteArray body;
+    QByteArray location; // the raw "Location" header of a redirect, empty when absent
 };
 
 // The charset that reads an answer's body: a known charset named in its Content-Type, UTF-8 for

@@ -88,6 +88,7 @@ QCoro::Task<Response> send(Request request)
     Response response;
     response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     response.contentType = reply->rawHeader("Content-Type");
+    response.location = reply->rawHeader("Location");
     response.body = reply->readAll();
     // At times Qt takes a connection that closed mid-body for the end of the answer, with no
     // error at all; the announced length tells. (Qt drops that header when it unpacks a

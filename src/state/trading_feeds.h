@@ -292,6 +292,15 @@ public:
         return statusAfterLoads(failed, count);
     }
 
+    // Why each feed's last load failed, under the name of the property that shows it; empty for
+    // a feed that loaded.
+    QVariantMap failures() const
+    {
+        QVariantMap failures;
+        ((failures[QString::fromLatin1(Kinds::property)] = get<Kinds>().error.value_or(QString())), ...);
+        return failures;
+    }
+
     // Each feed's age mark under the name of the property that shows it; every feed has one.
     QVariantMap staleness(const QDateTime &now, std::chrono::seconds pollInterval) const
     {

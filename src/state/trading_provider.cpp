@@ -86,6 +86,7 @@ void TradingProvider::beginSession()
     m_feeds.clear();
     m_staleness = TradingFeeds::unmarked();
     m_history.clear();
+    m_historyError.clear();
     m_activity.clear();
     notify();
 }
@@ -203,10 +204,11 @@ void TradingProvider::announce()
     }
     ErrorList errorsNow = errors();
     if (m_connectionStatus != shown.connectionStatus || m_statusMessage != shown.statusMessage
-        || errorsNow != shown.errors) {
+        || errorsNow != shown.errors || m_historyError != shown.historyError) {
         shown.connectionStatus = m_connectionStatus;
         shown.statusMessage = m_statusMessage;
         shown.errors = std::move(errorsNow);
+        shown.historyError = m_historyError;
         Q_EMIT connectionStatusChanged();
     }
     if (m_isRefreshing != shown.isRefreshing) {
@@ -300,17 +302,47 @@ void TradingProvider::reportEvents()
     }
 }
 
+template<typename Record>
+void TradingProvider::noteSideChanges(const QList<Record> &held, const std::optional<QList<Record>> &loaded,
+                                      const QString &what)
+{
+    if (!loaded)
+        return;
+    for (const Record &now : *loaded) {
+        for (const Record &before : held) {
+            if (before.ticket == now.ticket && before.side != now.side) {
+                logLine(QStringLiteral("%1 #%2 is now %3 (it was %4); shown as a new row")
+                            .arg(what, QString::number(now.ticket), now.type, before.type));
+            }
+        }
+    }
+}
+
 bool TradingProvider::storeAnswers(TradingFeeds::Answers answers)
 {
+    noteSideChanges(positions(), std::get<FeedAnswer<feeds::Positions>>(answers).value, QStringLiteral("Position"));
+    noteSideChanges(pendingOrders(), std::get<FeedAnswer<feeds::PendingOrders>>(answers).value,
+                    QStringLiteral("Pending order"));
     const QDateTime now = m_clock->now();
     m_feeds.take(std::move(answers), now);
     m_staleness = m_feeds.staleness(now, std::chrono::seconds(settings().pollIntervalSeconds));
     m_connectionStatus = m_feeds.status();
 
+    // Feeds that failed alike are named together: a backend that does not answer at all is
+    // said once ("account, analysis: Could not reach …"), not once per feed.
     const ErrorList failed = errors();
+    QList<std::pair<QStringList, QString>> alike;
+    for (const auto &[label, text] : failed) {
+        const auto same =
+            std::find_if(alike.begin(), alike.end(), [&](const auto &group) { return group.second == text; });
+        if (same != alike.end())
+            same->first.append(label);
+        else
+            alike.append({{label}, text});
+    }
     QStringList parts;
-    for (const auto &[label, text] : failed)
-        parts.append(label + QStringLiteral(": ") + text);
+    for (const auto &[labels, text] : alike)
+        parts.append(labels.join(QStringLiteral(", ")) + QStringLiteral(": ") + text);
     m_statusMessage = parts.join(separator);
     return failed.isEmpty();
 }
@@ -454,17 +486,23 @@ QCoro::Task<> TradingProvider::refreshHistory()
     }
     const SessionGuard alive = guard();
     QList<HistoryTrade> trades;
+    // An answer that cannot be read, or is refused as a whole, fails the load as a backend error
+    // does: the screen says why above the last good list.
+    std::optional<QString> failure;
     try {
         trades = co_await m_api.history();
-    } catch (const ApiException &error) {
-        if (alive) {
-            m_statusMessage = error.detail();
-            notify();
-        }
-        co_return;
+    } catch (const std::exception &error) {
+        failure = errorText(error);
     }
     if (!alive)
         co_return;
+    if (failure) {
+        m_historyError = *failure;
+        m_statusMessage = *failure;
+        notify();
+        co_return;
+    }
+    m_historyError.clear();
     m_history = std::move(trades);
     notify();
 }

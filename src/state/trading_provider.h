@@ -70,6 +70,11 @@ class TradingProvider : public QObject
     // Whether the candles of the last refresh failed to load, and why.
     Q_PROPERTY(bool candlesFailed READ candlesFailed NOTIFY connectionStatusChanged)
     Q_PROPERTY(QString candlesError READ candlesError NOTIFY connectionStatusChanged)
+    // Why each feed's last load failed, under the name of the property that shows it, e.g.
+    // failures.positions; empty while it loads. A plain value to QML, as staleness is.
+    Q_PROPERTY(QVariant failures READ qmlFailures NOTIFY connectionStatusChanged)
+    // Why the last history load failed; empty once one succeeds.
+    Q_PROPERTY(QString historyError READ historyError NOTIFY connectionStatusChanged)
     Q_PROPERTY(bool hasAccount READ hasAccount NOTIFY accountChanged)
     Q_PROPERTY(brevenor::AccountInfo account READ qmlAccount NOTIFY accountChanged)
     Q_PROPERTY(bool hasAnalysis READ hasAnalysis NOTIFY analysisChanged)
@@ -174,6 +179,8 @@ public:
     const QList<Candle> &candles() const { return candleSeries().candles(); }
     const CandleSeries &candleSeries() const { return m_feeds.get<feeds::Candles>().value; }
     const QVariantMap &staleness() const { return m_staleness; }
+    QVariant qmlFailures() const { return m_feeds.failures(); }
+    const QString &historyError() const { return m_historyError; }
     QVariant qmlStaleness() const { return m_staleness; }
     const QList<Position> &positions() const { return m_feeds.get<feeds::Positions>().value; }
     const QList<PendingOrder> &pendingOrders() const { return m_feeds.get<feeds::PendingOrders>().value; }
@@ -237,6 +244,10 @@ private:
     // The store step of a refresh: the feeds, status and status text from their answers. Gives
     // true when every load succeeded.
     bool storeAnswers(TradingFeeds::Answers answers);
+    // Logs each ticket of `loaded` that was listed on another side in `held`: it comes back as a
+    // new row, and the log says why.
+    template<typename Record>
+    void noteSideChanges(const QList<Record> &held, const std::optional<QList<Record>> &loaded, const QString &what);
     // Acts on the settings in force: a new backend address starts over, a new period restarts
     // the polling, and the first settings start it.
     void followSettings();
@@ -285,6 +296,7 @@ private:
     TradingFeeds m_feeds;
     QVariantMap m_staleness = TradingFeeds::unmarked();
     QList<HistoryTrade> m_history;
+    QString m_historyError;
     AutoTradePolicy m_autoTrade;
     std::shared_ptr<TimerSource> m_timers;
     std::unique_ptr<TimerSource::Timer> m_pollTimer;
@@ -317,6 +329,7 @@ private:
         ConnectionStatus connectionStatus = ConnectionStatus::unknown;
         std::optional<QString> statusMessage;
         ErrorList errors;
+        QString historyError;
         bool isRefreshing = false;
         QVariantMap staleness = TradingFeeds::unmarked();
         AppSettings settings = AppSettings::defaults;

@@ -25,6 +25,13 @@ namespace brevenor::test {
 inline constexpr QRgb green = 0xFF22A66A;
 inline constexpr QRgb red = 0xFFD9534F;
 
+// The theme's neutral colour, that of a row whose side is not known.
+inline QRgb neutral(Shell &shell)
+{
+    const QObject *palette = shell.themeProvider()->property("palette").value<QObject *>();
+    return palette->property("muted").value<QColor>().rgba();
+}
+
 // The trading screens' setting: a fresh store pointing at the two fakes, with a poll period long
 // enough that only the first refresh and the ones a test asks for reach the backend.
 void resetForTrading(FakeHttpServer &accounts, const FakeHttpServer &backend);

@@ -231,9 +231,9 @@ private Q_SLOTS:
                                 FakeReply::json(200, body::list({body::pendingOrder(12, "BUY_STOP")})));
         m_backend->server.route(
             "GET", QStringLiteral("/history"),
-            FakeReply::json(
-                200,
-                body::list({body::historyTrade("SELL", 0.1, 2300.0, -3.0, QDateTime::currentSecsSinceEpoch() - 100)})));
+            FakeReply::json(200,
+                            body::list({body::historyTrade(900, "SELL", 0.1, 2300.0, -3.0,
+                                                           QDateTime::currentSecsSinceEpoch() - 100)})));
         Shell shell;
         QVERIFY(enterDestination(shell, destination));
         for (const QString &element : expected) {

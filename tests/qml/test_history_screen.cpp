@@ -31,9 +31,9 @@ void dwell()
 }
 
 const QByteArray threeTrades = list({
-    historyTrade("BUY", 0.01, 2345.6, 0.0, 1700000000),
-    historyTrade("SELL", 1.0, 2300.0, -7.5, 1700000000),
-    historyTrade("HOLD", 0.5, 2310.25, 12.5, 1700000000),
+    historyTrade(901, "BUY", 0.01, 2345.6, 0.0, 1700000000),
+    historyTrade(902, "SELL", 1.0, 2300.0, -7.5, 1700000000),
+    historyTrade(903, "HOLD", 0.5, 2310.25, 12.5, 1700000000),
 });
 
 } // namespace
@@ -98,7 +98,8 @@ private Q_SLOTS:
         const Row rows[] = {
             {"B", brevenor::test::green, "XAUUSD · 0.01 lots @ 2345.60", "+0.00", brevenor::test::green},
             {"S", brevenor::test::red, "XAUUSD · 1.0 lots @ 2300.00", "-7.50", brevenor::test::red},
-            {"S", brevenor::test::red, "XAUUSD · 0.5 lots @ 2310.25", "+12.50", brevenor::test::green},
+            // A side that is not known is neither letter nor colour of a side.
+            {"?", brevenor::test::neutral(shell), "XAUUSD · 0.5 lots @ 2310.25", "+12.50", brevenor::test::green},
         };
         for (int i = 0; i < 3; ++i) {
             QQuickItem *const tile = shell.shown(QStringLiteral("historyTile_%1").arg(i));
@@ -148,10 +149,25 @@ private Q_SLOTS:
         QTRY_VERIFY(!provider->isRefreshing());
         const QVariant statusBefore = provider->property("statusMessage");
 
+        QVERIFY(!shell.shown(QStringLiteral("historyFailure")));
+
+        // A list that repeats a ticket is refused as a whole; the screen says so above the list.
+        m_backend->server.route("GET", QStringLiteral("/history"),
+                                FakeReply::json(200,
+                                                list({historyTrade(905, "BUY", 0.01, 2345.6, 0.0, 1700000000),
+                                                      historyTrade(905, "SELL", 0.01, 2345.6, 0.0, 1700000000)})));
+        shell.click(shell.shown(QStringLiteral("historyRefresh")));
+        QTRY_VERIFY(shell.shown(QStringLiteral("historyFailure")));
+        QCOMPARE(textOf(shownIn(shell.shown(QStringLiteral("historyFailure")), QStringLiteral("errorText"))),
+                 QStringLiteral("The trade history could not be loaded: ticket #905 appears twice"));
+        QVERIFY(shell.shown(QStringLiteral("historyTile_2")));
+
         m_backend.reset();
         shell.click(shell.shown(QStringLiteral("historyRefresh")));
-        // The failure's only trace is the status text.
         QTRY_VERIFY(provider->property("statusMessage") != statusBefore);
+        QTRY_VERIFY(
+            textOf(shownIn(shell.shown(QStringLiteral("historyFailure")), QStringLiteral("errorText")))
+                .startsWith(QStringLiteral("The trade history could not be loaded: Could not reach backend at ")));
         QVERIFY(shell.shown(QStringLiteral("historyTile_2")));
         QCOMPARE(textOf(shownIn(shell.shown(QStringLiteral("historyTile_0")), QStringLiteral("tradeProfit"))),
                  QStringLiteral("+0.00"));

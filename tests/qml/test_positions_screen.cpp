@@ -84,6 +84,44 @@ private Q_SLOTS:
         QVERIFY(shell.shown(QStringLiteral("positionsEmpty")));
     }
 
+    // What failed is said above the lists, which stay as they last loaded; once alike for both.
+    void failuresAreSaidAboveTheLists_data()
+    {
+        QTest::addColumn<QByteArray>("positions");
+        QTest::addColumn<QByteArray>("orders");
+        QTest::addColumn<QString>("text");
+        const QByteArray twice = list({position(7001, "SELL", 0.01, 1), position(7001, "BUY", 0.01, 1)});
+        const QByteArray down = R"({"detail":"down"})";
+        QTest::newRow("positions refused")
+            << twice << QByteArray() << "Positions could not be refreshed: ticket #7001 appears twice";
+        QTest::newRow("both alike") << down << down << "Positions and pending orders could not be refreshed: down";
+        QTest::newRow("each its own") << down << QByteArray(R"({"detail":"busy"})")
+                                      << "Pending orders could not be refreshed: busy\n"
+                                         "Positions could not be refreshed: down";
+    }
+    void failuresAreSaidAboveTheLists()
+    {
+        QFETCH(QByteArray, positions);
+        QFETCH(QByteArray, orders);
+        QFETCH(QString, text);
+        route("/positions", list({position(3, "BUY", 1.0, 0.0)}));
+        Shell shell;
+        QVERIFY(brevenor::test::enterDestination(shell, positionsDestination));
+        QTRY_VERIFY(shell.shown(QStringLiteral("positionTile_3")));
+        QVERIFY(!shell.shown(QStringLiteral("positionsFailure")));
+
+        const auto failing = [](const QByteArray &body) {
+            return body.startsWith('[') ? FakeReply::json(200, body) : FakeReply::json(503, body);
+        };
+        m_backend->server.route("GET", QStringLiteral("/positions"), failing(positions));
+        if (!orders.isEmpty())
+            m_backend->server.route("GET", QStringLiteral("/pending-orders"), failing(orders));
+        brevenor::test::refresh(shell);
+        QTRY_VERIFY(shell.shown(QStringLiteral("positionsFailure")));
+        QCOMPARE(textOf(shownIn(shell.shown(QStringLiteral("positionsFailure")), QStringLiteral("errorText"))), text);
+        QVERIFY(shell.shown(QStringLiteral("positionTile_3")));
+    }
+
     void onlyPendingOrdersShowTheirSectionAlone()
     {
         route("/pending-orders", list({pendingOrder(42, "BUY_STOP")}));
@@ -112,9 +150,11 @@ private Q_SLOTS:
             QRgb colour;
         };
         const Badge badges[] = {
-            {"positionTile_7", "SELL", brevenor::test::red},
+            // Neither side: shown as received, in the neutral colour, never as a sell.
+            {"positionTile_7", "HOLD", brevenor::test::neutral(shell)},
             {"positionTile_3", "BUY", brevenor::test::green},
-            {"pendingOrderTile_12", "buy_limit", brevenor::test::red},
+            // Read without regard to case.
+            {"pendingOrderTile_12", "buy_limit", brevenor::test::green},
             {"pendingOrderTile_11", "BUY_STOP", brevenor::test::green},
             {"pendingOrderTile_10", "SELL_LIMIT", brevenor::test::red},
         };

@@ -76,7 +76,7 @@ private Q_SLOTS:
         const QList<Position> positions = finish(fetch<feeds::Positions>(*m_api, QStringLiteral("XAUUSD")));
         QCOMPARE(positions.size(), 1);
         QCOMPARE(positions[0].ticket, *trade.ticket);
-        QCOMPARE(positions[0].type, SignalAction::buy);
+        QCOMPARE(positions[0].side, TradeSide::buy);
         QCOMPARE(positions[0].priceOpen, *trade.price);
         const Json raw = rawGet("/positions?symbol=XAUUSD")[0];
         QCOMPARE(raw["sl"].get<double>(), std::round((*trade.price - 30.0) * 100) / 100);
@@ -86,7 +86,7 @@ private Q_SLOTS:
         QVERIFY(!finish(m_api->closePosition(*trade.ticket)));
         const QList<HistoryTrade> history = finish(m_api->history());
         QCOMPARE(history.size(), 1);
-        QCOMPARE(history[0].type, SignalAction::buy);
+        QCOMPARE(history[0].side, TradeSide::buy);
         QCOMPARE(history[0].volume, 0.01);
         const AccountInfo account = finish(fetch<feeds::Account>(*m_api));
         QCOMPARE(account.balance, std::round((10000.0 + history[0].profit) * 100) / 100);
@@ -110,7 +110,7 @@ private Q_SLOTS:
         steer(R"({"signal": "BUY"})");
         const Json staged = finish(m_api->createElitePendingOrder(QStringLiteral("XAUUSD")));
         QVERIFY(staged["success"] == Json(true));
-        QVERIFY(staged["order_type"] == Json("buy_stop"));
+        QVERIFY(staged["order_type"] == Json("BUY_STOP"));
         QVERIFY(staged["ticket"].is_number_integer());
         QVERIFY(staged["price"].is_number_float());
         QVERIFY(staged["risk_reward"].is_number());
@@ -118,7 +118,9 @@ private Q_SLOTS:
         const QList<PendingOrder> orders = finish(fetch<feeds::PendingOrders>(*m_api, QStringLiteral("XAUUSD")));
         QCOMPARE(orders.size(), 1);
         QCOMPARE(orders[0].ticket, staged["ticket"].get<qint64>());
-        QCOMPARE(orders[0].type, QStringLiteral("buy_stop"));
+        QCOMPARE(orders[0].type, QStringLiteral("BUY_STOP"));
+        QCOMPARE(orders[0].side, TradeSide::buy);
+        QCOMPARE(orders[0].kind, OrderKind::stop);
         QVERIFY(orders[0].sl < orders[0].priceOpen && orders[0].priceOpen < orders[0].tp);
 
         QVERIFY(finish(m_api->cancelPendingOrder(orders[0].ticket)));

@@ -35,15 +35,15 @@ QByteArray pendingOrder(qint64 ticket, const QByteArray &type)
         .toUtf8();
 }
 
-QByteArray historyTrade(const QByteArray &type, double volume, double price, double profit, qint64 time)
+QByteArray historyTrade(qint64 ticket, const QByteArray &type, double volume, double price, double profit, qint64 time)
 {
-    return QStringLiteral(
-               R"({"ticket":900,"symbol":"XAUUSD","type":"%1","volume":%2,"price":%3,"profit":%4,"time":%5})")
+    return QStringLiteral(R"({"ticket":%6,"symbol":"XAUUSD","type":"%1","volume":%2,"price":%3,"profit":%4,"time":%5})")
         .arg(QString::fromLatin1(type))
         .arg(volume, 0, 'g', QLocale::FloatingPointShortest)
         .arg(price, 0, 'g', QLocale::FloatingPointShortest)
         .arg(profit, 0, 'g', QLocale::FloatingPointShortest)
         .arg(time)
+        .arg(ticket)
         .toUtf8();
 }
 

@@ -25,7 +25,7 @@ QByteArray position(qint64 ticket, const QByteArray &type, double volume, double
 // One pending order as the backend lists it.
 QByteArray pendingOrder(qint64 ticket, const QByteArray &type);
 // One closed trade as the backend lists it.
-QByteArray historyTrade(const QByteArray &type, double volume, double price, double profit, qint64 time);
+QByteArray historyTrade(qint64 ticket, const QByteArray &type, double volume, double price, double profit, qint64 time);
 // A JSON list of the given items.
 QByteArray list(const QList<QByteArray> &items);
 // Lists of one item: a BUY position #41 in profit, and a buy-stop order #42.

@@ -81,7 +81,9 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("contentType");
         QTest::addColumn<QString>("detail");
         QTest::newRow("199") << 199 << QByteArray("{}") << QByteArray("application/json") << "{}";
-        QTest::newRow("300") << 300 << QByteArray("moved") << QByteArray("text/plain") << "moved";
+        QTest::newRow("300") << 300 << QByteArray("moved") << QByteArray("text/plain")
+                             << "The backend answered with a redirect (HTTP 300) without saying where (no Location). "
+                                "Brevenor does not follow redirects, so check the Backend URL in Settings.";
         QTest::newRow("404 string detail") << 404 << QByteArray(R"({"detail": "Symbol not found"})")
                                            << QByteArray("application/json") << "Symbol not found";
         QTest::newRow("422 list detail") << 422
@@ -136,8 +138,31 @@ private Q_SLOTS:
         // The same answer in Latin-1 and UTF-8 reads the same.
         QVERIFY(detail::decodeAnswer(response(200, "[\"caf\xe9\"]", "application/json; charset=latin1"))
                 == Json::parse("[\"caf\xc3\xa9\"]"));
-        QVERIFY_THROWS_EXCEPTION(nlohmann::json::parse_error, detail::decodeAnswer(response(200, "{\"truncated\": ")));
-        QVERIFY_THROWS_EXCEPTION(nlohmann::json::parse_error, detail::decodeAnswer(response(200, "<html>")));
+    }
+
+    // An answer that is not JSON is said in the program's words, with where it breaks; the JSON
+    // library's own message never reaches a user.
+    void decodeUnreadable_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("cut short") << QByteArray("{\"truncated\": ")
+                                   << "The backend's answer for /account is not valid JSON (at byte 15).";
+        QTest::newRow("HTML") << QByteArray("<html>")
+                              << "The backend's answer for /account is not valid JSON (at byte 1).";
+        QTest::newRow("number beyond a double")
+            << QByteArray("[1e999]") << "The backend's answer for /account holds a number too large to read.";
+    }
+    void decodeUnreadable()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, text);
+        try {
+            detail::decodeAnswer(response(200, body), QStringLiteral("backend"), QStringLiteral("/account"));
+            QFAIL("an unreadable answer was decoded");
+        } catch (const UnreadableAnswer &error) {
+            QCOMPARE(QString::fromUtf8(error.what()), text);
+        }
     }
 
     void endpointsSendTheExactRequests()
@@ -201,16 +226,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<bool>("success");
-        QTest::newRow("200") << 200 << true;
-        QTest::newRow("299") << 299 << true;
-        QTest::newRow("300") << 300 << false;
-        QTest::newRow("404") << 404 << false;
-        QTest::newRow("502") << 502 << false;
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("200") << 200 << true << QString();
+        QTest::newRow("299") << 299 << true << QString();
+        // A redirect's own text wins over its body's: it says what to check.
+        QTest::newRow("300") << 300 << false
+                             << "The backend answered with a redirect (HTTP 300) without saying where (no Location). "
+                                "Brevenor does not follow redirects, so check the Backend URL in Settings.";
+        QTest::newRow("404") << 404 << false << "nope";
+        QTest::newRow("502") << 502 << false << "nope";
     }
     void statusBoundariesOverTheWire()
     {
         QFETCH(int, status);
         QFETCH(bool, success);
+        QFETCH(QString, detail);
         FakeHttpServer server;
         server.route("POST", "/positions/1/close", FakeReply::json(status, R"({"success": true, "detail": "nope"})"));
         const ApiService api(server.baseUrl());
@@ -218,7 +248,7 @@ private Q_SLOTS:
             QVERIFY(await(api.closePosition(1)));
         } else {
             std::optional<int> code;
-            QCOMPARE(apiErrorOf(api.closePosition(1), &code), QStringLiteral("nope"));
+            QCOMPARE(apiErrorOf(api.closePosition(1), &code), detail);
             QCOMPARE(code, std::optional<int>(status));
         }
     }
@@ -317,8 +347,7 @@ private Q_SLOTS:
         server.route("POST", "/elite/pending-order", FakeReply::json(200, "[]"));
         QVERIFY_THROWS_EXCEPTION(TypeError, await(api.createElitePendingOrder(QStringLiteral("XAUUSD"))));
         server.route("GET", "/candles/XAUUSD", FakeReply::json(200, "[{\"time\": 1"));
-        QVERIFY_THROWS_EXCEPTION(nlohmann::json::parse_error,
-                                 await(fetch<feeds::Candles>(api, QStringLiteral("XAUUSD"))));
+        QVERIFY_THROWS_EXCEPTION(UnreadableAnswer, await(fetch<feeds::Candles>(api, QStringLiteral("XAUUSD"))));
     }
 
     void unreachableBackendsNameTheConfiguredUrl()

@@ -10,6 +10,7 @@ using brevenor::ApiException;
 using brevenor::AuthUser;
 using brevenor::CentralApiService;
 using brevenor::TypeError;
+using brevenor::UnreadableAnswer;
 using brevenor::test::await;
 using brevenor::test::FakeHttpServer;
 using brevenor::test::FakeReply;
@@ -151,7 +152,10 @@ private Q_SLOTS:
         QTest::newRow("500 null detail is the whole body")
             << FakeReply::json(500, R"({"detail": null})") << R"({"detail": null})";
         QTest::newRow("502 empty body") << FakeReply::json(502, "") << "";
-        QTest::newRow("300 is not success") << FakeReply::json(300, R"({"detail": "moved"})") << "moved";
+        QTest::newRow("300 is not success")
+            << FakeReply::json(300, R"({"detail": "moved"})")
+            << "The account server answered with a redirect (HTTP 300) without saying where (no Location). Brevenor "
+               "does not follow redirects, so check the Central API URL in Settings.";
     }
     void errorAnswersBecomeApiExceptions()
     {
@@ -234,12 +238,18 @@ private Q_SLOTS:
         } catch (const TypeError &) { }
     }
 
-    void malformedJsonIsTheReadersError()
+    void malformedJsonIsSaidInWordsAUserCanAct()
     {
         FakeHttpServer server;
         server.setHandler([](const auto &) { return FakeReply::json(200, "{access_token"); });
-        QVERIFY_THROWS_EXCEPTION(nlohmann::ordered_json::parse_error,
-                                 await(CentralApiService(server.baseUrl()).login("a@b.c", "pw")));
+        try {
+            await(CentralApiService(server.baseUrl()).login("a@b.c", "pw"));
+            QFAIL("an answer that is not JSON was read");
+        } catch (const UnreadableAnswer &error) {
+            QCOMPARE(
+                QString::fromUtf8(error.what()),
+                QStringLiteral("The account server's answer for /api/v1/auth/login is not valid JSON (at byte 2)."));
+        }
     }
 
     void userRecordAcceptsWhatItMayIgnore()

@@ -3,15 +3,18 @@
 #include "records/account_info.h"
 #include "records/activity_line.h"
 #include "records/analysis.h"
+#include "records/answer_checks.h"
 #include "records/candle.h"
 #include "records/position.h"
 #include "records/shortcut_sheet_row.h"
 #include "records/type_error.h"
+#include "services/http_client_detail.h"
 #include "support/test_main.h"
 
 #include <QMetaProperty>
 
 #include <functional>
+#include <limits>
 #include <utility>
 
 using namespace brevenor;
@@ -108,13 +111,142 @@ private Q_SLOTS:
                  QStringLiteral(R"({"sma_fast":2340.1,"rsi":71.2,"macd":{"hist":-0.5}})"));
 
         const Position p = Position::fromJson(position);
-        QCOMPARE(p.type, SignalAction::sell);
+        QCOMPARE(p.type, QStringLiteral("SELL"));
+        QCOMPARE(p.side, TradeSide::sell);
         QCOMPARE(p.ticket, 123);
         QCOMPARE(p.priceCurrent, 2340.0);
 
         const PendingOrder o = PendingOrder::fromJson(pending);
         QCOMPARE(o.type, QStringLiteral("buy_stop"));
+        QCOMPARE(o.side, TradeSide::buy);
+        QCOMPARE(o.kind, OrderKind::stop);
         QCOMPARE(o.tp, 2376.75);
+    }
+
+    // The side is read without regard to case and never guessed: text that is not plainly a buy
+    // or a sell is unknown, kept as received for the view to show.
+    void sidesAndKinds_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<TradeSide>("positionSide");
+        QTest::addColumn<TradeSide>("orderSide");
+        QTest::addColumn<OrderKind>("orderKind");
+        const auto unknown = TradeSide::unknown;
+        QTest::newRow("BUY") << "BUY" << TradeSide::buy << unknown << OrderKind::unknown;
+        QTest::newRow("sell") << "sell" << TradeSide::sell << unknown << OrderKind::unknown;
+        QTest::newRow("Buy") << "Buy" << TradeSide::buy << unknown << OrderKind::unknown;
+        QTest::newRow("HOLD") << "HOLD" << unknown << unknown << OrderKind::unknown;
+        QTest::newRow("markup") << "<i>BUY</i>" << unknown << unknown << OrderKind::unknown;
+        QTest::newRow("leading space") << " BUY" << unknown << unknown << OrderKind::unknown;
+        QTest::newRow("empty") << "" << unknown << unknown << OrderKind::unknown;
+        QTest::newRow("BUY_STOP") << "BUY_STOP" << unknown << TradeSide::buy << OrderKind::stop;
+        QTest::newRow("buy_stop") << "buy_stop" << unknown << TradeSide::buy << OrderKind::stop;
+        QTest::newRow("Sell_Limit") << "Sell_Limit" << unknown << TradeSide::sell << OrderKind::limit;
+        QTest::newRow("buy_limit") << "buy_limit" << unknown << TradeSide::buy << OrderKind::limit;
+        QTest::newRow("SELL_STOP") << "SELL_STOP" << unknown << TradeSide::sell << OrderKind::stop;
+        QTest::newRow("sell_stop_limit") << "sell_stop_limit" << unknown << TradeSide::sell << OrderKind::stopLimit;
+        QTest::newRow("BUY_STOP_LIMIT") << "BUY_STOP_LIMIT" << unknown << TradeSide::buy << OrderKind::stopLimit;
+        QTest::newRow("buy prefix, unknown kind") << "BUY_SOMETHING" << unknown << unknown << OrderKind::unknown;
+        QTest::newRow("order markup") << "<b>SELL_STOP</b>" << unknown << unknown << OrderKind::unknown;
+        QTest::newRow("trailing space") << "BUY_STOP " << unknown << unknown << OrderKind::unknown;
+    }
+    void sidesAndKinds()
+    {
+        QFETCH(QString, type);
+        QFETCH(TradeSide, positionSide);
+        QFETCH(TradeSide, orderSide);
+        QFETCH(OrderKind, orderKind);
+
+        const Position p = Position::fromJson(with(position, "type", type.toStdString()));
+        QCOMPARE(p.side, positionSide);
+        QCOMPARE(p.type, type);
+        const HistoryTrade h = HistoryTrade::fromJson(with(trade, "type", type.toStdString()));
+        QCOMPARE(h.side, positionSide);
+        QCOMPARE(h.type, type);
+        const PendingOrder o = PendingOrder::fromJson(with(pending, "type", type.toStdString()));
+        QCOMPARE(o.side, orderSide);
+        QCOMPARE(o.kind, orderKind);
+        QCOMPARE(o.type, type);
+    }
+
+    // An answer no account can hold is refused as a whole, and the reason names the row.
+    void implausibleAnswersAreRefused_data()
+    {
+        QTest::addColumn<Reader>("read");
+        QTest::addColumn<Json>("json");
+        QTest::addColumn<QString>("reason");
+        const Reader positions = [](const Json &j) { detail::readList<Position>(j, "positions"); };
+        const Reader orders = [](const Json &j) { detail::readList<PendingOrder>(j, "pending orders"); };
+        const Reader history = [](const Json &j) { detail::readList<HistoryTrade>(j, "history"); };
+        const Reader readAccount = [](const Json &j) { AccountInfo::fromJson(j); };
+        const double infinity = std::numeric_limits<double>::infinity();
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const QString limit = QStringLiteral("beyond any real price or account (the limit is 1e+12)");
+
+        QTest::newRow("position twice") << positions
+                                        << Json::array({with(position, "ticket", 7001),
+                                                        with(with(position, "ticket", 7001), "type", "BUY")})
+                                        << "ticket #7001 appears twice";
+        QTest::newRow("pending order twice")
+            << orders << Json::array({pending, with(pending, "sl", 2339.0), pending}) << "ticket #7 appears twice";
+        QTest::newRow("history trade twice")
+            << history << Json::array({trade, with(trade, "ticket", 42), with(trade, "profit", 1.0)})
+            << "ticket #41 appears twice";
+        QTest::newRow("volume -5") << positions << Json::array({with(position, "volume", -5.0)})
+                                   << "ticket #123 has volume -5.0, which is not above zero";
+        QTest::newRow("volume 0") << positions
+                                  << Json::array({position, with(with(position, "ticket", 9), "volume", 0)})
+                                  << "ticket #9 has volume 0.0, which is not above zero";
+        QTest::newRow("order volume 0") << orders << Json::array({with(pending, "volume", 0.0)})
+                                        << "ticket #7 has volume 0.0, which is not above zero";
+        QTest::newRow("history volume -0.01") << history << Json::array({with(trade, "volume", -0.01)})
+                                              << "ticket #41 has volume -0.01, which is not above zero";
+        QTest::newRow("profit 1e308") << positions << Json::array({with(position, "profit", 1e308)})
+                                      << "ticket #123 has profit 1e+308, " + limit;
+        QTest::newRow("profit -1e13") << positions << Json::array({with(position, "profit", -1e13)})
+                                      << "ticket #123 has profit -1e+13, " + limit;
+        QTest::newRow("profit infinite") << positions << Json::array({with(position, "profit", infinity)})
+                                         << "ticket #123 has a profit that is not a finite number";
+        QTest::newRow("price not a number") << positions << Json::array({with(position, "price_current", nan)})
+                                            << "ticket #123 has a price_current that is not a finite number";
+        QTest::newRow("sl out of bound") << positions << Json::array({with(position, "sl", 2e12)})
+                                         << "ticket #123 has sl 2e+12, " + limit;
+        QTest::newRow("volume 1e300") << positions << Json::array({with(position, "volume", 1e300)})
+                                      << "ticket #123 has volume 1e+300, " + limit;
+        QTest::newRow("order tp infinite") << orders << Json::array({with(pending, "tp", -infinity)})
+                                           << "ticket #7 has a tp that is not a finite number";
+        QTest::newRow("order price 1e15")
+            << orders << Json::array({with(pending, "price_open", 1e15)}) << "ticket #7 has price_open 1e+15, " + limit;
+        QTest::newRow("history profit 1e308")
+            << history << Json::array({with(trade, "profit", 1e308)}) << "ticket #41 has profit 1e+308, " + limit;
+        QTest::newRow("balance 1e308") << readAccount << with(account, "balance", 1e308) << "balance 1e+308, " + limit;
+        QTest::newRow("equity infinite") << readAccount << with(account, "equity", infinity)
+                                         << "equity is not a finite number";
+        QTest::newRow("margin -1e13") << readAccount << with(account, "margin", -1e13) << "margin -1e+13, " + limit;
+    }
+    void implausibleAnswersAreRefused()
+    {
+        QFETCH(Reader, read);
+        QFETCH(Json, json);
+        QFETCH(QString, reason);
+        try {
+            read(json);
+            QFAIL("an implausible answer was read");
+        } catch (const checks::RefusedAnswer &e) {
+            QCOMPARE(QString::fromUtf8(e.what()), reason);
+        }
+    }
+
+    // The edges of what is accepted: the bound itself, the smallest volume, a negative profit.
+    void plausibleEdgesAreRead()
+    {
+        const QList<Position> read = detail::readList<Position>(
+            Json::array({with(with(position, "profit", -checks::plausibleMagnitude), "volume", 1e-9),
+                         with(with(position, "ticket", 124), "price_open", checks::plausibleMagnitude)}),
+            "positions");
+        QCOMPARE(read.size(), 2);
+        QCOMPARE(read[0].profit, -1e12);
+        QCOMPARE(AccountInfo::fromJson(with(account, "profit", -5000.0)).profit, -5000.0);
     }
 
     void optionalMembersTakeTheirDefaults()
@@ -232,7 +364,7 @@ private Q_SLOTS:
     {
         const HistoryTrade h = HistoryTrade::fromJson(trade);
         QCOMPARE(h.time, 1765843200);
-        QCOMPARE(h.type, SignalAction::buy);
+        QCOMPARE(h.side, TradeSide::buy);
         QCOMPARE(h.profit, -3.25);
     }
 
@@ -250,22 +382,26 @@ private Q_SLOTS:
                                   << Values{{"ticket", ticket(123)},
                                             {"symbol", QStringLiteral("XAUUSD")},
                                             {"type", QStringLiteral("SELL")},
+                                            {"side", int(TradeSide::sell)},
                                             {"volume", 0.01},
                                             {"priceOpen", 2345.6},
                                             {"priceCurrent", 2340.0},
                                             {"profit", 5.6}}
-                                  << ticket(123);
+                                  << QVariant(QStringLiteral("123/1"));
         QTest::newRow("pending order") << Show([] { return asListRow(PendingOrder::fromJson(pending)); })
                                        << Values{{"ticket", ticket(7)},
                                                  {"symbol", QStringLiteral("XAUUSD")},
                                                  {"type", QStringLiteral("buy_stop")},
+                                                 {"side", int(TradeSide::buy)},
+                                                 {"kind", int(OrderKind::stop)},
                                                  {"priceOpen", 2350.5},
                                                  {"sl", 2340.0},
                                                  {"tp", 2376.75}}
-                                       << ticket(7);
+                                       << QVariant(QStringLiteral("7/0"));
         QTest::newRow("history trade") << Show([] { return asListRow(HistoryTrade::fromJson(trade)); })
                                        << Values{{"symbol", QStringLiteral("XAUUSD")},
-                                                 {"type", QStringLiteral("BUY")},
+                                                 {"type", QStringLiteral("buy")},
+                                                 {"side", int(TradeSide::buy)},
                                                  {"volume", 0.01},
                                                  {"price", 2345.6},
                                                  {"profit", -3.25},

@@ -133,6 +133,166 @@ private Q_SLOTS:
         QCOMPARE(provider->pendingOrders().size(), failing.contains("pending orders") ? 0 : 1);
     }
 
+    // An answer that no account can hold is refused as a whole: the last good rows stay, marked
+    // old once they have not loaded for two polls, and the status names the row at fault.
+    void refusedAnswersKeepTheLastGoodRows_data()
+    {
+        using brevenor::test::body::list;
+        using brevenor::test::body::pendingOrder;
+        using brevenor::test::body::position;
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("failure");
+
+        QTest::newRow("ticket twice") << "/positions"
+                                      << list({position(7001, "SELL", 0.01, 1), position(7001, "BUY", 0.01, 1)})
+                                      << "positions: ticket #7001 appears twice"
+                                      << "positions";
+        QTest::newRow("volume -5") << "/positions" << list({position(7002, "BUY", -5, 1)})
+                                   << "positions: ticket #7002 has volume -5.0, which is not above zero"
+                                   << "positions";
+        QTest::newRow("profit 1e308")
+            << "/positions" << list({position(7003, "BUY", 0.01, 1e308)})
+            << "positions: ticket #7003 has profit 1e+308, beyond any real price or account (the limit is 1e+12)"
+            << "positions";
+        QTest::newRow("order twice") << "/pending-orders"
+                                     << list({pendingOrder(9, "BUY_STOP"), pendingOrder(9, "sell_limit")})
+                                     << "pending orders: ticket #9 appears twice"
+                                     << "pendingOrders";
+    }
+    void refusedAnswersKeepTheLastGoodRows()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, message);
+        QFETCH(QString, failure);
+
+        FakeBackend backend;
+        backend.server.route("GET", "/positions", FakeReply::json(200, brevenor::test::body::onePosition));
+        backend.server.route("GET", "/pending-orders", FakeReply::json(200, brevenor::test::body::onePendingOrder));
+        const auto clock = std::make_shared<FakeClock>(QDateTime(QDate(2024, 3, 1), QTime(9, 5, 3)));
+        auto provider = startedProvider(backend.server.baseUrl(), clock, 5);
+        const QList<brevenor::Position> goodPositions = provider->positions();
+        const QList<brevenor::PendingOrder> goodOrders = provider->pendingOrders();
+        QCOMPARE(goodPositions.size(), 1);
+        QCOMPARE(goodOrders.size(), 1);
+
+        backend.server.route("GET", path, FakeReply::json(200, body));
+        clock->advance(11s);
+        await(provider->refresh());
+
+        QCOMPARE(provider->connectionStatus(), Status::degraded);
+        QCOMPARE(provider->statusMessage(), std::optional<QString>(message));
+        QCOMPARE(provider->positions(), goodPositions);
+        QCOMPARE(provider->pendingOrders(), goodOrders);
+        QCOMPARE(provider->positionModel()->count(), 1);
+        QCOMPARE(provider->pendingOrderModel()->count(), 1);
+        const QString reason = message.section(QStringLiteral(": "), 1);
+        QCOMPARE(provider->qmlFailures().toMap().value(failure).toString(), reason);
+        QCOMPARE(provider->staleness().value(failure).toString(), QStringLiteral("Last updated 09:05:03"));
+    }
+
+    // A ticket that comes back on the other side is not the row it was: the old row goes, a new
+    // one comes, and the log says so. Its other figures changing keeps the row.
+    void aTicketThatChangesSideIsANewRow()
+    {
+        using brevenor::test::body::list;
+        using brevenor::test::body::pendingOrder;
+        using brevenor::test::body::position;
+        FakeBackend backend;
+        backend.server.route("GET", "/positions", FakeReply::json(200, list({position(7001, "SELL", 0.01, 1)})));
+        backend.server.route("GET", "/pending-orders", FakeReply::json(200, list({pendingOrder(9, "sell_stop")})));
+        auto provider = startedProvider(backend);
+        QCOMPARE(provider->positions().at(0).side, brevenor::TradeSide::sell);
+
+        brevenor::KeyedListModel *positions = provider->positionModel();
+        QSignalSpy removed(positions, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(positions, &QAbstractItemModel::rowsInserted);
+        QSignalSpy changedInPlace(positions, &QAbstractItemModel::dataChanged);
+        backend.server.route("GET", "/positions", FakeReply::json(200, list({position(7001, "SELL", 0.01, 2)})));
+        await(provider->refresh());
+        QCOMPARE(changedInPlace.size(), 1);
+        QCOMPARE(removed.size() + inserted.size(), 0);
+        QVERIFY(provider->activityLog().isEmpty());
+
+        backend.server.route("GET", "/positions", FakeReply::json(200, list({position(7001, "BUY", 0.01, 2)})));
+        backend.server.route("GET", "/pending-orders", FakeReply::json(200, list({pendingOrder(9, "BUY_STOP")})));
+        await(provider->refresh());
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(provider->positions().at(0).side, brevenor::TradeSide::buy);
+        QCOMPARE(provider->activityLog(),
+                 QStringList({"09:05:03  Pending order #9 is now BUY_STOP (it was sell_stop); shown as a new row",
+                              "09:05:03  Position #7001 is now BUY (it was SELL); shown as a new row"}));
+
+        // Unchanged since: nothing more is logged.
+        await(provider->refresh());
+        QCOMPARE(provider->activityLog().size(), 2);
+    }
+
+    // Failure texts say what happened and what to check, in the program's words, and a failure
+    // that several feeds met alike is said once, naming them.
+    void failureTexts_data()
+    {
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<QString>("message");
+        const QString all = QStringLiteral("account, analysis, candles, positions, pending orders: ");
+
+        QStringList invalid;
+        for (const auto &[label, path] : {std::pair{"account", "/account"},
+                                          {"analysis", "/analysis/XAUUSD"},
+                                          {"candles", "/candles/XAUUSD"},
+                                          {"positions", "/positions"},
+                                          {"pending orders", "/pending-orders"}}) {
+            invalid.append(QStringLiteral("%1: The backend's answer for %2 is not valid JSON (at byte 16).")
+                               .arg(QLatin1String(label), QLatin1String(path)));
+        }
+        // Each feed names its own path, so the texts differ and each is said.
+        QTest::newRow("invalid JSON") << FakeReply::json(200, R"({"login": 5012,})")
+                                      << invalid.join(QString::fromUtf8(" \u00B7 "));
+        FakeReply redirect = FakeReply::json(302, "");
+        redirect.headers.append(qMakePair(QByteArray("Location"), QByteArray("http://127.0.0.1:1/elsewhere")));
+        QTest::newRow("redirect") << redirect
+                                  << all
+                + "The backend answered with a redirect (HTTP 302) to http://127.0.0.1:1/elsewhere. Brevenor does not "
+                  "follow redirects, so check the Backend URL in Settings.";
+        QTest::newRow("redirect without Location") << FakeReply::json(307, "")
+                                                   << all
+                + "The backend answered with a redirect (HTTP 307) without saying where (no Location). Brevenor does "
+                  "not follow redirects, so check the Backend URL in Settings.";
+        QTest::newRow("same detail everywhere")
+            << FakeReply::json(503, R"({"detail":"maintenance"})") << all + "maintenance";
+    }
+    void failureTexts()
+    {
+        QFETCH(FakeReply, reply);
+        QFETCH(QString, message);
+
+        FakeBackend backend;
+        auto provider = startedProvider(backend);
+        for (const QString &path : pathOf)
+            backend.server.route("GET", path, reply);
+        await(provider->refresh());
+
+        QCOMPARE(provider->connectionStatus(), Status::error);
+        QCOMPARE(provider->statusMessage(), std::optional<QString>(message));
+    }
+
+    // A backend that does not answer at all is said once, not once per feed.
+    void aBackendThatIsDownIsSaidOnce()
+    {
+        const QString url = brevenor::test::unreachableUrl();
+        auto provider = startedProvider(url);
+        QCOMPARE(provider->connectionStatus(), Status::error);
+        const QString message = *provider->statusMessage();
+        QVERIFY2(message.startsWith(QStringLiteral("account, analysis, candles, positions, pending orders: "
+                                                   "Could not reach backend at ")
+                                    + url + QStringLiteral(" (")),
+                 qPrintable(message));
+        QCOMPARE(message.count(QStringLiteral("Could not reach")), 1);
+    }
+
     // Each concern is announced with the notification only when its value really changed, so a
     // view bound to one concern is not re-evaluated by a refresh that changes only another.
     void eachConcernIsAnnouncedOnlyWhenItChanges_data()

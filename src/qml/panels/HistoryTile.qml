@@ -10,19 +10,25 @@ Card {
     id: tile
 
     required property string symbol
-    // "BUY", "SELL" or "HOLD".
+    // As the backend sent it; shown as it is when the side is not known.
     required property string type
+    // A TradeSide.
+    required property int side
     required property real volume
     required property real price
     required property real profit
     // Seconds since 1970 UTC.
     required property real time
-    readonly property bool isBuy: tile.type === "BUY"
-    readonly property color tone: tile.isBuy ? ThemeProvider.palette.green : ThemeProvider.palette.red
+    readonly property bool isBuy: tile.side === TradeSide.Buy
+    readonly property bool isSell: tile.side === TradeSide.Sell
+    // A side that is not known is neither letter nor colour of a side.
+    readonly property color tone: tile.isBuy ? ThemeProvider.palette.green
+                                             : tile.isSell ? ThemeProvider.palette.red : ThemeProvider.palette.muted
+    readonly property string sideText: tile.isBuy ? qsTr("BUY") : tile.isSell ? qsTr("SELL") : tile.type
     // A profit that is not a number counts as a loss.
     readonly property bool inProfit: tile.profit >= 0
 
-    groupName: qsTr("Closed %1 trade, %2").arg(tile.isBuy ? qsTr("BUY") : qsTr("SELL")).arg(Format.localDateTime(tile.time))
+    groupName: qsTr("Closed %1 trade, %2").arg(tile.sideText).arg(Format.localDateTime(tile.time))
     padding: 12
 
     RowLayout {
@@ -37,12 +43,12 @@ Card {
             radius: 20
             color: Qt.alpha(tile.tone, 0.15)
             Accessible.role: Accessible.StaticText
-            Accessible.name: tile.isBuy ? qsTr("BUY") : qsTr("SELL")
+            Accessible.name: tile.sideText
 
             Label {
                 objectName: "typeLetter"
                 anchors.centerIn: parent
-                text: tile.isBuy ? "B" : "S"
+                text: tile.isBuy ? "B" : tile.isSell ? "S" : "?"
                 color: tile.tone
                 font.bold: true
                 Accessible.ignored: true

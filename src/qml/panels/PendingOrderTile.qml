@@ -11,17 +11,32 @@ Card {
 
     required property real ticket
     required property string symbol
-    // As the backend names it, e.g. "BUY_STOP".
+    // As the backend names it, e.g. "BUY_STOP"; shown as it is.
     required property string type
+    // A TradeSide and an OrderKind, read from the type without regard to case.
+    required property int side
+    required property int kind
     required property real priceOpen
     required property real sl
     required property real tp
-    // Compared exactly: "buy_limit" in lower case is not a buy here.
-    readonly property bool isBuy: tile.type.startsWith("BUY")
-    // The type as it is said: "Buy stop" for "BUY_STOP".
+    readonly property bool isBuy: tile.side === TradeSide.Buy
+    readonly property bool isSell: tile.side === TradeSide.Sell
+    // A type that is not known is in neither side's colour.
+    readonly property color sideTone: tile.isBuy ? ThemeProvider.palette.green
+                                                 : tile.isSell ? ThemeProvider.palette.red : ThemeProvider.palette.muted
+    // The type as it is said: "Buy stop" for "BUY_STOP"; one not known is said as received.
     readonly property string spokenType: {
-        const words = tile.type.toLowerCase().replace(/_/g, " ");
-        return words.charAt(0).toUpperCase() + words.slice(1);
+        if (!tile.isBuy && !tile.isSell)
+            return tile.type;
+        switch (tile.kind) {
+        case OrderKind.Limit:
+            return tile.isBuy ? qsTr("Buy limit") : qsTr("Sell limit");
+        case OrderKind.Stop:
+            return tile.isBuy ? qsTr("Buy stop") : qsTr("Sell stop");
+        case OrderKind.StopLimit:
+            return tile.isBuy ? qsTr("Buy stop limit") : qsTr("Sell stop limit");
+        }
+        return tile.type;
     }
 
     signal cancelClicked()
@@ -38,7 +53,7 @@ Card {
             Layout.fillWidth: true
             badgeText: tile.type
             badgeSpoken: tile.spokenType
-            badgeTone: tile.isBuy ? ThemeProvider.palette.green : ThemeProvider.palette.red
+            badgeTone: tile.sideTone
             symbol: tile.symbol
             ticket: tile.ticket
         }

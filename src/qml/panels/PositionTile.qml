@@ -12,20 +12,28 @@ Card {
 
     required property real ticket
     required property string symbol
-    // "BUY" or "SELL".
+    // As the backend sent it; shown as it is when the side is not known.
     required property string type
+    // A TradeSide.
+    required property int side
     required property real volume
     required property real priceOpen
     required property real priceCurrent
     required property real profit
-    readonly property bool isBuy: tile.type === "BUY"
+    readonly property bool isBuy: tile.side === TradeSide.Buy
+    readonly property bool isSell: tile.side === TradeSide.Sell
+    // A side that is not known is neither word nor colour of a side: a guess could show a buy
+    // as a sell.
+    readonly property string sideText: tile.isBuy ? qsTr("BUY") : tile.isSell ? qsTr("SELL") : tile.type
+    readonly property color sideTone: tile.isBuy ? ThemeProvider.palette.green
+                                                 : tile.isSell ? ThemeProvider.palette.red : ThemeProvider.palette.muted
     // A profit that is not a number counts as a loss.
     readonly property bool inProfit: tile.profit >= 0
 
     signal closeClicked()
 
     objectName: "positionTile_" + String(tile.ticket)
-    groupName: qsTr("%1 position #%2").arg(tile.isBuy ? qsTr("BUY") : qsTr("SELL")).arg(String(tile.ticket))
+    groupName: qsTr("%1 position #%2").arg(tile.sideText).arg(String(tile.ticket))
 
     ColumnLayout {
         anchors.left: parent.left
@@ -34,8 +42,8 @@ Card {
 
         TileHeader {
             Layout.fillWidth: true
-            badgeText: tile.isBuy ? qsTr("BUY") : qsTr("SELL")
-            badgeTone: tile.isBuy ? ThemeProvider.palette.green : ThemeProvider.palette.red
+            badgeText: tile.sideText
+            badgeTone: tile.sideTone
             symbol: tile.symbol
             ticket: tile.ticket
         }

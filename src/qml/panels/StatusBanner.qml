@@ -92,6 +92,7 @@ Rectangle {
         spacing: 8
 
         Icon {
+            Layout.alignment: Qt.AlignTop
             name: banner.statusIcon
             size: 16
             color: banner.foregroundColor
@@ -103,8 +104,8 @@ Rectangle {
             text: banner.text
             color: banner.foregroundColor
             font.pixelSize: 12
-            maximumLineCount: 1
-            elide: Text.ElideRight
+            // Wrapped, never cut: the end of a failure text is often what says how to mend it.
+            wrapMode: Text.Wrap
             textFormat: Text.PlainText
             Accessible.ignored: true
         }

@@ -52,6 +52,17 @@ Rectangle {
             }
         }
 
+        // Above the list, which stays as it last loaded.
+        FormErrorBox {
+            objectName: "historyFailure"
+            Layout.fillWidth: true
+            Layout.topMargin: 14
+            Layout.leftMargin: 14
+            Layout.rightMargin: 14
+            visible: TradingProvider.historyError !== ""
+            text: qsTr("The trade history could not be loaded: %1").arg(TradingProvider.historyError)
+        }
+
         Item {
             Layout.fillWidth: true
             Layout.fillHeight: true

@@ -13,6 +13,20 @@ Rectangle {
     id: screen
 
     readonly property ThemePalette theme: ThemeProvider.palette
+    // Why the last refresh could not load each list; empty while it loads.
+    readonly property string positionsFailure: TradingProvider.failures.positions
+    readonly property string ordersFailure: TradingProvider.failures.pendingOrders
+    // Said once when both lists failed alike, as the status banner does.
+    readonly property string failureText: {
+        if (screen.positionsFailure !== "" && screen.positionsFailure === screen.ordersFailure)
+            return qsTr("Positions and pending orders could not be refreshed: %1").arg(screen.positionsFailure);
+        const lines = [];
+        if (screen.ordersFailure !== "")
+            lines.push(qsTr("Pending orders could not be refreshed: %1").arg(screen.ordersFailure));
+        if (screen.positionsFailure !== "")
+            lines.push(qsTr("Positions could not be refreshed: %1").arg(screen.positionsFailure));
+        return lines.join("\n");
+    }
 
     // Confirms, closes, and tells the outcome. `ticket` is the one the tile showed when it was
     // tapped, so a refresh that reorders the list meanwhile cannot redirect the request.
@@ -89,6 +103,17 @@ Rectangle {
                 ColumnLayout {
                     width: list.width
                     spacing: 10
+
+                    // Above the lists it concerns, which stay as they last loaded.
+                    FormErrorBox {
+                        objectName: "positionsFailure"
+                        Layout.fillWidth: true
+                        Layout.topMargin: 14
+                        Layout.leftMargin: 14
+                        Layout.rightMargin: 14
+                        visible: screen.failureText !== ""
+                        text: screen.failureText
+                    }
 
                     Label {
                         id: positionsEmpty

@@ -26,24 +26,25 @@ Item {
 
         function tile(changes: var): var {
             const made = createTemporaryObject(tileView, root, Object.assign({
-                symbol: "XAUUSD", type: "BUY", volume: 0.01, price: 2345.6, profit: 0, time: 1700000000
+                symbol: "XAUUSD", type: "BUY", side: TradeSide.Buy, volume: 0.01, price: 2345.6, profit: 0, time: 1700000000
             }, changes));
             verify(made);
             return made;
         }
 
-        // Only "BUY" is a buy: a closed HOLD or an unknown type reads as a sell.
+        // The side decides letter and colour; a side that is not known is neutral, never a sell.
         function test_direction_data() {
             return [
-                { tag: "BUY", type: "BUY", letter: "B", spoken: "BUY", tone: green },
-                { tag: "SELL", type: "SELL", letter: "S", spoken: "SELL", tone: red },
-                { tag: "HOLD", type: "HOLD", letter: "S", spoken: "SELL", tone: red },
-                { tag: "lower case", type: "buy", letter: "S", spoken: "SELL", tone: red }
+                { tag: "BUY", type: "BUY", side: TradeSide.Buy, letter: "B", spoken: "BUY", tone: green },
+                { tag: "SELL", type: "SELL", side: TradeSide.Sell, letter: "S", spoken: "SELL", tone: red },
+                { tag: "lower case", type: "buy", side: TradeSide.Buy, letter: "B", spoken: "BUY", tone: green },
+                { tag: "HOLD is neutral", type: "HOLD", side: TradeSide.Unknown, letter: "?", spoken: "HOLD",
+                  tone: ThemeProvider.palette.muted }
             ];
         }
 
         function test_direction(data) {
-            const made = tile({ type: data.type });
+            const made = tile({ type: data.type, side: data.side });
             const letter = findChild(made, "typeLetter");
             compare(letter.text, data.letter);
             compare(letter.color, data.tone);

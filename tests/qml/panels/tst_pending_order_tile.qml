@@ -32,7 +32,7 @@ Item {
 
         function tile(changes: var): var {
             const made = createTemporaryObject(tileView, root, Object.assign({
-                ticket: 42, symbol: "XAUUSD", type: "BUY_STOP", priceOpen: 2350.5, sl: 2320, tp: 2410
+                ticket: 42, symbol: "XAUUSD", type: "BUY_STOP", side: TradeSide.Buy, kind: OrderKind.Stop, priceOpen: 2350.5, sl: 2320, tp: 2410
             }, changes));
             verify(made);
             cancelClicks.clear();
@@ -40,19 +40,28 @@ Item {
             return made;
         }
 
-        // The badge shows the type as sent and says it in words; only an upper-case BUY is a buy.
+        // The badge shows the type as sent and says it in words; side and kind decide colour and
+        // words. A type that is not known is neutral and said as received.
         function test_type_data() {
+            const neutral = ThemeProvider.palette.muted;
             return [
-                { tag: "buy stop", type: "BUY_STOP", spoken: "Buy stop", colour: green },
-                { tag: "buy limit", type: "BUY_LIMIT", spoken: "Buy limit", colour: green },
-                { tag: "sell limit", type: "SELL_LIMIT", spoken: "Sell limit", colour: red },
-                { tag: "lower case is not a buy", type: "buy_limit", spoken: "Buy limit", colour: red },
-                { tag: "one word", type: "BUY", spoken: "Buy", colour: green }
+                { tag: "buy stop", type: "BUY_STOP", side: TradeSide.Buy, kind: OrderKind.Stop, spoken: "Buy stop",
+                  colour: green },
+                { tag: "lower-case buy limit", type: "buy_limit", side: TradeSide.Buy, kind: OrderKind.Limit,
+                  spoken: "Buy limit", colour: green },
+                { tag: "sell limit", type: "SELL_LIMIT", side: TradeSide.Sell, kind: OrderKind.Limit,
+                  spoken: "Sell limit", colour: red },
+                { tag: "sell stop limit", type: "SELL_STOP_LIMIT", side: TradeSide.Sell, kind: OrderKind.StopLimit,
+                  spoken: "Sell stop limit", colour: red },
+                { tag: "unknown is neutral", type: "<i>BUY</i>", side: TradeSide.Unknown, kind: OrderKind.Unknown,
+                  spoken: "<i>BUY</i>", colour: neutral },
+                { tag: "one word is neutral", type: "BUY", side: TradeSide.Unknown, kind: OrderKind.Unknown,
+                  spoken: "BUY", colour: neutral }
             ];
         }
 
         function test_type(data) {
-            const made = tile({ type: data.type });
+            const made = tile({ type: data.type, side: data.side, kind: data.kind });
             const badge = findChild(made, "badge");
             compare(badge.label, data.type);
             compare(badge.Accessible.name, data.spoken);

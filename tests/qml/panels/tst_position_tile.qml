@@ -32,7 +32,7 @@ Item {
 
         function tile(changes: var): var {
             const made = createTemporaryObject(tileView, root, Object.assign({
-                ticket: 41, symbol: "XAUUSD", type: "BUY", volume: 0.01, priceOpen: 2340, priceCurrent: 2345.6, profit: 5.6
+                ticket: 41, symbol: "XAUUSD", type: "BUY", side: TradeSide.Buy, volume: 0.01, priceOpen: 2340, priceCurrent: 2345.6, profit: 5.6
             }, changes));
             verify(made);
             closeClicks.clear();
@@ -44,18 +44,22 @@ Item {
             return findChild(tile, name);
         }
 
-        // Anything but "BUY" reads as a sell, as the backend has no third direction for a position.
+        // The side decides word and colour; a side that is not known shows the type as received,
+        // in the theme's neutral colour, never as the other side.
         function test_direction_data() {
             return [
-                { tag: "BUY", type: "BUY", badge: "BUY", colour: green },
-                { tag: "SELL", type: "SELL", badge: "SELL", colour: red },
-                { tag: "HOLD reads as a sell", type: "HOLD", badge: "SELL", colour: red },
-                { tag: "lower case reads as a sell", type: "buy", badge: "SELL", colour: red }
+                { tag: "BUY", type: "BUY", side: TradeSide.Buy, badge: "BUY", colour: green },
+                { tag: "SELL", type: "SELL", side: TradeSide.Sell, badge: "SELL", colour: red },
+                { tag: "lower-case buy", type: "buy", side: TradeSide.Buy, badge: "BUY", colour: green },
+                { tag: "HOLD is neutral", type: "HOLD", side: TradeSide.Unknown, badge: "HOLD",
+                  colour: ThemeProvider.palette.muted },
+                { tag: "markup is neutral, as received", type: "<i>BUY</i>", side: TradeSide.Unknown,
+                  badge: "<i>BUY</i>", colour: ThemeProvider.palette.muted }
             ];
         }
 
         function test_direction(data) {
-            const made = tile({ type: data.type, ticket: 50012345678 });
+            const made = tile({ type: data.type, side: data.side, ticket: 50012345678 });
             const badge = findChild(made, "badge");
             compare(badge.label, data.badge);
             compare(badge.tone, data.colour);

@@ -66,8 +66,9 @@ Item {
             compare(findChild(banner, "statusBannerText").color, Qt.color("#E7EAF0"));
         }
 
-        // A message longer than the strip stays on one line and ends in an ellipsis.
-        function test_long_message_is_cut_on_one_line() {
+        // A message longer than the strip wraps: its end, which often says what to check, is
+        // never cut off, and the strip grows to hold it.
+        function test_long_message_wraps() {
             const banner = createTemporaryObject(bannerView, root, {
                 status: ConnectionStatus.Degraded,
                 message: "account: Could not reach backend at http://127.0.0.1:9 · analysis: HTTP 502 Bad Gateway · candles: timed out",
@@ -76,11 +77,13 @@ Item {
             });
             banner.width = 360;
             const label = findChild(banner, "statusBannerText");
-            tryVerify(() => label.truncated);
-            compare(label.lineCount, 1);
+            tryVerify(() => label.lineCount > 1);
+            verify(!label.truncated);
             verify(label.x + label.width <= banner.width);
             const shortBanner = createTemporaryObject(bannerView, root, { status: ConnectionStatus.Connected, message: "", hasMessage: false, isDemo: true });
-            compare(banner.height, shortBanner.height);
+            shortBanner.width = 360;
+            tryVerify(() => banner.height > shortBanner.height);
+            verify(label.y + label.height <= banner.height);
         }
     }
 }
