@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QtQml.Models
 import Brevenor
@@ -90,7 +89,7 @@ Rectangle {
                     width: list.width
                     spacing: 10
 
-                    Label {
+                    AppLabel {
                         id: positionsEmpty
 
                         objectName: "positionsEmpty"
@@ -106,7 +105,7 @@ Rectangle {
                     }
 
                     // "Nothing open" is as old as the older of the two lists it stands for.
-                    Label {
+                    AppLabel {
                         objectName: "positionsEmptyUpdated"
                         Layout.fillWidth: true
                         visible: positionsEmpty.visible && text !== ""

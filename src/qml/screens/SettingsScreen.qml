@@ -224,7 +224,7 @@ FocusScope {
 
                 Divider {}
 
-                Label {
+                AppLabel {
                     objectName: "signedInAs"
                     Layout.fillWidth: true
                     Layout.bottomMargin: 12
@@ -235,7 +235,7 @@ FocusScope {
                     color: screen.theme.mutedGrey
                 }
 
-                Label {
+                AppLabel {
                     objectName: "sessionOnlyNote"
                     Layout.fillWidth: true
                     Layout.bottomMargin: 12
