@@ -120,8 +120,10 @@ private Q_SLOTS:
             << 422 << QByteArray(R"({"detail": [{"loc\u200f": "a\u200bb"}]})") << QByteArray("application/json")
             << QStringLiteral("[{loc: ab}]");
         QTest::newRow("format characters out of a plain text body")
-            << 503 << QByteArray("down\xe2\x80\xae" "evah") << QByteArray("text/plain; charset=utf-8")
-            << QStringLiteral("downevah");
+            << 503
+            << QByteArray("down\xe2\x80\xae"
+                          "evah")
+            << QByteArray("text/plain; charset=utf-8") << QStringLiteral("downevah");
     }
     void decodeErrorDetails()
     {
