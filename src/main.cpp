@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "services/desktop_notifier.h"
+#include "services/offline_network.h"
 #include "services/quit_on_signal.h"
 #include "services/single_instance.h"
 #include "state/holder_wiring.h"
@@ -70,6 +71,7 @@ int main(int argc, char *argv[])
     // The module lives in the program's resources under :/Brevenor; without this import path
     // `import Brevenor` would only resolve where a build tree happens to sit next to the program.
     engine.addImportPath(QStringLiteral("qrc:/"));
+    brevenor::keepEngineOffline(engine);
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "format/format.h"
 
+#include "format/plain_text.h"
+
 #include <QCoreApplication>
 
 #include <array>
@@ -81,7 +83,7 @@ void appendTextForm(const nlohmann::ordered_json &value, QString &out)
         out += value.get<bool>() ? QLatin1String("true") : QLatin1String("false");
         return;
     case Type::string:
-        out += QString::fromStdString(value.get_ref<const std::string &>());
+        out += withoutFormatCharacters(QString::fromStdString(value.get_ref<const std::string &>()));
         return;
     case Type::number_integer:
         out += QString::number(value.get<std::int64_t>());
@@ -111,7 +113,7 @@ void appendTextForm(const nlohmann::ordered_json &value, QString &out)
             if (!first)
                 out += QLatin1String(", ");
             first = false;
-            out += QString::fromStdString(name);
+            out += withoutFormatCharacters(QString::fromStdString(name));
             out += QLatin1String(": ");
             appendTextForm(member, out);
         }

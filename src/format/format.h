@@ -10,6 +10,8 @@ namespace brevenor::format {
 
 // The text form of a JSON value used in error details and log lines: strings bare, integers in
 // decimal, reals in their shortest round-trip form, containers as "[a, b]" and "{k: v}".
+// Strings and member names lose their format characters (withoutFormatCharacters): this text is
+// shown to users.
 QString jsonTextForm(const nlohmann::ordered_json &value);
 
 // The shortest decimal that reads back as the same double, with at least one digit after the

@@ -2,6 +2,7 @@
 #include "records/analysis.h"
 
 #include "format/format.h"
+#include "format/plain_text.h"
 #include "records/json_reader.h"
 
 namespace brevenor {
@@ -50,7 +51,7 @@ QList<IndicatorValue> AnalysisResult::indicatorValues() const
     QList<IndicatorValue> values;
     values.reserve(static_cast<qsizetype>(indicators.size()));
     for (auto it = indicators.cbegin(); it != indicators.cend(); ++it)
-        values.append(IndicatorValue{QString::fromStdString(it.key()), it.value()});
+        values.append(IndicatorValue{format::withoutFormatCharacters(QString::fromStdString(it.key())), it.value()});
     return values;
 }
 

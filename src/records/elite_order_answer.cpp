@@ -34,7 +34,7 @@ EliteOrderAnswer EliteOrderAnswer::fromJson(const Json &json)
     if (!json::isAbsent(message)) {
         if (!message->is_string())
             throw TypeError(std::string("\"message\": expected a string, got ") + message->type_name());
-        answer.message = QString::fromStdString(message->get_ref<const std::string &>());
+        answer.message = json::textOf(*message);
     }
     return answer;
 }

@@ -2,12 +2,18 @@
 #include "records/json_reader.h"
 
 #include "format/format.h"
+#include "format/plain_text.h"
 
 #include <cmath>
 #include <limits>
 #include <string>
 
 namespace brevenor::json {
+
+QString textOf(const Json &stringValue)
+{
+    return format::withoutFormatCharacters(QString::fromStdString(stringValue.get_ref<const std::string &>()));
+}
 
 const char *kindName(const Json *value)
 {

@@ -16,6 +16,11 @@ namespace brevenor::json {
 
 using Json = nlohmann::ordered_json;
 
+// The text of a JSON string as views may show it: without the invisible format characters that
+// reorder or hide what is shown (format::withoutFormatCharacters). Every text a reader takes
+// from the backend or the account server comes through here.
+QString textOf(const Json &stringValue);
+
 // A short description of a value's JSON kind, for error texts.
 const char *kindName(const Json *value);
 
@@ -81,7 +86,7 @@ inline QString requireString(const Json &object, const char *member)
     const Json *value = find(object, member);
     if (value == nullptr || !value->is_string())
         fail(member, "a string", value);
-    return QString::fromStdString(value->get_ref<const std::string &>());
+    return textOf(*value);
 }
 
 inline std::optional<QString> optionalString(const Json &object, const char *member)
@@ -91,7 +96,7 @@ inline std::optional<QString> optionalString(const Json &object, const char *mem
         return std::nullopt;
     if (!value->is_string())
         fail(member, "a string", value);
-    return QString::fromStdString(value->get_ref<const std::string &>());
+    return textOf(*value);
 }
 
 inline std::optional<bool> optionalBool(const Json &object, const char *member)

@@ -2,6 +2,7 @@
 #include "services/http_client_detail.h"
 
 #include "format/format.h"
+#include "format/plain_text.h"
 #include "services/api_exception.h"
 
 #include <QByteArrayView>
@@ -104,7 +105,8 @@ Json decodeAnswer(const http::Response &response, const QString &peer, const QSt
         if (it != parsed.end() && !it->is_null())
             detail = format::jsonTextForm(*it);
     }
-    throw ApiException(detail, response.status);
+    // Shown to the user as it came: the peer's text, without the characters that could disguise it.
+    throw ApiException(format::withoutFormatCharacters(detail), response.status);
 }
 
 QByteArray formEncode(const QString &text)

@@ -2,6 +2,7 @@
 // Qt Quick Test entry for the contracts of our QML views that need no running holders: the
 // control kit (tests/qml/controls) and the trading panels and dialogs (tests/qml/panels), each
 // run against the real module.
+#include "services/offline_network.h"
 #include "support/network_guard.h"
 #include "support/test_main.h"
 
@@ -22,7 +23,11 @@ public Q_SLOTS:
         brevenor::test::installNetworkGuard();
     }
 
-    void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/")); }
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        brevenor::keepEngineOffline(*engine);
+    }
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(brevenor_views, QuickTestSetup)

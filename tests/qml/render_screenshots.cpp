@@ -7,6 +7,7 @@
 
 #include "shell_fixture.h"
 
+#include "services/offline_network.h"
 #include "support/fake_http_server.h"
 
 #include <QDir>
@@ -173,6 +174,7 @@ private:
             brevenor::test::resetStores(m_backend.baseUrl(), m_backend.baseUrl(), m_mode);
             QQmlApplicationEngine engine;
             engine.addImportPath(QStringLiteral("qrc:/"));
+            brevenor::keepEngineOffline(engine);
             engine.setInitialProperties({{QStringLiteral("withDialog"), withDialog}});
             engine.load(QUrl::fromLocalFile(QStringLiteral(BREVENOR_KIT_GALLERY)));
             auto *window = engine.rootObjects().isEmpty()

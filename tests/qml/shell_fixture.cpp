@@ -2,6 +2,7 @@
 #include "shell_fixture.h"
 
 #include "services/keyring_token_store.h"
+#include "services/offline_network.h"
 #include "services/preference_store.h"
 #include "services/single_instance.h"
 #include "support/network_guard.h"
@@ -112,6 +113,7 @@ QString HeadlessTool::argument() const
 Shell::Shell()
 {
     m_engine.addImportPath(QStringLiteral("qrc:/"));
+    brevenor::keepEngineOffline(m_engine);
     m_engine.load(QUrl(QStringLiteral("qrc:/Brevenor/Main.qml")));
     if (!m_engine.rootObjects().isEmpty())
         m_window = qobject_cast<QQuickWindow *>(m_engine.rootObjects().constFirst());

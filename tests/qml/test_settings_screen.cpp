@@ -3,6 +3,7 @@
 
 #include "records/auth.h"
 #include "services/desktop_notifier.h"
+#include "services/offline_network.h"
 #include "services/preference_store.h"
 #include "state/auth_provider.h"
 #include "state/holder_wiring.h"
@@ -398,6 +399,7 @@ private Q_SLOTS:
         QQmlApplicationEngine engine;
         brevenor::holder_wiring::attachNotifier(engine, &notifier);
         engine.addImportPath(QStringLiteral("qrc:/"));
+        brevenor::keepEngineOffline(engine);
         engine.load(QUrl(QStringLiteral("qrc:/Brevenor/Main.qml")));
         auto *auth = engine.singletonInstance<AuthProvider *>(qmlTypeId("Brevenor", 1, 0, "AuthProvider"));
         QVERIFY(auth);

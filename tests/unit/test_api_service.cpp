@@ -113,6 +113,19 @@ private Q_SLOTS:
             << QStringLiteral("caf\u00c3\u00a9");
         QTest::newRow("utf-16 charset") << 500 << QByteArray("c\0a\0f\0\xe9\0", 8)
                                         << QByteArray("text/plain; charset=utf-16le") << QStringLiteral("caf\u00e9");
+        // What the peer wrote is shown as it reads, but without the invisible characters that
+        // would reorder or hide it; markup stays text.
+        QTest::newRow("format characters out of a json detail")
+            << 400 << QByteArray(R"({"detail": "Symbol XAU\u202eDSU <b>unknown</b> &amp;\u2066x\u2069"})")
+            << QByteArray("application/json") << QStringLiteral("Symbol XAUDSU <b>unknown</b> &amp;x");
+        QTest::newRow("format characters out of a structured detail")
+            << 422 << QByteArray(R"({"detail": [{"loc\u200f": "a\u200bb"}]})") << QByteArray("application/json")
+            << QStringLiteral("[{loc: ab}]");
+        QTest::newRow("format characters out of a plain text body")
+            << 503
+            << QByteArray("down\xe2\x80\xae"
+                          "evah")
+            << QByteArray("text/plain; charset=utf-8") << QStringLiteral("downevah");
     }
     void decodeErrorDetails()
     {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "format/format.h"
 #include "format/format_qml.h"
+#include "format/plain_text.h"
 #include "support/test_main.h"
 
 #include <limits>
@@ -10,12 +11,49 @@ using brevenor::format::fixed2;
 using brevenor::format::jsonTextForm;
 using brevenor::format::percent;
 using brevenor::format::shortestReal;
+using brevenor::format::withoutFormatCharacters;
 using Json = nlohmann::ordered_json;
 
 class FormatTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void withoutFormatCharacters_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("right-to-left override in a symbol") << QStringLiteral("XAU\u202eDSU") << "XAUDSU";
+        QTest::newRow("every embedding and override")
+            << QStringLiteral("\u202aa\u202bb\u202cc\u202dd\u202ee") << "abcde";
+        QTest::newRow("every isolate") << QStringLiteral("\u2066a\u2067b\u2068c\u2069") << "abc";
+        QTest::newRow("marks") << QStringLiteral("a\u200eb\u200fc\u061cd") << "abcd";
+        QTest::newRow("zero-width space, joiners, word joiner")
+            << QStringLiteral("a\u200bb\u200cc\u200dd\u2060e") << "abcde";
+        QTest::newRow("soft hyphen and byte-order mark") << QStringLiteral("\ufeffgo\u00adld") << "gold";
+        // The family emoji falls apart into its three people: all of them stay in sight.
+        QTest::newRow("joiner in an emoji sequence") << QStringLiteral("\U0001F468\u200d\U0001F469\u200d\U0001F467")
+                                                     << QStringLiteral("\U0001F468\U0001F469\U0001F467");
+        QTest::newRow("tag characters beyond the basic plane")
+            << QStringLiteral("\U0001F3F4\U000E0067\U000E0062\U000E007F x") << QStringLiteral("\U0001F3F4 x");
+        QTest::newRow("only format characters") << QStringLiteral("\u202e\u2066") << "";
+        QTest::newRow("empty") << QString() << "";
+        // What stays: visible text of every kind, markup as text, spacing and combining marks.
+        QTest::newRow("markup is text") << R"(<img src="http://127.0.0.2/x.png"> <b>&amp;)"
+                                        << R"(<img src="http://127.0.0.2/x.png"> <b>&amp;)";
+        QTest::newRow("right-to-left letters") << QStringLiteral("\u0630\u0647\u0628 \u05d6\u05d4\u05d1")
+                                               << QStringLiteral("\u0630\u0647\u0628 \u05d6\u05d4\u05d1");
+        QTest::newRow("emoji, combining accent, no-break space")
+            << QStringLiteral("\U0001F947 e\u0301\u00a0\U0001F468")
+            << QStringLiteral("\U0001F947 e\u0301\u00a0\U0001F468");
+        QTest::newRow("lone surrogate kept") << QString(QChar(0xd83d)) + "x\u202e" << QString(QChar(0xd83d)) + "x";
+    }
+    void withoutFormatCharacters()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(::withoutFormatCharacters(text), expected);
+    }
+
     void jsonTextForm_data()
     {
         QTest::addColumn<QString>("json");

@@ -4,7 +4,9 @@
 #include "records/activity_line.h"
 #include "records/analysis.h"
 #include "records/answer_checks.h"
+#include "records/auth.h"
 #include "records/candle.h"
+#include "records/elite_order_answer.h"
 #include "records/position.h"
 #include "records/shortcut_sheet_row.h"
 #include "records/type_error.h"
@@ -84,9 +86,11 @@ Shown asValue(const Record &record)
 
 using Reader = std::function<void(const Json &)>;
 using Show = std::function<Shown()>;
+using ReadText = std::function<QString()>;
 using Values = QList<std::pair<QByteArray, QVariant>>;
 Q_DECLARE_METATYPE(Reader)
 Q_DECLARE_METATYPE(Show)
+Q_DECLARE_METATYPE(ReadText)
 Q_DECLARE_METATYPE(Values)
 Q_DECLARE_METATYPE(Json)
 
@@ -462,6 +466,67 @@ private Q_SLOTS:
         }
         QCOMPARE(shown.key.metaType(), key.metaType());
         QCOMPARE(shown.key, key);
+    }
+
+    // Every text a reader takes from the backend or the account server loses its invisible
+    // format characters, wherever in the answer it sits; markup stays as text.
+    void readersTakeFormatCharactersOut_data()
+    {
+        QTest::addColumn<ReadText>("read");
+        QTest::addColumn<QString>("expected");
+        // As the peer may send it: an escape, or the character itself in UTF-8.
+        const Json overridden = "XAU\u202eDSU";
+        const Json isolated = Json::parse(R"("<b>\u2067x\u2069</b> &amp;")");
+        const auto analysisWith = [](const char *member, Json value) {
+            return AnalysisResult::fromJson(with(analysis, member, std::move(value)));
+        };
+
+        QTest::newRow("position symbol") << ReadText([=] {
+            return Position::fromJson(with(position, "symbol", overridden)).symbol;
+        }) << "XAUDSU";
+        QTest::newRow("pending order symbol")
+            << ReadText([=] { return PendingOrder::fromJson(with(pending, "symbol", overridden)).symbol; }) << "XAUDSU";
+        QTest::newRow("pending order type") << ReadText([=] {
+            return PendingOrder::fromJson(with(pending, "type", Json::parse(R"("buy\u200b_stop\u202e")"))).type;
+        }) << "buy_stop";
+        QTest::newRow("history symbol") << ReadText([=] {
+            return HistoryTrade::fromJson(with(trade, "symbol", overridden)).symbol;
+        }) << "XAUDSU";
+        QTest::newRow("analysis symbol") << ReadText([=] { return analysisWith("symbol", overridden).symbol; })
+                                         << "XAUDSU";
+        QTest::newRow("vote name and detail") << ReadText([=] {
+            const Json vote = {{"name", isolated}, {"action", "BUY"}, {"detail", overridden}, {"weight", 1.0}};
+            const IndicatorVote read = analysisWith("votes", Json::array({vote})).votes.at(0);
+            return read.name + " | " + read.detail;
+        }) << "<b>x</b> &amp; | XAUDSU";
+        QTest::newRow("indicator key and value") << ReadText([=] {
+            const IndicatorValue value = analysisWith("indicators", {{"rsi\u202e", isolated}}).indicatorValues().at(0);
+            return value.name + " = " + value.text();
+        }) << "rsi = <b>x</b> &amp;";
+        QTest::newRow("nested indicator") << ReadText([=] {
+            const Json nested = {{"macd", {{"h\u2066ist", Json::array({overridden, 1})}}}};
+            return analysisWith("indicators", nested).indicatorValues().at(0).text();
+        }) << "{hist: [XAUDSU, 1]}";
+        QTest::newRow("account currency")
+            << ReadText([=] { return AccountInfo::fromJson(with(account, "currency", "U\u2068SD")).currency; })
+            << "USD";
+        QTest::newRow("account e-mail") << ReadText([=] {
+            return AuthUser::fromJson({{"id", 1}, {"email", "ann\u202e@example.com"}}).email;
+        }) << "ann@example.com";
+        QTest::newRow("refusal of a staged order") << ReadText([=] {
+            return EliteOrderAnswer::fromJson({{"success", false}, {"message", isolated}}).message.value_or("(none)");
+        }) << "<b>x</b> &amp;";
+        QTest::newRow("staged order's fields") << ReadText([=] {
+            const EliteOrderAnswer read =
+                EliteOrderAnswer::fromJson({{"success", true}, {"order_type", overridden}, {"ticket", "7\u200d"}});
+            return read.orderType + " #" + read.ticket;
+        }) << "XAUDSU #7";
+    }
+    void readersTakeFormatCharactersOut()
+    {
+        QFETCH(ReadText, read);
+        QFETCH(QString, expected);
+        QCOMPARE(read(), expected);
     }
 };
 

@@ -76,7 +76,7 @@ Switch {
         }
     }
 
-    contentItem: Label {
+    contentItem: AppLabel {
         leftPadding: 0
         // The track is drawn over the label's end, so the label reserves its room; without a
         // text the switch would otherwise lay out as narrow as its padding.

@@ -75,7 +75,7 @@ TextField {
         anchors.verticalCenter: control.verticalCenter
     }
 
-    Label {
+    AppLabel {
         id: floatingLabel
 
         text: control.label
@@ -94,7 +94,7 @@ TextField {
         }
     }
 
-    Label {
+    AppLabel {
         visible: control.floated && control.text.length === 0 && control.preeditText.length === 0
         text: control.hint
         color: Qt.alpha(control.theme.onSurfaceVariant, 0.7)

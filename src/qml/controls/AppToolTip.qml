@@ -18,7 +18,7 @@ ToolTip {
     bottomPadding: 4
     font.pixelSize: 12
 
-    contentItem: Label {
+    contentItem: AppLabel {
         text: tip.text
         font: tip.font
         color: tip.theme.inverseOnSurface

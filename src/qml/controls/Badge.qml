@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 
 // A short bold label on a pale tint of its own colour, such as the direction of a position or
 // the type of an order.
@@ -21,7 +20,7 @@ Rectangle {
     Accessible.role: Accessible.StaticText
     Accessible.name: badge.spokenLabel
 
-    Label {
+    AppLabel {
         id: badgeText
 
         anchors.centerIn: parent

@@ -42,7 +42,7 @@ Frame {
         border.color: control.theme.outline
 
         // In the padding above the content, so that it moves nothing when it comes and goes.
-        Label {
+        AppLabel {
             objectName: "updatedMark"
             anchors.top: parent.top
             anchors.right: parent.right

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Brevenor
 
@@ -23,7 +22,7 @@ ColumnLayout {
     Accessible.role: Accessible.StaticText
     Accessible.name: cell.spokenLabel + " " + cell.value
 
-    Label {
+    AppLabel {
         Layout.fillWidth: true
         text: cell.label
         font.pixelSize: 12
@@ -31,7 +30,7 @@ ColumnLayout {
         elide: Text.ElideRight
         Accessible.ignored: true
     }
-    Label {
+    AppLabel {
         objectName: "value"
         Layout.fillWidth: true
         text: cell.value

@@ -33,7 +33,7 @@ Button {
 
     // Hidden rather than removed while busy, so the button keeps its size.
     // The button's name already says it.
-    contentItem: Label {
+    contentItem: AppLabel {
         opacity: control.busy ? 0 : 1
         Accessible.ignored: true
         text: control.text

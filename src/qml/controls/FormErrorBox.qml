@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import Brevenor
 
 // Why a form's last attempt failed, in red on a faint red box.
@@ -17,7 +16,7 @@ Rectangle {
     Accessible.role: Accessible.AlertMessage
     Accessible.name: box.text
 
-    Label {
+    AppLabel {
         id: message
 
         objectName: "errorText"

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Brevenor
 
@@ -25,7 +24,7 @@ RowLayout {
         Accessible.name: heading.text
     }
 
-    Label {
+    AppLabel {
         objectName: "updatedMark"
         visible: heading.updatedText !== ""
         text: heading.updatedText

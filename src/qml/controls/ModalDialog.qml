@@ -153,7 +153,7 @@ Dialog {
                     width: scroller.width
                     spacing: 12
 
-                    Label {
+                    AppLabel {
                         Layout.fillWidth: true
                         visible: dialog.text.length > 0
                         text: dialog.text

@@ -99,7 +99,7 @@ Rectangle {
                         }
                     }
 
-                    Label {
+                    AppLabel {
                         anchors.horizontalCenter: parent.horizontalCenter
                         width: Math.min(implicitWidth, parent.width - 4)
                         text: destination.label

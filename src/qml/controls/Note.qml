@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Brevenor
 
 // Small grey explanatory text, the full width of a column layout.
-Label {
+AppLabel {
     Layout.fillWidth: true
     Layout.bottomMargin: 8
     wrapMode: Text.Wrap

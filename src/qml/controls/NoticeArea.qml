@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import Brevenor
 
 // Shows each notice posted through `Notices` for four seconds, floating above the content near
@@ -65,7 +64,7 @@ Item {
             NumberAnimation { duration: 150 }
         }
 
-        Label {
+        AppLabel {
             id: message
 
             anchors.verticalCenter: parent.verticalCenter

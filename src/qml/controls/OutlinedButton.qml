@@ -23,7 +23,7 @@ Button {
     Keys.onEnterPressed: control.clicked()
 
     // The button's name already says it.
-    contentItem: Label {
+    contentItem: AppLabel {
         text: control.text
         font: control.font
         Accessible.ignored: true

@@ -111,7 +111,7 @@ Item {
                         size: 18
                         color: segment.selected ? picker.theme.onSecondaryContainer : picker.theme.onSurface
                     }
-                    Label {
+                    AppLabel {
                         text: segment.modelData.label
                         Accessible.ignored: true
                         font.pixelSize: 14

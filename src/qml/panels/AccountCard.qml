@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Brevenor
 
@@ -38,7 +37,7 @@ Card {
         Accessible.role: Accessible.StaticText
         Accessible.name: metric.spokenLabel + " " + Format.money(metric.value, metric.currency)
 
-        Label {
+        AppLabel {
             Layout.fillWidth: true
             text: metric.label
             color: ThemeProvider.palette.mutedGrey
@@ -46,7 +45,7 @@ Card {
             elide: Text.ElideRight
             Accessible.ignored: true
         }
-        Label {
+        AppLabel {
             objectName: "metricValue"
             Layout.fillWidth: true
             text: Format.money(metric.value, metric.currency)
@@ -77,7 +76,7 @@ Card {
             Layout.fillWidth: true
             spacing: 8
 
-            Label {
+            AppLabel {
                 objectName: "accountLogin"
                 Layout.fillWidth: true
                 text: qsTr("Account #") + String(card.login)
@@ -99,7 +98,7 @@ Card {
                 Accessible.role: Accessible.StaticText
                 Accessible.name: badgeText.text
 
-                Label {
+                AppLabel {
                     id: badgeText
 
                     anchors.centerIn: parent

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Brevenor
 
@@ -20,7 +19,7 @@ Card {
         anchors.fill: parent
         spacing: 8
 
-        Label {
+        AppLabel {
             Layout.fillWidth: true
             text: qsTr("Activity")
             color: card.theme.text
@@ -29,7 +28,7 @@ Card {
             // The group's name already says it.
             Accessible.ignored: true
         }
-        Label {
+        AppLabel {
             objectName: "activityEmpty"
             Layout.fillWidth: true
             visible: lineViews.count === 0
@@ -41,7 +40,7 @@ Card {
 
             model: card.lines
 
-            Label {
+            AppLabel {
                 required property string line
                 required property int index
 

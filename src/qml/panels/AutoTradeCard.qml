@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Brevenor
 
@@ -51,7 +50,7 @@ Card {
             Layout.fillWidth: true
             spacing: 4
 
-            Label {
+            AppLabel {
                 Layout.fillWidth: true
                 text: qsTr("Elite auto-trade")
                 color: card.theme.text
@@ -61,7 +60,7 @@ Card {
                 // The group's name and the switch's already say it.
                 Accessible.ignored: true
             }
-            Label {
+            AppLabel {
                 Layout.fillWidth: true
                 text: qsTr("Stages price-action breakout pending orders after indicator confirmation")
                 color: card.theme.mutedGrey

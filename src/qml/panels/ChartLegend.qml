@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import Brevenor
 
 // The colour key of the price chart's lines and bodies. Items wrap onto further lines when the
@@ -32,7 +31,7 @@ Flow {
                 height: 3
                 color: item.modelData.swatch
             }
-            Label {
+            AppLabel {
                 text: item.modelData.label
                 font.pixelSize: 12
                 color: ThemeProvider.palette.mutedGrey

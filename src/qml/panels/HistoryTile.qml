@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Brevenor
 
@@ -45,7 +44,7 @@ Card {
             Accessible.role: Accessible.StaticText
             Accessible.name: tile.sideText
 
-            Label {
+            AppLabel {
                 objectName: "typeLetter"
                 anchors.centerIn: parent
                 text: tile.isBuy ? "B" : tile.isSell ? "S" : "?"
@@ -59,7 +58,7 @@ Card {
             Layout.fillWidth: true
             spacing: 2
 
-            Label {
+            AppLabel {
                 objectName: "tradeTitle"
                 Layout.fillWidth: true
                 text: qsTr("%1 · %2 lots @ %3").arg(tile.symbol)
@@ -68,7 +67,7 @@ Card {
                 color: ThemeProvider.palette.text
                 wrapMode: Text.Wrap
             }
-            Label {
+            AppLabel {
                 objectName: "tradeTime"
                 Layout.fillWidth: true
                 text: Format.localDateTime(tile.time)
@@ -78,7 +77,7 @@ Card {
             }
         }
 
-        Label {
+        AppLabel {
             objectName: "tradeProfit"
             text: Format.signedProfit(tile.profit)
             color: tile.inProfit ? ThemeProvider.palette.green : ThemeProvider.palette.red

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Brevenor
 
@@ -24,7 +23,7 @@ ModalDialog {
         Repeater {
             model: KeyboardShortcuts.sheet
 
-            Label {
+            AppLabel {
                 required property string keys
 
                 objectName: "shortcutKeys"
@@ -39,7 +38,7 @@ ModalDialog {
         Repeater {
             model: KeyboardShortcuts.sheet
 
-            Label {
+            AppLabel {
                 required property string action
 
                 objectName: "shortcutAction"

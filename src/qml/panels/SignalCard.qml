@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Brevenor
 
@@ -48,7 +47,7 @@ Card {
             radius: 4
             color: ThemeProvider.palette.colorForAction(voteRow.action)
         }
-        Label {
+        AppLabel {
             id: detail
 
             objectName: "voteDetail"
@@ -82,7 +81,7 @@ Card {
                 border.width: 1
                 border.color: Qt.alpha(card.actionColor, 0.5)
 
-                Label {
+                AppLabel {
                     id: actionLabel
 
                     objectName: "actionLabel"
@@ -106,7 +105,7 @@ Card {
                 Layout.fillWidth: true
                 spacing: 6
 
-                Label {
+                AppLabel {
                     objectName: "confidenceText"
                     Layout.fillWidth: true
                     text: qsTr("Confidence ") + Format.percent(card.confidence)
@@ -135,7 +134,7 @@ Card {
             }
         }
 
-        Label {
+        AppLabel {
             objectName: "priceLine"
             Layout.fillWidth: true
             text: card.symbol + " @ " + Format.fixed2(card.price)

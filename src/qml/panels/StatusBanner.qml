@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Brevenor
 
@@ -98,7 +97,7 @@ Rectangle {
             color: banner.foregroundColor
         }
 
-        Label {
+        AppLabel {
             objectName: "statusBannerText"
             Layout.fillWidth: true
             text: banner.text

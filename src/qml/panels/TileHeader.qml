@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Brevenor
 
@@ -23,14 +22,14 @@ RowLayout {
         spokenLabel: header.badgeSpoken
         tone: header.badgeTone
     }
-    Label {
+    AppLabel {
         Layout.fillWidth: true
         text: header.symbol
         color: ThemeProvider.palette.text
         font.weight: Font.DemiBold
         elide: Text.ElideRight
     }
-    Label {
+    AppLabel {
         text: "#" + String(header.ticket)
         font.pixelSize: 12
         color: ThemeProvider.palette.mutedGrey

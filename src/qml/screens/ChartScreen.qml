@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QtQml.Models
 import Brevenor
@@ -69,7 +68,7 @@ Rectangle {
                                 slowPeriod: 50
                             }
 
-                            Label {
+                            AppLabel {
                                 objectName: "chartEmptyMessage"
                                 anchors.fill: parent
                                 anchors.margins: 20
@@ -138,7 +137,7 @@ Rectangle {
                                     Accessible.role: Accessible.StaticText
                                     Accessible.name: nameLabel.text + " " + valueLabel.text
 
-                                    Label {
+                                    AppLabel {
                                         id: nameLabel
 
                                         objectName: "indicatorName"
@@ -152,7 +151,7 @@ Rectangle {
                                     }
                                     // A value is never cut: a long one wraps within its share
                                     // of the row instead.
-                                    Label {
+                                    AppLabel {
                                         id: valueLabel
 
                                         objectName: "indicatorValue"

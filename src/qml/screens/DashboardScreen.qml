@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QtQml.Models
 import Brevenor
@@ -135,7 +134,7 @@ Rectangle {
                                     font.bold: true
                                     wrapMode: Text.Wrap
                                 }
-                                Label {
+                                AppLabel {
                                     Layout.fillWidth: true
                                     text: qsTr("Your %1 workspace is ready.").arg(TradingProvider.symbol)
                                     color: screen.theme.onSurfaceVariant

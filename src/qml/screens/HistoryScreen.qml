@@ -67,7 +67,7 @@ Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            Label {
+            AppLabel {
                 objectName: "historyEmpty"
                 anchors.left: parent.left
                 anchors.right: parent.right

@@ -84,7 +84,7 @@ FocusScope {
                 color: root.theme.text
             }
 
-            Label {
+            AppLabel {
                 Layout.topMargin: 4
                 Layout.fillWidth: true
                 text: qsTr("Welcome back. Let’s check in on gold.")

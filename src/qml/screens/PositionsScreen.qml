@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QtQml.Models
 import Brevenor
@@ -115,7 +114,7 @@ Rectangle {
                         text: screen.failureText
                     }
 
-                    Label {
+                    AppLabel {
                         id: positionsEmpty
 
                         objectName: "positionsEmpty"
@@ -131,7 +130,7 @@ Rectangle {
                     }
 
                     // "Nothing open" is as old as the older of the two lists it stands for.
-                    Label {
+                    AppLabel {
                         objectName: "positionsEmptyUpdated"
                         Layout.fillWidth: true
                         visible: positionsEmpty.visible && text !== ""

@@ -243,7 +243,7 @@ FocusScope {
 
                 Divider {}
 
-                Label {
+                AppLabel {
                     objectName: "signedInAs"
                     Layout.fillWidth: true
                     Layout.bottomMargin: 12
@@ -254,7 +254,7 @@ FocusScope {
                     color: screen.theme.mutedGrey
                 }
 
-                Label {
+                AppLabel {
                     objectName: "sessionOnlyNote"
                     Layout.fillWidth: true
                     Layout.bottomMargin: 12

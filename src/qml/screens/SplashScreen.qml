@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Brevenor
 
@@ -50,7 +49,7 @@ Rectangle {
             }
         }
 
-        Label {
+        AppLabel {
             Layout.topMargin: 18
             Layout.alignment: Qt.AlignHCenter
             text: "Brevenor"
@@ -59,7 +58,7 @@ Rectangle {
             color: splash.theme.text
         }
 
-        Label {
+        AppLabel {
             Layout.topMargin: 6
             Layout.alignment: Qt.AlignHCenter
             text: qsTr("Getting your dashboard ready")

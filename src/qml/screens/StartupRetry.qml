@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Brevenor
 
@@ -31,7 +30,7 @@ ColumnLayout {
         onTriggered: retry.secondsLeft = Math.max(0, retry.secondsLeft - 1)
     }
 
-    Label {
+    AppLabel {
         objectName: "startupRetryText"
         Layout.alignment: Qt.AlignHCenter
         Layout.maximumWidth: retry.Layout.maximumWidth
@@ -52,7 +51,7 @@ ColumnLayout {
     }
 
     // A refused certificate will not mend by waiting, so the splash says what is wrong with it.
-    Label {
+    AppLabel {
         objectName: "startupCertificateText"
         Layout.alignment: Qt.AlignHCenter
         Layout.maximumWidth: retry.Layout.maximumWidth
