@@ -116,9 +116,10 @@ QString unrestoredText(const std::exception &error)
         return AuthProvider::tr("The system keyring is locked, so your sign-in could not be restored. Unlock the "
                                 "login keyring (for example in your desktop's Passwords and Keys), then sign in.");
     case StoreKind::unavailable:
-        return AuthProvider::tr("The system keyring is not available (%1), so Brevenor cannot keep your sign-in. "
-                                "Sign in to continue; it will last for this session only.")
-            .arg(errorText(error));
+        // The bus's own words ("The name org.freedesktop.secrets was not provided by any .service
+        // files") tell a person nothing they can act on.
+        return AuthProvider::tr("The system keyring is not available, so Brevenor cannot keep your sign-in. "
+                                "Sign in to continue; it will last for this session only.");
     case StoreKind::failed:
         break;
     }

@@ -61,11 +61,9 @@ private Q_SLOTS:
         QTRY_VERIFY(shell.shown(QStringLiteral("loginScreen")));
         const QString box = textOf(shell.shown(QStringLiteral("errorBox")));
         // Nothing was ever stored, so nothing "could not be restored": the keyring is missing.
-        QVERIFY2(box.startsWith(QStringLiteral("The system keyring is not available ("))
-                     && box.contains(noSecretService)
-                     && box.endsWith(QStringLiteral("), so Brevenor cannot keep your sign-in. Sign in to continue; it "
-                                                    "will last for this session only.")),
-                 qPrintable(box));
+        QCOMPARE(box,
+                 QStringLiteral("The system keyring is not available, so Brevenor cannot keep your sign-in. "
+                                "Sign in to continue; it will last for this session only."));
 
         shell.typeInto(shell.shown(QStringLiteral("emailField")), QLatin1String(brevenor::test::userEmail));
         shell.typeInto(shell.shown(QStringLiteral("passwordField")), QStringLiteral("a long passphrase"));

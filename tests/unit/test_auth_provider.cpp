@@ -182,8 +182,8 @@ private Q_SLOTS:
                                         << none << QStringList();
         // Not "could not restore" where nothing may ever have been stored.
         QTest::newRow("no keyring service") << none << noService << Kind::unavailable
-                                            << "The system keyring is not available (" + noService
-                + "), so Brevenor cannot keep your sign-in. Sign in to continue; it will last for this session only."
+                                            << "The system keyring is not available, so Brevenor cannot keep your "
+                                               "sign-in. Sign in to continue; it will last for this session only."
                                             << userReply() << AuthStatus::loggedOut << none << QStringList();
         QTest::newRow("keyring locked: says what to do")
             << token << "the keyring is locked" << Kind::locked
