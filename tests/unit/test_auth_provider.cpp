@@ -883,15 +883,15 @@ private Q_SLOTS:
                                 meStatus == 200 ? userReply() : FakeReply::json(meStatus, R"({"detail": "no"})"));
             servers[name].route("POST", pingPath, FakeReply::json(200, "{}"));
         }
-        const auto entryOf = [&](const QString &spec) {
-            const QString owner = spec.section(QLatin1Char('='), 0, 0);
+        const auto entryOf = [&](const QString &line) {
+            const QString owner = line.section(QLatin1Char('='), 0, 0);
             if (owner == QLatin1String("legacy"))
                 return QString::fromLatin1(token_entry::legacyName);
             return token_entry::name(servers[owner.section('@', 1)].baseUrl(), owner.section('@', 0, 0));
         };
         const auto store = std::make_shared<MemoryTokenStore>();
-        for (const QString &spec : stored)
-            store->entries[entryOf(spec)] = spec.section(QLatin1Char('='), 1);
+        for (const QString &line : stored)
+            store->entries[entryOf(line)] = line.section(QLatin1Char('='), 1);
         resetPreferences(servers[server].baseUrl());
 
         AuthProvider provider(store, std::make_shared<FakeTimers>(), nullptr, profile);
@@ -911,8 +911,8 @@ private Q_SLOTS:
         QCOMPARE(heard(servers["A"]), heardByA);
         QCOMPARE(heard(servers["B"]), heardByB);
         std::map<QString, QString> expected;
-        for (const QString &spec : storedAfter)
-            expected[entryOf(spec)] = spec.section(QLatin1Char('='), 1);
+        for (const QString &line : storedAfter)
+            expected[entryOf(line)] = line.section(QLatin1Char('='), 1);
         QCOMPARE(store->entries, expected);
     }
 
