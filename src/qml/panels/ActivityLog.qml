@@ -51,7 +51,6 @@ Card {
                 color: card.theme.mutedGrey
                 font.pixelSize: 12
                 wrapMode: Text.Wrap
-                textFormat: Text.PlainText
             }
         }
     }

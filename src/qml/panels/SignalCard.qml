@@ -56,7 +56,6 @@ Card {
             color: ThemeProvider.palette.mutedGrey
             font.pixelSize: 13
             wrapMode: Text.Wrap
-            textFormat: Text.PlainText
         }
     }
 
@@ -141,7 +140,6 @@ Card {
             color: ThemeProvider.palette.text
             font.weight: Font.DemiBold
             elide: Text.ElideRight
-            textFormat: Text.PlainText
         }
 
         Rectangle {

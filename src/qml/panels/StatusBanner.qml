@@ -105,7 +105,6 @@ Rectangle {
             font.pixelSize: 12
             // Wrapped, never cut: the end of a failure text is often what says how to mend it.
             wrapMode: Text.Wrap
-            textFormat: Text.PlainText
             Accessible.ignored: true
         }
     }
