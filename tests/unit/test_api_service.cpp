@@ -19,7 +19,8 @@ namespace {
 
 http::Response response(int status, QByteArray body, QByteArray contentType = "application/json")
 {
-    return http::Response{status, std::move(contentType), std::move(body)};
+    return http::Response{
+        .status = status, .contentType = std::move(contentType), .body = std::move(body), .location = {}};
 }
 
 template<typename T>
