@@ -44,11 +44,14 @@ QCoro::Task<http::Response> exchangeOf(HttpClient client, HttpCall call)
     request.headers = std::move(call.headers);
     request.body = std::move(call.body);
     request.timeout = client.timeout();
-    if (call.unreachable == Unreachable::AsConnectionError)
-        co_return co_await http::send(std::move(request));
+    const QString resource = call.path;
     try {
         co_return co_await http::send(std::move(request));
+    } catch (const http::AnswerTooLarge &error) {
+        throw UnreadableAnswer(oversizedAnswerText(client.peer(), resource, error.bound()));
     } catch (const ConnectionError &error) {
+        if (call.unreachable == Unreachable::AsConnectionError)
+            throw;
         const QString reason = QString::fromUtf8(error.what());
         // A refused certificate means the server was reached: what failed is the trust in it.
         const QString detail = error.certificateRefused()

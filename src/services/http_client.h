@@ -20,10 +20,6 @@
 
 namespace brevenor {
 
-// Where an answer is read. A long candle history takes longer to parse than one frame, and the
-// caller's thread is the one that draws.
-enum class Decoding { OnCallerThread, OnWorkerThread };
-
 // What a failure to reach the peer becomes: the usual ApiException, or the ConnectionError itself
 // for callers that must tell "could not ask" apart from "asked and was refused".
 enum class Unreachable { AsApiException, AsConnectionError };
@@ -39,12 +35,11 @@ struct HttpCall
     std::optional<Query> query = std::nullopt;
     http::Headers headers = {};
     QByteArray body = {};
-    Decoding decoding = Decoding::OnCallerThread;
     Unreachable unreachable = Unreachable::AsApiException;
 };
 
-// The one request path of both servers' clients: it sends with a bound on the whole answer,
-// decodes it and builds the error texts. A small value: every request works on its own copy, so
+// The one request path of both servers' clients: it sends with a bound on the whole answer's time
+// and size, decodes it off the caller's thread and builds the error texts. A small value: every request works on its own copy, so
 // a client that is replaced while its requests are in flight lets them finish normally.
 class HttpClient
 {
@@ -64,12 +59,14 @@ public:
     // The base URL without one trailing "/", then the path, then the form-encoded query.
     QUrl url(const QString &path, const std::optional<HttpCall::Query> &query = std::nullopt) const;
 
-    // The answer, read by `read` on the thread that call.decoding names. Errors of the answer
-    // (its status, its JSON, its records) reach the caller as the reader raised them.
+    // The answer, parsed and read by `read` on a worker thread: the caller's thread is the one that
+    // draws, and a long answer takes longer to read than a frame lasts. Errors of the answer (its
+    // status, its size, its JSON, its records) reach the caller as they were raised.
     template<typename Result>
     QCoro::Task<Result> send(HttpCall call, Reader<Result> read) const;
 
-    // The complete answer, not yet decoded.
+    // The complete answer, not yet decoded; one larger than http::largestAnswerBytes raises
+    // UnreadableAnswer naming the resource and the bound.
     QCoro::Task<http::Response> exchange(HttpCall call) const;
 
 private:
@@ -101,12 +98,9 @@ private:
 template<typename Result>
 QCoro::Task<Result> sendOf(HttpClient client, HttpCall call, HttpClient::Reader<Result> read)
 {
-    const Decoding decoding = call.decoding;
     const QString peer = client.peer();
     const QString resource = call.path;
     const http::Response response = co_await exchangeOf(std::move(client), std::move(call));
-    if (decoding == Decoding::OnCallerThread)
-        co_return read(decodeAnswer(response, peer, resource));
     std::optional<Result> result;
     co_await OnWorkerThread([&result, &response, &read, &peer, &resource] {
         result.emplace(read(decodeAnswer(response, peer, resource)));

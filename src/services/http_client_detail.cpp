@@ -109,6 +109,12 @@ Json decodeAnswer(const http::Response &response, const QString &peer, const QSt
     throw ApiException(format::withoutFormatCharacters(detail), response.status);
 }
 
+QString oversizedAnswerText(const QString &peer, const QString &resource, qint64 bound)
+{
+    return answerOf(peer, resource)
+        + QStringLiteral(" is larger than %1 MiB, the most Brevenor reads; it was not read.").arg(bound >> 20);
+}
+
 QByteArray formEncode(const QString &text)
 {
     QByteArray encoded = QUrl::toPercentEncoding(text, QByteArray(" "), QByteArray("~"));

@@ -27,6 +27,10 @@ namespace brevenor::detail {
 nlohmann::ordered_json decodeAnswer(const http::Response &response, const QString &peer = QStringLiteral("backend"),
                                     const QString &resource = {});
 
+// "The backend's answer for /account is larger than 32 MiB, the most Brevenor reads; it was not
+// read." The same words for every resource of both servers.
+QString oversizedAnswerText(const QString &peer, const QString &resource, qint64 bound);
+
 // application/x-www-form-urlencoded: space as "+", everything outside the unreserved set escaped.
 QByteArray formEncode(const QString &text);
 

@@ -75,8 +75,24 @@ QCoro::Task<Response> send(Request request)
     const std::unique_ptr<QNetworkReply, ReplyDeleter> reply(
         networkManager().sendCustomRequest(networkRequest, request.method, request.body));
 
+    // Cut off as soon as the answer announces or reaches more than the bound, before the rest of
+    // it is buffered. The flag and the connection's context live in this coroutine's frame, so the
+    // watch ends with it even though the reply is deleted later.
+    bool oversized = false;
+    const QObject watch;
+    QNetworkReply *const watched = reply.get();
+    QObject::connect(watched, &QNetworkReply::downloadProgress, &watch,
+                     [&oversized, watched, bound = request.largestBody](qint64 received, qint64 announced) {
+                         if (oversized || (received <= bound && announced <= bound && watched->bytesAvailable() <= bound))
+                             return;
+                         oversized = true;
+                         watched->abort();
+                     });
+
     // The bound covers the whole answer, so a peer that trickles bytes still times out.
     const bool finished = co_await qCoro(reply.get()).waitForFinished(request.timeout);
+    if (oversized)
+        throw AnswerTooLarge(request.largestBody);
     if (!finished) {
         reply->abort();
         throw ConnectionError(timeoutText(request.timeout).toStdString());

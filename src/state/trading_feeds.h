@@ -72,11 +72,7 @@ struct Candles
     static constexpr char property[] = "candles";
     using Loaded = QList<Candle>;
     using Value = CandleSeries;
-    // Read on a worker thread: a long history takes longer to parse than one frame.
-    static HttpCall request(const QString &symbol)
-    {
-        return {.path = QStringLiteral("/candles/") + symbol, .decoding = Decoding::OnWorkerThread};
-    }
+    static HttpCall request(const QString &symbol) { return {.path = QStringLiteral("/candles/") + symbol}; }
     static Loaded read(const Json &answer) { return detail::readList<Candle>(answer, "candles"); }
     // The same bars again keep their series: a still market then redraws no chart.
     static void keep(CandleSeries &held, QList<Candle> loaded)

@@ -48,6 +48,7 @@ struct FakeReply
     bool neverAnswer = false; // accept, read, and stay silent
     bool closeMidBody = false; // announce the full length, send half, close
     std::chrono::milliseconds trickleInterval{0}; // one body byte per interval
+    bool announceLength = true; // false: no Content-Length, the body ends where the connection does
 
     static FakeReply json(int status, QByteArray body);
     static FakeReply withContentType(int status, QByteArray contentType, QByteArray body);

@@ -12,11 +12,11 @@ using brevenor::ApiException;
 using brevenor::ApiService;
 using brevenor::Candle;
 using brevenor::ConnectionError;
-using brevenor::Decoding;
 using brevenor::HttpCall;
 using brevenor::HttpClient;
 using brevenor::TypeError;
 using brevenor::Unreachable;
+using brevenor::UnreadableAnswer;
 using brevenor::feeds::fetch;
 namespace feeds = brevenor::feeds;
 using brevenor::test::await;
@@ -57,11 +57,10 @@ Outcome outcomeOf(QCoro::Task<QList<Candle>> task)
     }
 }
 
-HttpCall candlesCall(Decoding decoding)
+HttpCall candlesCall()
 {
     HttpCall call;
     call.path = QStringLiteral("/candles/XAU USD");
-    call.decoding = decoding;
     return call;
 }
 
@@ -74,14 +73,32 @@ HttpClient::Reader<QList<Candle>> candlesReader(QThread **ranOn)
     };
 }
 
+// What the reader makes of `reply` when it is decoded right here, with no client in between.
+Outcome readInPlace(const FakeReply &reply)
+{
+    brevenor::http::Response response;
+    response.status = reply.status;
+    for (const auto &[name, value] : reply.headers) {
+        if (name == "Content-Type")
+            response.contentType = value;
+    }
+    response.body = reply.body;
+    QThread *ignored = nullptr;
+    return outcomeOf([](brevenor::http::Response answer, QThread **ranOn) -> QCoro::Task<QList<Candle>> {
+        co_return candlesReader(ranOn)(brevenor::detail::decodeAnswer(answer, QStringLiteral("backend"),
+                                                                      QStringLiteral("/candles/XAU USD")));
+    }(response, &ignored));
+}
+
 } // namespace
 
 class HttpClientTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    // Reading on a worker thread changes where the answer is parsed, never what a caller sees.
-    void workerDecodingReadsLikeTheCallerThread_data()
+    // Every answer is read on a worker thread, which changes where it is parsed, never what a
+    // caller sees.
+    void answersAreReadOffTheCallerThread_data()
     {
         QTest::addColumn<FakeReply>("reply");
         QTest::addColumn<bool>("loads");
@@ -105,7 +122,7 @@ private Q_SLOTS:
                                         << false;
     }
 
-    void workerDecodingReadsLikeTheCallerThread()
+    void answersAreReadOffTheCallerThread()
     {
         QFETCH(FakeReply, reply);
         QFETCH(bool, loads);
@@ -113,30 +130,73 @@ private Q_SLOTS:
         FakeHttpServer server;
         server.route("GET", QStringLiteral("/candles/XAU%20USD"), reply);
         const HttpClient client(QStringLiteral("backend"), server.baseUrl() + QLatin1Char('/'), 5s);
-        QThread *callerReadOn = nullptr;
-        QThread *workerReadOn = nullptr;
+        QThread *readOn = nullptr;
 
-        const Outcome inPlace =
-            outcomeOf(client.send<QList<Candle>>(candlesCall(Decoding::OnCallerThread), candlesReader(&callerReadOn)));
-        const Outcome offThread =
-            outcomeOf(client.send<QList<Candle>>(candlesCall(Decoding::OnWorkerThread), candlesReader(&workerReadOn)));
+        const Outcome inPlace = readInPlace(reply);
+        const Outcome sent = outcomeOf(client.send<QList<Candle>>(candlesCall(), candlesReader(&readOn)));
         const Outcome product = outcomeOf(
             fetch<feeds::Candles>(ApiService(server.baseUrl() + QLatin1Char('/')), QStringLiteral("XAU USD")));
 
-        QCOMPARE(offThread, inPlace);
+        QCOMPARE(sent, inPlace);
         QCOMPARE(product, inPlace);
         QCOMPARE(inPlace.error.isEmpty(), loads);
-        // An answer with an error status never reaches the reader.
-        if (callerReadOn != nullptr) {
-            QCOMPARE(callerReadOn, QThread::currentThread());
-            QVERIFY(workerReadOn != nullptr);
-            QVERIFY(workerReadOn != QThread::currentThread());
-        }
-        QCOMPARE(server.requests().size(), 3);
+        // An answer with an error status never reaches the reader; every one that loads does, off
+        // the caller's thread.
+        if (reply.status != 200)
+            QCOMPARE(readOn, nullptr);
+        if (loads)
+            QVERIFY(readOn != nullptr);
+        QVERIFY(readOn != QThread::currentThread());
+        QCOMPARE(server.requests().size(), 2);
         for (const auto &request : server.requests()) {
             QCOMPARE(request.method, "GET");
             QCOMPARE(request.path, QStringLiteral("/candles/XAU%20USD"));
             QCOMPARE(request.hasQuery, false);
+        }
+    }
+
+    // No answer is read past the bound, announced or not: the call fails with a text that names
+    // the resource and the bound, and the reader never sees any of it. One at the bound is read.
+    void answersPastTheBoundAreNotRead_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("announced");
+        QTest::addColumn<bool>("loads");
+        constexpr qint64 bound = brevenor::http::largestAnswerBytes;
+        QTest::newRow("at the bound") << bound << true << true;
+        QTest::newRow("one byte past, announced") << bound + 1 << true << false;
+        QTest::newRow("one byte past, not announced") << bound + 1 << false << false;
+        QTest::newRow("far past, not announced") << 3 * bound << false << false;
+    }
+    void answersPastTheBoundAreNotRead()
+    {
+        QFETCH(qint64, size);
+        QFETCH(bool, announced);
+        QFETCH(bool, loads);
+
+        // A JSON string of exactly `size` bytes.
+        FakeReply reply = FakeReply::json(200, '"' + QByteArray(size - 2, 'a') + '"');
+        reply.announceLength = announced;
+        FakeHttpServer server;
+        server.route("GET", QStringLiteral("/account"), reply);
+        reply = {};
+        const HttpClient client(QStringLiteral("backend"), server.baseUrl(), 20s);
+        bool read = false;
+        const HttpClient::Reader<qsizetype> length = [&read](const HttpClient::Json &answer) {
+            read = true;
+            return qsizetype(answer.get_ref<const std::string &>().size());
+        };
+
+        try {
+            const qsizetype got = await(client.send<qsizetype>({.path = QStringLiteral("/account")}, length));
+            QVERIFY(loads);
+            QCOMPARE(got, size - 2);
+        } catch (const UnreadableAnswer &error) {
+            QVERIFY2(!loads, error.what());
+            QVERIFY(!read);
+            QCOMPARE(QString::fromUtf8(error.what()),
+                     QStringLiteral("The backend's answer for /account is larger than 32 MiB, the most Brevenor "
+                                    "reads; it was not read."));
         }
     }
 
