@@ -39,6 +39,7 @@ set(brevenor_shared_libraries
   "libsodium23 (>= 1.0.14)")
 set(brevenor_runtime_modules
   # The imports in src/qml and what those modules import in turn.
+  qml6-module-qt-labs-qmlmodels
   qml6-module-qtqml
   qml6-module-qtqml-models
   qml6-module-qtqml-workerscript

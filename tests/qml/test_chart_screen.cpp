@@ -133,10 +133,9 @@ private Q_SLOTS:
             QVERIFY(!shell.shown(QStringLiteral("indicatorCard")));
             return;
         }
-        QQuickItem *const card = shell.shown(QStringLiteral("indicatorCard"));
-        QVERIFY(card);
+        QVERIFY(shell.shown(QStringLiteral("indicatorCard")));
         QStringList shown;
-        for (int i = 0; QQuickItem *row = shownIn(card, QStringLiteral("indicatorRow_%1").arg(i)); ++i)
+        for (int i = 0; QQuickItem *row = shell.shown(QStringLiteral("indicatorRow_%1").arg(i)); ++i)
             shown << textOf(shownIn(row, QStringLiteral("indicatorName"))) + u'='
                     + textOf(shownIn(row, QStringLiteral("indicatorValue")));
         QCOMPARE(shown, rows);

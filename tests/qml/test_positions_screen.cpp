@@ -229,6 +229,49 @@ private Q_SLOTS:
         QCOMPARE(shell.shown(QStringLiteral("positionTile_43")), other.data());
     }
 
+    // A long list makes only the tiles in sight, yet Tab and Shift+Tab still walk every Close
+    // button in the list's order, scrolling each into view, also after the list was scrolled to
+    // its end and back (which makes tiles in another order than they stand).
+    void tabWalksALongListInOrder()
+    {
+        constexpr int count = 40;
+        QList<QByteArray> items;
+        for (int ticket = 1; ticket <= count; ++ticket)
+            items << position(ticket, "BUY", 0.01, ticket);
+        route("/positions", list(items));
+        Shell shell;
+        QVERIFY(brevenor::test::enterDestination(shell, positionsDestination));
+        QTRY_VERIFY(shell.shown(QStringLiteral("closeButton_1")));
+        QVERIFY2(!shell.shown(QStringLiteral("positionTile_%1").arg(count)), "every tile was made at once");
+
+        QQuickItem *const view = shell.shown(QStringLiteral("positionsList"));
+        QVERIFY(view);
+        view->setProperty("contentY", view->property("contentHeight"));
+        QTRY_VERIFY(shell.shown(QStringLiteral("positionTile_%1").arg(count)));
+        view->setProperty("contentY", view->property("originY"));
+        QTRY_VERIFY(shell.shown(QStringLiteral("positionTile_1")));
+
+        const auto focused = [&shell] {
+            const QQuickItem *item = shell.window()->activeFocusItem();
+            return item ? item->objectName() : QString();
+        };
+        const auto inView = [view](const QQuickItem *item) {
+            const QRectF box = item->mapRectToItem(view, QRectF(0, 0, item->width(), item->height()));
+            return box.top() >= 0 && box.bottom() <= view->height();
+        };
+        shell.shown(QStringLiteral("closeButton_1"))->forceActiveFocus(Qt::TabFocusReason);
+        for (int ticket = 2; ticket <= count; ++ticket) {
+            shell.press(Qt::Key_Tab);
+            QTRY_COMPARE(focused(), QStringLiteral("closeButton_%1").arg(ticket));
+            QTRY_VERIFY(inView(shell.window()->activeFocusItem()));
+        }
+        for (int ticket = count - 1; ticket >= 1; --ticket) {
+            shell.press(Qt::Key_Backtab, Qt::ShiftModifier);
+            QTRY_COMPARE(focused(), QStringLiteral("closeButton_%1").arg(ticket));
+            QTRY_VERIFY(inView(shell.window()->activeFocusItem()));
+        }
+    }
+
     void closeReportsTheOutcome_data()
     {
         QTest::addColumn<FakeReply>("answer");

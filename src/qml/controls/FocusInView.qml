@@ -13,6 +13,9 @@ QtObject {
     property real below: 8
     readonly property Item watchedItem: follower.flickable.Window.activeFocusItem
 
+    // After the view has scrolled to show the focused item.
+    signal revealed()
+
     function revealFocus(item: Item): void {
         const view = follower.flickable;
         let inside = item;
@@ -27,6 +30,9 @@ QtObject {
             view.contentY = Math.max(view.originY, top);
         else if (bottom > view.contentY + view.height)
             view.contentY = Math.min(lowest, bottom - view.height);
+        else
+            return;
+        follower.revealed();
     }
 
     onWatchedItemChanged: {

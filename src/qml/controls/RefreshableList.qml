@@ -34,14 +34,36 @@ ListView {
         });
     }
 
+    // Puts a row made from the model's row `index` between its neighbours in the Tab order. A view
+    // makes rows as they come into sight, from either end, and Tab follows the order in which items
+    // stand among their siblings: rows with controls call this when made and when their index
+    // changes, so that Tab walks them in the list's order. A row is made before the view takes it
+    // in, so "made" is when its parent changes.
+    function keepInTabOrder(row: Item, index: int): void {
+        TabOrder.placeBetween(row, list.itemAtIndex(index - 1), list.itemAtIndex(index + 1));
+    }
+
     // The list is no Tab stop of its own, which would announce nothing: Tab goes to the controls
     // in it, and the list scrolls to show the one that has the keyboard.
     readonly property FocusInView focusKeeper: FocusInView {
         flickable: list
+        // The rows that came into sight are made now rather than at the next frame, so that the
+        // next Tab, however quick, finds the row after the one shown.
+        onRevealed: list.forceLayout()
     }
+
+    // Rows just outside the view are made at once, not in the background as the rows of the cache
+    // are: a Tab pressed before the next row is ready would leave the list.
+    displayMarginBeginning: 320
+    displayMarginEnd: 320
 
     boundsBehavior: Flickable.DragOverBounds
     clip: true
+    // No current row and nothing that follows one: a view's highlight glides after its current
+    // row whenever that row moves or grows, and would keep drawing frames while nothing changed.
+    currentIndex: -1
+    highlightFollowsCurrentItem: false
+    keyNavigationEnabled: false
 
     ScrollBar.vertical: AppScrollBar {}
 

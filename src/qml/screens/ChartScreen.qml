@@ -2,7 +2,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
-import QtQml.Models
+import Qt.labs.qmlmodels
 import Brevenor
 
 // The candlestick chart of the configured instrument with its two moving averages, a legend,
@@ -13,6 +13,9 @@ Rectangle {
 
     readonly property ThemePalette theme: ThemeProvider.palette
     readonly property bool hasCandles: TradingProvider.candles.count > 0
+    readonly property bool hasIndicators: TradingProvider.indicators.count > 0
+    // Dimmed like the cards beside them while the analysis has not loaded for a while.
+    readonly property bool indicatorsMuted: TradingProvider.staleness.analysis !== ""
 
     objectName: "chartScreen"
     color: screen.theme.background
@@ -37,140 +40,179 @@ Rectangle {
             objectName: "chartList"
             Layout.fillWidth: true
             Layout.fillHeight: true
+            // The list's end must not touch the navigation bar.
+            bottomMargin: 14
             onRefreshRequested: list.track(TradingProvider.qmlRefresh())
 
-            model: ObjectModel {
-                ColumnLayout {
-                    width: list.width
-                    spacing: 0
+            // The chart and the indicator card's title lead, as a row of their own, and the
+            // card's rows follow: only the rows in sight are made.
+            model: ConcatenatedListModel {
+                parts: [lead, TradingProvider.indicators]
+            }
 
-                    Card {
-                        objectName: "chartCard"
-                        groupName: qsTr("Price chart")
-                        Layout.fillWidth: true
-                        Layout.margins: 14
-                        Layout.bottomMargin: 0
-                        padding: 12
-                        updatedText: TradingProvider.staleness.candles
+            ListModel {
+                id: lead
 
-                        Item {
-                            anchors.left: parent.left
-                            anchors.right: parent.right
-                            implicitHeight: 280
+                ListElement {
+                    lead: true
+                }
+            }
 
-                            // It names and describes itself to assistive technology.
-                            CandlestickChart {
-                                objectName: "candlestickChart"
-                                anchors.fill: parent
-                                visible: screen.hasCandles
-                                candles: TradingProvider.candles
-                                fastPeriod: 20
-                                slowPeriod: 50
-                            }
+            delegate: DelegateChooser {
+                role: "part"
 
-                            AppLabel {
-                                objectName: "chartEmptyMessage"
-                                anchors.fill: parent
-                                anchors.margins: 20
-                                visible: !screen.hasCandles
-                                text: TradingProvider.candlesFailed
-                                      ? qsTr("Candle history could not load: ") + TradingProvider.candlesError
-                                      : qsTr("No candle data yet. Check that the selected symbol is enabled in MT5 Market Watch.")
-                                color: screen.theme.mutedGrey
-                                wrapMode: Text.Wrap
-                                horizontalAlignment: Text.AlignHCenter
-                                verticalAlignment: Text.AlignVCenter
-                            }
-                        }
-                    }
+                DelegateChoice {
+                    roleValue: 0
 
-                    ChartLegend {
-                        objectName: "chartLegend"
-                        Layout.fillWidth: true
-                        Layout.leftMargin: 14
-                        Layout.rightMargin: 14
-                        Layout.topMargin: 8
-                    }
+                    ColumnLayout {
+                        width: list.width
+                        spacing: 0
 
-                    Card {
-                        objectName: "indicatorCard"
-                        groupName: qsTr("Indicator values")
-                        updatedText: TradingProvider.staleness.analysis
-                        Layout.fillWidth: true
-                        Layout.leftMargin: 14
-                        Layout.rightMargin: 14
-                        Layout.topMargin: 14
-                        visible: TradingProvider.indicators.count > 0
-                        padding: 16
+                        Card {
+                            objectName: "chartCard"
+                            groupName: qsTr("Price chart")
+                            Layout.fillWidth: true
+                            Layout.margins: 14
+                            Layout.bottomMargin: 0
+                            padding: 12
+                            updatedText: TradingProvider.staleness.candles
 
-                        ColumnLayout {
-                            anchors.left: parent.left
-                            anchors.right: parent.right
-                            spacing: 0
+                            Item {
+                                anchors.left: parent.left
+                                anchors.right: parent.right
+                                implicitHeight: 280
 
-                            TitleLabel {
-                                Layout.bottomMargin: 10
-                                text: qsTr("Indicator values")
-                                font.weight: 600
-                                color: screen.theme.text
-                            }
+                                // It names and describes itself to assistive technology.
+                                CandlestickChart {
+                                    objectName: "candlestickChart"
+                                    anchors.fill: parent
+                                    visible: screen.hasCandles
+                                    candles: TradingProvider.candles
+                                    fastPeriod: 20
+                                    slowPeriod: 50
+                                }
 
-                            Repeater {
-                                model: TradingProvider.indicators
-
-                                // Anchored rather than laid out: a value can grow longer on
-                                // any refresh, and a row layout kept the width of the old one.
-                                delegate: Item {
-                                    id: row
-
-                                    required property string name
-                                    required property string text
-                                    required property bool isNull
-                                    required property int index
-
-                                    objectName: "indicatorRow_" + row.index
-                                    Layout.fillWidth: true
-                                    Layout.topMargin: 3
-                                    Layout.bottomMargin: 3
-                                    implicitHeight: Math.max(nameLabel.implicitHeight, valueLabel.implicitHeight)
-                                    // Name and value read as one: "sma_20 2603.06".
-                                    Accessible.role: Accessible.StaticText
-                                    Accessible.name: nameLabel.text + " " + valueLabel.text
-
-                                    AppLabel {
-                                        id: nameLabel
-
-                                        objectName: "indicatorName"
-                                        anchors.left: parent.left
-                                        anchors.right: valueLabel.left
-                                        anchors.rightMargin: 12
-                                        text: row.name
-                                        color: screen.theme.mutedGrey
-                                        elide: Text.ElideRight
-                                        Accessible.ignored: true
-                                    }
-                                    // A value is never cut: a long one wraps within its share
-                                    // of the row instead.
-                                    AppLabel {
-                                        id: valueLabel
-
-                                        objectName: "indicatorValue"
-                                        anchors.right: parent.right
-                                        width: Math.min(valueLabel.implicitWidth, row.width * 0.6)
-                                        text: row.isNull ? "—" : row.text
-                                        color: screen.theme.text
-                                        horizontalAlignment: Text.AlignRight
-                                        wrapMode: Text.WrapAnywhere
-                                        Accessible.ignored: true
-                                    }
+                                AppLabel {
+                                    objectName: "chartEmptyMessage"
+                                    anchors.fill: parent
+                                    anchors.margins: 20
+                                    visible: !screen.hasCandles
+                                    text: TradingProvider.candlesFailed
+                                          ? qsTr("Candle history could not load: ") + TradingProvider.candlesError
+                                          : qsTr("No candle data yet. Check that the selected symbol is enabled in MT5 Market Watch.")
+                                    color: screen.theme.mutedGrey
+                                    wrapMode: Text.Wrap
+                                    horizontalAlignment: Text.AlignHCenter
+                                    verticalAlignment: Text.AlignVCenter
                                 }
                             }
                         }
-                    }
 
-                    // The list's end must not touch the navigation bar.
-                    Item {
-                        implicitHeight: 14
+                        ChartLegend {
+                            objectName: "chartLegend"
+                            Layout.fillWidth: true
+                            Layout.leftMargin: 14
+                            Layout.rightMargin: 14
+                            Layout.topMargin: 8
+                        }
+
+                        // The indicator card's top, with its title and, while the analysis has
+                        // not loaded for a while, when it last did.
+                        CardSlice {
+                            objectName: "indicatorCard"
+                            Layout.fillWidth: true
+                            Layout.leftMargin: 14
+                            Layout.rightMargin: 14
+                            Layout.topMargin: 14
+                            implicitHeight: indicatorTitle.implicitHeight + 26
+                            visible: screen.hasIndicators
+                            edge: CardSlice.Top
+
+                            TitleLabel {
+                                id: indicatorTitle
+
+                                x: 16
+                                y: 16
+                                width: parent.width - 32
+                                text: qsTr("Indicator values")
+                                font.weight: 600
+                                color: screen.theme.text
+                                opacity: screen.indicatorsMuted ? 0.45 : 1
+                            }
+
+                            AppLabel {
+                                objectName: "updatedMark"
+                                anchors.top: parent.top
+                                anchors.right: parent.right
+                                anchors.topMargin: 2
+                                anchors.rightMargin: 12
+                                visible: text !== ""
+                                text: TradingProvider.staleness.analysis
+                                color: screen.theme.mutedGrey
+                                font.pixelSize: 11
+                            }
+                        }
+                    }
+                }
+
+                DelegateChoice {
+                    roleValue: 1
+
+                    // Anchored rather than laid out: a value can grow longer on any refresh, and
+                    // a row layout kept the width of the old one.
+                    CardSlice {
+                        id: row
+
+                        required property string name
+                        required property string text
+                        required property bool isNull
+                        required property int index
+
+                        // The last row closes the card, with the card's padding below it.
+                        readonly property bool isLast: row.index === list.count - 1
+
+                        // Numbered from 0 below the leading row.
+                        objectName: "indicatorRow_" + (row.index - 1)
+                        x: 14
+                        width: list.width - 28
+                        implicitHeight: Math.max(nameLabel.implicitHeight, valueLabel.implicitHeight)
+                                        + (row.isLast ? 22 : 6)
+                        edge: row.isLast ? CardSlice.Bottom : CardSlice.Middle
+                        // Name and value read as one: "sma_20 2603.06".
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: nameLabel.text + " " + valueLabel.text
+
+                        AppLabel {
+                            id: nameLabel
+
+                            objectName: "indicatorName"
+                            anchors.left: parent.left
+                            anchors.right: valueLabel.left
+                            anchors.leftMargin: 16
+                            anchors.rightMargin: 12
+                            y: 3
+                            text: row.name
+                            color: screen.theme.mutedGrey
+                            elide: Text.ElideRight
+                            opacity: screen.indicatorsMuted ? 0.45 : 1
+                            Accessible.ignored: true
+                        }
+                        // A value is never cut: a long one wraps within its share of the row.
+                        AppLabel {
+                            id: valueLabel
+
+                            objectName: "indicatorValue"
+                            anchors.right: parent.right
+                            anchors.rightMargin: 16
+                            y: 3
+                            width: Math.min(valueLabel.implicitWidth, (row.width - 32) * 0.6)
+                            text: row.isNull ? "—" : row.text
+                            color: screen.theme.text
+                            horizontalAlignment: Text.AlignRight
+                            wrapMode: Text.WrapAnywhere
+                            opacity: screen.indicatorsMuted ? 0.45 : 1
+                            Accessible.ignored: true
+                        }
                     }
                 }
             }

@@ -2,7 +2,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
-import QtQml.Models
+import Qt.labs.qmlmodels
 import Brevenor
 
 // The pending orders and open positions of the last refresh, each with its way out: close a
@@ -90,110 +90,152 @@ Rectangle {
             title: qsTr("Orders & positions")
         }
 
+        // Above the lists it concerns, which stay as they last loaded.
+        FormErrorBox {
+            objectName: "positionsFailure"
+            Layout.fillWidth: true
+            Layout.topMargin: 14
+            Layout.leftMargin: 14
+            Layout.rightMargin: 14
+            visible: screen.failureText !== ""
+            text: screen.failureText
+        }
+
         RefreshableList {
             id: list
 
             objectName: "positionsList"
             Layout.fillWidth: true
             Layout.fillHeight: true
+            spacing: 10
+            // The list's end must not touch the navigation bar.
+            bottomMargin: 14
             onRefreshRequested: list.track(TradingProvider.qmlRefresh())
 
-            model: ObjectModel {
-                ColumnLayout {
-                    width: list.width
-                    spacing: 10
+            // One list through both, so that only the tiles in sight are made: pending orders
+            // above, open positions below. The first tile of each carries the heading.
+            model: ConcatenatedListModel {
+                parts: [TradingProvider.pendingOrders, TradingProvider.positions]
+            }
+            section.property: "part"
 
-                    // Above the lists it concerns, which stay as they last loaded.
-                    FormErrorBox {
-                        objectName: "positionsFailure"
-                        Layout.fillWidth: true
-                        Layout.topMargin: 14
-                        Layout.leftMargin: 14
-                        Layout.rightMargin: 14
-                        visible: screen.failureText !== ""
-                        text: screen.failureText
-                    }
+            ColumnLayout {
+                id: emptyState
 
-                    AppLabel {
-                        id: positionsEmpty
+                // In the view rather than in its content: the pull that refreshes it moves nothing.
+                parent: list
+                width: list.width
+                y: 64
+                visible: list.count === 0
+                spacing: 10
 
-                        objectName: "positionsEmpty"
-                        Layout.fillWidth: true
-                        Layout.topMargin: 64
-                        Layout.leftMargin: 14
-                        Layout.rightMargin: 14
-                        visible: TradingProvider.pendingOrders.count === 0 && TradingProvider.positions.count === 0
-                        text: qsTr("No open positions or pending orders")
-                        color: screen.theme.mutedGrey
-                        horizontalAlignment: Text.AlignHCenter
-                        wrapMode: Text.Wrap
-                    }
+                AppLabel {
+                    objectName: "positionsEmpty"
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 14
+                    Layout.rightMargin: 14
+                    text: qsTr("No open positions or pending orders")
+                    color: screen.theme.mutedGrey
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                }
 
-                    // "Nothing open" is as old as the older of the two lists it stands for.
-                    AppLabel {
-                        objectName: "positionsEmptyUpdated"
-                        Layout.fillWidth: true
-                        visible: positionsEmpty.visible && text !== ""
-                        text: TradingProvider.staleness.positions !== "" ? TradingProvider.staleness.positions
-                                                                         : TradingProvider.staleness.pendingOrders
-                        color: screen.theme.mutedGrey
-                        font.pixelSize: 12
-                        horizontalAlignment: Text.AlignHCenter
-                    }
+                // "Nothing open" is as old as the older of the two lists it stands for.
+                AppLabel {
+                    objectName: "positionsEmptyUpdated"
+                    Layout.fillWidth: true
+                    visible: text !== ""
+                    text: TradingProvider.staleness.positions !== "" ? TradingProvider.staleness.positions
+                                                                     : TradingProvider.staleness.pendingOrders
+                    color: screen.theme.mutedGrey
+                    font.pixelSize: 12
+                    horizontalAlignment: Text.AlignHCenter
+                }
+            }
 
+            delegate: DelegateChooser {
+                role: "part"
+
+                DelegateChoice {
+                    roleValue: 0
+
+                    // The tile with, when it is the first pending order, the list's heading. A view's
+                    // own section headings are not used: Qt 6.4 cannot make them in a file whose
+                    // components are bound.
                     ColumnLayout {
-                        objectName: "pendingOrdersSection"
-                        Layout.fillWidth: true
-                        Layout.margins: 14
-                        Layout.bottomMargin: 0
-                        visible: TradingProvider.pendingOrders.count > 0
+                        id: orderRow
+
+                        required property var model
+                        required property int index
+
+                        x: 14
+                        width: list.width - 28
                         spacing: 10
+                        onParentChanged: list.keepInTabOrder(orderRow, orderRow.index)
+                        onIndexChanged: list.keepInTabOrder(orderRow, orderRow.index)
 
                         Heading {
+                            objectName: "pendingOrdersSection"
+                            Layout.topMargin: 22
+                            visible: orderRow.ListView.section !== orderRow.ListView.previousSection
                             text: qsTr("Pending orders")
                             updatedText: TradingProvider.staleness.pendingOrders
                         }
-                        Repeater {
-                            model: TradingProvider.pendingOrders
+                        PendingOrderTile {
+                            id: orderTile
 
-                            delegate: PendingOrderTile {
-                                id: orderTile
-
-                                Layout.fillWidth: true
-                                muted: TradingProvider.staleness.pendingOrders !== ""
-                                onCancelClicked: screen.handleCancel(orderTile.ticket)
-                            }
+                            Layout.fillWidth: true
+                            ticket: orderRow.model.ticket
+                            symbol: orderRow.model.symbol
+                            type: orderRow.model.type
+                            side: orderRow.model.side
+                            kind: orderRow.model.kind
+                            priceOpen: orderRow.model.priceOpen
+                            sl: orderRow.model.sl
+                            tp: orderRow.model.tp
+                            muted: TradingProvider.staleness.pendingOrders !== ""
+                            onCancelClicked: screen.handleCancel(orderTile.ticket)
                         }
                     }
+                }
+
+                DelegateChoice {
+                    roleValue: 1
 
                     ColumnLayout {
-                        objectName: "positionsSection"
-                        Layout.fillWidth: true
-                        Layout.margins: 14
-                        Layout.bottomMargin: 0
-                        visible: TradingProvider.positions.count > 0
+                        id: positionRow
+
+                        required property var model
+                        required property int index
+
+                        x: 14
+                        width: list.width - 28
                         spacing: 10
+                        onParentChanged: list.keepInTabOrder(positionRow, positionRow.index)
+                        onIndexChanged: list.keepInTabOrder(positionRow, positionRow.index)
 
                         Heading {
+                            objectName: "positionsSection"
+                            Layout.topMargin: 22
+                            visible: positionRow.ListView.section !== positionRow.ListView.previousSection
                             text: qsTr("Open positions")
                             updatedText: TradingProvider.staleness.positions
                         }
-                        Repeater {
-                            model: TradingProvider.positions
+                        PositionTile {
+                            id: positionTile
 
-                            delegate: PositionTile {
-                                id: positionTile
-
-                                Layout.fillWidth: true
-                                muted: TradingProvider.staleness.positions !== ""
-                                onCloseClicked: screen.handleClose(positionTile.ticket)
-                            }
+                            Layout.fillWidth: true
+                            ticket: positionRow.model.ticket
+                            symbol: positionRow.model.symbol
+                            type: positionRow.model.type
+                            side: positionRow.model.side
+                            volume: positionRow.model.volume
+                            priceOpen: positionRow.model.priceOpen
+                            priceCurrent: positionRow.model.priceCurrent
+                            profit: positionRow.model.profit
+                            muted: TradingProvider.staleness.positions !== ""
+                            onCloseClicked: screen.handleClose(positionTile.ticket)
                         }
-                    }
-
-                    // The list's end must not touch the navigation bar.
-                    Item {
-                        implicitHeight: 4
                     }
                 }
             }
