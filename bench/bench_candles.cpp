@@ -34,7 +34,7 @@ http::Response candlesAnswer(int count)
                     .toUtf8();
     }
     body += ']';
-    return http::Response{200, "application/json", body};
+    return http::Response{.status = 200, .contentType = "application/json", .body = body, .location = {}};
 }
 
 void parseOnly(benchmark::State &state)

@@ -23,7 +23,8 @@ namespace feeds = brevenor::feeds;
 
 brevenor::http::Response answer(const std::string &body)
 {
-    return brevenor::http::Response{200, "application/json", QByteArray::fromStdString(body)};
+    return brevenor::http::Response{
+        .status = 200, .contentType = "application/json", .body = QByteArray::fromStdString(body), .location = {}};
 }
 
 std::string candleBody(int count)

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// A remote hand for an unchanged client: bench/refresh_cost.sh loads this library into the real
+// A remote hand for an unchanged client: bench/refresh_cost.sh and bench/large_lists.sh load this library into the real
 // brevenor program with LD_PRELOAD, so the process measured is the program itself, with its own
 // main(), QML module, holders and HTTP, in whichever tree it was built. The program has no options
 // to pick a screen, so the script asks this library to click items by objectName, and to count
@@ -10,9 +10,15 @@
 //   BREVENOR_PROBE_COMMANDS  a FIFO the script writes lines to: "ID VERB [NAME]"
 //   BREVENOR_PROBE_REPLIES   a file this library appends lines to: "ID ANSWER"
 // Verbs: "click NAME" (clicked | absent), "shown NAME" (shown | absent), "frames" (frames N),
-// "backend" (software | rhi | other).
+// "backend" (software | rhi | other),
+//   "watch NAME" (watching): from now, note the first frame after which NAME is shown;
+//   "seen" (at SECONDS | absent): that frame's CLOCK_MONOTONIC time, as Python's time.monotonic();
+//   "stallwatch" (watching): from now, time how long the window's thread stays away from its
+//     event loop, by a 5 ms timer's lateness (the timer runs only while watched);
+//   "stall" (stall MS): the longest such time since "stallwatch", which it ends.
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQuickItem>
@@ -25,9 +31,19 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <ctime>
+#include <optional>
 
 namespace {
+
+double monotonicSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
 
 // The first visible item of that name; a hidden item's subtree is skipped, so screens kept alive
 // behind the current one, and dialogs that are closed, are never found.
@@ -55,6 +71,10 @@ public:
           m_notifier(commandFd, QSocketNotifier::Read, this)
     {
         connect(&m_notifier, &QSocketNotifier::activated, this, &Probe::readCommands);
+        m_stallTimer.setTimerType(Qt::PreciseTimer);
+        m_stallTimer.setInterval(stallTick);
+        connect(&m_stallTimer, &QTimer::timeout, this,
+                [this] { m_longestStall = std::max(m_longestStall, m_sinceTick.restart() - stallTick); });
         watchWindows();
     }
 
@@ -78,6 +98,12 @@ private:
             // Direct: a threaded render loop emits this from its render thread.
             connect(
                 quick, &QQuickWindow::frameSwapped, this, [this] { m_frames.fetch_add(1); }, Qt::DirectConnection);
+            // On this thread: the look-up walks the items.
+            connect(quick, &QQuickWindow::frameSwapped, this, [this] {
+                QQuickWindow *window = nullptr;
+                if (!m_watchedName.isEmpty() && !m_seenAt && shown(m_watchedName, &window))
+                    m_seenAt = monotonicSeconds();
+            });
         }
     }
 
@@ -113,6 +139,23 @@ private:
         }
         if (verb == "shown")
             return shown(name, &window) ? "shown" : "absent";
+        if (verb == "watch") {
+            m_watchedName = name;
+            m_seenAt.reset();
+            return "watching";
+        }
+        if (verb == "seen")
+            return m_seenAt ? "at " + QByteArray::number(*m_seenAt, 'f', 6) : "absent";
+        if (verb == "stallwatch") {
+            m_longestStall = 0;
+            m_sinceTick.start();
+            m_stallTimer.start();
+            return "watching";
+        }
+        if (verb == "stall") {
+            m_stallTimer.stop();
+            return "stall " + QByteArray::number(m_longestStall);
+        }
         if (verb == "click") {
             QQuickItem *item = shown(name, &window);
             if (!item)
@@ -150,6 +193,12 @@ private:
     QByteArray m_pending;
     QList<QPointer<QQuickWindow>> m_watched;
     std::atomic<quint64> m_frames{0};
+    QString m_watchedName;
+    std::optional<double> m_seenAt;
+    static constexpr int stallTick = 5;
+    QTimer m_stallTimer;
+    QElapsedTimer m_sinceTick;
+    qint64 m_longestStall = 0;
 };
 
 void startProbe()

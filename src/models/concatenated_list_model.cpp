@@ -10,7 +10,8 @@ constexpr int partRole = Qt::UserRole + 1;
 
 } // namespace
 
-ConcatenatedListModel::ConcatenatedListModel(QObject *parent) : QAbstractListModel(parent) { }
+ConcatenatedListModel::ConcatenatedListModel(QObject *parent) : QAbstractListModel(parent)
+{ }
 
 QQmlListProperty<QAbstractItemModel> ConcatenatedListModel::qmlParts()
 {

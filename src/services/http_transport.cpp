@@ -83,7 +83,8 @@ QCoro::Task<Response> send(Request request)
     QNetworkReply *const watched = reply.get();
     QObject::connect(watched, &QNetworkReply::downloadProgress, &watch,
                      [&oversized, watched, bound = request.largestBody](qint64 received, qint64 announced) {
-                         if (oversized || (received <= bound && announced <= bound && watched->bytesAvailable() <= bound))
+                         if (oversized
+                             || (received <= bound && announced <= bound && watched->bytesAvailable() <= bound))
                              return;
                          oversized = true;
                          watched->abort();

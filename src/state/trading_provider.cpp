@@ -3,12 +3,14 @@
 
 #include "format/format.h"
 #include "records/activity_line.h"
+#include "services/allocator.h"
 #include "services/api_exception.h"
 #include "services/preference_store.h"
 #include "state/auth_provider.h"
 #include "state/qml_outcome.h"
 #include "state/trading_qml_values.h"
 
+#include <QHash>
 #include <QMetaEnum>
 #include <QMetaProperty>
 #include <QPointer>
@@ -187,9 +189,16 @@ void TradingProvider::notify()
         announce();
 }
 
+qsizetype TradingProvider::rowsShown() const
+{
+    return m_positionModel->count() + m_pendingOrderModel->count() + m_historyModel->count() + m_indicatorModel->count()
+        + m_voteModel->count();
+}
+
 void TradingProvider::announce()
 {
     Announced &shown = m_announced;
+    const qsizetype rowsBefore = rowsShown();
     m_feeds.forEachChanged(shown.feeds, [this]<typename Kind>(std::type_identity<Kind>, const Feed<Kind> &feed) {
         if constexpr (std::is_same_v<Kind, feeds::Analysis>) {
             m_voteModel->setRecords(feed.value ? feed.value->votes : QList<IndicatorVote>());
@@ -225,6 +234,9 @@ void TradingProvider::announce()
         Q_EMIT settingsChanged();
     }
     m_activity.publish();
+    // Lists that lost many rows have freed what those rows and their answers took.
+    if (rowsBefore - rowsShown() >= largeRelease)
+        returnFreedMemory();
     Q_EMIT changed();
 }
 
@@ -308,12 +320,16 @@ void TradingProvider::noteSideChanges(const QList<Record> &held, const std::opti
 {
     if (!loaded)
         return;
+    // By ticket: a list of thousands is compared in one pass, not each row against every other.
+    QHash<qint64, const Record *> heldByTicket;
+    heldByTicket.reserve(held.size());
+    for (const Record &before : held)
+        heldByTicket.insert(before.ticket, &before);
     for (const Record &now : *loaded) {
-        for (const Record &before : held) {
-            if (before.ticket == now.ticket && before.side != now.side) {
-                logLine(QStringLiteral("%1 #%2 is now %3 (it was %4); shown as a new row")
-                            .arg(what, QString::number(now.ticket), now.type, before.type));
-            }
+        const Record *const before = heldByTicket.value(now.ticket, nullptr);
+        if (before && before->side != now.side) {
+            logLine(QStringLiteral("%1 #%2 is now %3 (it was %4); shown as a new row")
+                        .arg(what, QString::number(now.ticket), now.type, before->type));
         }
     }
 }

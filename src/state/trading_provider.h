@@ -273,6 +273,11 @@ private:
     // Emits the signal of each concern that differs from what was last announced, bringing the
     // list models up to date on the way, and then changed().
     void announce();
+    // The rows of every list model the views read.
+    qsizetype rowsShown() const;
+    // So many rows gone at once are worth handing their memory back for: about a megabyte with
+    // their answers, and a heap walk costs a few milliseconds.
+    static constexpr qsizetype largeRelease = 500;
     // Shows a feed's new value through the QML property named `propertyName`: a list through
     // its model, anything else by the property's NOTIFY signal.
     template<typename Value>

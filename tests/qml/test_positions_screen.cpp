@@ -272,6 +272,37 @@ private Q_SLOTS:
         }
     }
 
+    // A refresh that brings the same lists draws nothing, however long they are: no row, view or
+    // highlight moves, so the window has no frame to draw.
+    void anUnchangedRefreshDrawsNoFrame_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("2 positions") << 2;
+        QTest::newRow("2,000 positions") << 2000;
+    }
+    void anUnchangedRefreshDrawsNoFrame()
+    {
+        QFETCH(int, count);
+        QList<QByteArray> items;
+        for (int ticket = 1; ticket <= count; ++ticket)
+            items << position(ticket, ticket % 2 ? "BUY" : "SELL", 0.01, ticket);
+        route("/positions", list(items));
+        brevenor::openPreferenceStore()->setValue(QStringLiteral("poll_interval_seconds"), 2);
+        Shell shell;
+        QVERIFY(brevenor::test::enterDestination(shell, positionsDestination));
+        QTRY_VERIFY(shell.shown(QStringLiteral("positionTile_1")));
+        // Past the first refreshes of the session, which bring the screen's first frames.
+        const int settled = m_backend->count("GET", QStringLiteral("/account")) + 3;
+        QTRY_VERIFY_WITH_TIMEOUT(m_backend->count("GET", QStringLiteral("/account")) >= settled, 15000);
+
+        QSignalSpy frames(shell.window(), &QQuickWindow::frameSwapped);
+        const int from = m_backend->count("GET", QStringLiteral("/account"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_backend->count("GET", QStringLiteral("/account")) >= from + 2, 15000);
+        // The last refresh's answers are in and taken.
+        QTRY_COMPARE(brevenor::test::tradingProvider(shell)->positions().size(), count);
+        QCOMPARE(frames.size(), 0);
+    }
+
     void closeReportsTheOutcome_data()
     {
         QTest::addColumn<FakeReply>("answer");

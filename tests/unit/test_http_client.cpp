@@ -85,8 +85,8 @@ Outcome readInPlace(const FakeReply &reply)
     response.body = reply.body;
     QThread *ignored = nullptr;
     return outcomeOf([](brevenor::http::Response answer, QThread **ranOn) -> QCoro::Task<QList<Candle>> {
-        co_return candlesReader(ranOn)(brevenor::detail::decodeAnswer(answer, QStringLiteral("backend"),
-                                                                      QStringLiteral("/candles/XAU USD")));
+        co_return candlesReader(ranOn)(
+            brevenor::detail::decodeAnswer(answer, QStringLiteral("backend"), QStringLiteral("/candles/XAU USD")));
     }(response, &ignored));
 }
 
