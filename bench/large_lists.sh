@@ -3,7 +3,7 @@
 # What long lists cost the real client: the brevenor program of BUILD, offscreen on the software
 # backend, signed in (token in a throw-away keyring, account server of brevenor-sim) to a trading
 # backend of this bench's own on loopback (bench/large_lists_backend.py), polling every 2 s, on
-# the Positions screen. For each case the backend first answers with empty lists; then it answers
+# the Positions screen (the Chart screen for indicator values). For each case the backend first answers with empty lists; then it answers
 # with the case's lists, unchanged from one refresh to the next, and at last with empty lists
 # again. One line per case:
 #
@@ -26,14 +26,16 @@
 #          configured with -DBREVENOR_BUILD_BENCH=ON and brevenor_refresh_probe built; the probe
 #          links Qt alone, so one build of it measures the client of any commit.
 #   Environment: IDLE_REFRESHES (10) refreshes measured while nothing changes, CASES (all):
-#   a space-separated subset of "positions-0 positions-2 positions-200 positions-2000 orders-500".
+#   a space-separated subset of "positions-0 positions-2 positions-200 positions-2000 orders-500
+#   indicators-1000 account-20mb" (the last: a 20 MB answer to /account on every refresh, whose
+#   longest_frame_ms spans its first two refreshes; it has no first paint).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 
 usage() {
-  sed -n '/^# Usage:/,/^#   a space-separated/p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '/^# Usage:/,/^#   longest_frame_ms spans/p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 }
 
@@ -56,7 +58,7 @@ fi
 build=$2
 probe=$3
 idle_refreshes=${IDLE_REFRESHES:-10}
-cases=${CASES:-positions-0 positions-2 positions-200 positions-2000 orders-500}
+cases=${CASES:-positions-0 positions-2 positions-200 positions-2000 orders-500 indicators-1000 account-20mb}
 ticks=$(getconf CLK_TCK)
 work=$(mktemp -d)
 # Only loopback is ever spoken to; a proxy from the environment must not take part.
@@ -146,7 +148,7 @@ private_mb() {
 }
 
 set_lists() {
-  post "http://127.0.0.1:$backend_port/bench/lists" "{\"positions\":$1,\"orders\":$2}" > /dev/null \
+  post "http://127.0.0.1:$backend_port/bench/lists" "{\"positions\":$1,\"orders\":$2,\"indicators\":$3,\"account_bytes\":${4:-0}}" > /dev/null \
     || fail "the backend did not take the lists"
 }
 
@@ -168,11 +170,20 @@ token=$(post "$account_url/api/v1/auth/register" '{"email":"lists@example.com","
 echo "Large lists on $(nproc) cores, $(uptime | sed 's/.*load/load/'); $idle_refreshes unchanged refreshes" \
   "measured per case; one CPU tick is $((1000 / ticks)) ms" >&2
 for case_name in $cases; do
+  indicators=0
+  account_bytes=0
+  screen=positionsScreen
+  tab="navigation_positions navigation_2"
   case $case_name in
     positions-*) positions=${case_name#positions-}; orders=0; first=positionTile_100000 ;;
     orders-*) positions=0; orders=${case_name#orders-}; first=pendingOrderTile_500000 ;;
+    indicators-*)
+      positions=0; orders=0; indicators=${case_name#indicators-}; first=indicatorRow_0
+      screen=chartScreen; tab="navigation_chart navigation_1" ;;
+    account-20mb) positions=0; orders=0; account_bytes=20000000; first=- ;;
     *) fail "no case $case_name" ;;
   esac
+  count=$((positions + orders + indicators))
   run_dir=$work/$case_name
   mkdir -p "$run_dir/config/brevenor"
   echo "[$(date +%T)] $case_name" >&2
@@ -197,7 +208,7 @@ for case_name in $cases; do
   client_pid=$!
 
   reach dialogConfirm dashboardScreen
-  reach "navigation_positions navigation_2" positionsScreen
+  reach "$tab" "$screen"
   ask backend
   [[ $reply == software ]] || fail "the client draws with '$reply', not the software backend"
   await_refreshes "$(refreshes)" 3
@@ -205,9 +216,9 @@ for case_name in $cases; do
   # The lists arrive.
   ask watch "$first"
   ask stallwatch
-  set_lists "$positions" "$orders"
+  set_lists "$positions" "$orders" "$indicators" "$account_bytes"
   first_paint_ms=-
-  if [[ $positions -gt 0 || $orders -gt 0 ]]; then
+  if [[ $count -gt 0 ]]; then
     for _ in $(seq 600); do
       ask seen
       [[ $reply == at* ]] && break
@@ -215,8 +226,7 @@ for case_name in $cases; do
     done
     [[ $reply == at* ]] || fail "$first never showed"
     seen=${reply#at }
-    sent=$(awk -v n="$((positions > 0 ? positions : orders))" \
-             '$1 == "sent" && $3 == n { print $4; exit }' "$run_dir/backend.log")
+    sent=$(awk -v n="$count" '$1 == "sent" && $3 == n { print $4; exit }' "$run_dir/backend.log")
     first_paint_ms=$(awk -v a="$seen" -v b="$sent" 'BEGIN { printf "%.0f", (a - b) * 1000 }')
   fi
   await_refreshes "$(refreshes)" 2
@@ -236,11 +246,11 @@ for case_name in $cases; do
   shown_mb=$(private_mb "$client_pid")
 
   # The lists empty.
-  set_lists 0 0
+  set_lists 0 0 0
   await_refreshes "$(refreshes)" 5
   empty_mb=$(private_mb "$client_pid")
-  ask shown positionsScreen
-  [[ $reply == shown ]] || fail "the Positions screen was no longer shown at the end"
+  ask shown "$screen"
+  [[ $reply == shown ]] || fail "$screen was no longer shown at the end"
 
   stop "$client_pid"
   client_pid=

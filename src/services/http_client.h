@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "services/allocator.h"
 #include "services/http_client_detail.h"
 #include "services/http_transport.h"
 
@@ -95,6 +96,9 @@ private:
     std::exception_ptr m_error;
 };
 
+// From this size on, an answer's parsing leaves enough freed memory to hand back to the system.
+inline constexpr qsizetype largeAnswerBytes = qsizetype(4) << 20;
+
 template<typename Result>
 QCoro::Task<Result> sendOf(HttpClient client, HttpCall call, HttpClient::Reader<Result> read)
 {
@@ -104,6 +108,9 @@ QCoro::Task<Result> sendOf(HttpClient client, HttpCall call, HttpClient::Reader<
     std::optional<Result> result;
     co_await OnWorkerThread([&result, &response, &read, &peer, &resource] {
         result.emplace(read(decodeAnswer(response, peer, resource)));
+        // The parsed form of a long answer takes several times its size, freed by now.
+        if (response.body.size() >= largeAnswerBytes)
+            returnFreedMemory();
     });
     co_return std::move(*result);
 }
