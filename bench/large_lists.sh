@@ -65,15 +65,12 @@ work=$(mktemp -d)
 unset http_proxy https_proxy all_proxy HTTP_PROXY HTTPS_PROXY ALL_PROXY no_proxy NO_PROXY
 
 run_dir=$work
+bench_name=large_lists
+# shellcheck source=bench/probe_session.sh
+source "$here/probe_session.sh"
 client_pid=
 sim_pid=
 backend_pid=
-stop() {
-  local pid=$1
-  [[ -n $pid ]] || return 0
-  kill -TERM "$pid" 2> /dev/null || true
-  wait "$pid" 2> /dev/null || true
-}
 cleanup() {
   stop "$client_pid"
   stop "$backend_pid"
@@ -81,48 +78,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-fail() {
-  echo "large_lists: $*" >&2
-  for log in "$run_dir/client.log" "$run_dir/sim.log"; do
-    [[ -s $log ]] && { echo "--- end of $log" >&2; tail -n 15 "$log" >&2; }
-  done
-  exit 1
-}
-
-post() {
-  curl --silent --show-error --fail --max-time 30 -H 'Content-Type: application/json' --data "$2" "$1"
-}
-
-# Sends one line to the probe and waits for its answer, left in `reply`.
-asked=0
-ask() {
-  local line
-  asked=$((asked + 1))
-  printf '%s %s\n' "$asked" "$*" >&"$commands_fd"
-  for _ in $(seq 600); do
-    if line=$(grep -m 1 "^$asked " "$run_dir/replies"); then
-      reply=${line#* }
-      return 0
-    fi
-    sleep 0.05
-  done
-  reply=timeout
-}
-
-reach() {
-  local buttons=$1 screen=$2 button
-  for _ in $(seq 120); do
-    kill -0 "$client_pid" 2> /dev/null || fail "the client ended"
-    ask shown "$screen"
-    [[ $reply == shown ]] && return 0
-    for button in $buttons; do
-      ask click "$button"
-    done
-    sleep 0.5
-  done
-  fail "$screen did not show"
-}
 
 refreshes() {
   grep -c '^GET /account$' "$run_dir/backend.log" || true
@@ -137,10 +92,6 @@ await_refreshes() {
     sleep 0.1
   done
   fail "the client stopped polling"
-}
-
-stat_ticks() {
-  sed -E 's/.*\) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'
 }
 
 private_mb() {

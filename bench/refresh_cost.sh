@@ -78,32 +78,17 @@ work=$(mktemp -d)
 unset http_proxy https_proxy all_proxy HTTP_PROXY HTTPS_PROXY ALL_PROXY no_proxy NO_PROXY
 
 run_dir=$work
+bench_name=refresh_cost
+# shellcheck source=bench/probe_session.sh
+source "$here/probe_session.sh"
 client_pid=
 sim_pid=
-stop() {
-  local pid=$1
-  [[ -n $pid ]] || return 0
-  kill -TERM "$pid" 2> /dev/null || true
-  wait "$pid" 2> /dev/null || true
-}
 cleanup() {
   stop "$client_pid"
   stop "$sim_pid"
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-fail() {
-  echo "refresh_cost: $*" >&2
-  for log in "$run_dir/client.log" "$run_dir/sim.log"; do
-    [[ -s $log ]] && { echo "--- end of $log" >&2; tail -n 15 "$log" >&2; }
-  done
-  exit 1
-}
-
-post() {
-  curl --silent --show-error --fail --max-time 10 -H 'Content-Type: application/json' --data "$2" "$1"
-}
 
 # A simulator of `build` with its own data folder; sets backend_url and account_url.
 start_sim() {
@@ -136,46 +121,8 @@ prepare_account() {
   done
 }
 
-# Sends one line to the probe and waits for its answer, left in `reply`.
-asked=0
-ask() {
-  local line
-  asked=$((asked + 1))
-  printf '%s %s\n' "$asked" "$*" >&"$commands_fd"
-  for _ in $(seq 200); do
-    if line=$(grep -m 1 "^$asked " "$run_dir/replies"); then
-      reply=${line#* }
-      return 0
-    fi
-    sleep 0.05
-  done
-  reply=timeout
-}
-
-# Clicks the `buttons` (one or more names; a name the build does not have clicks nothing) until
-# `screen` is shown.
-reach() {
-  local buttons=$1 screen=$2 button
-  for _ in $(seq 120); do
-    kill -0 "$client_pid" 2> /dev/null || fail "the client ended"
-    ask shown "$screen"
-    [[ $reply == shown ]] && return 0
-    for button in $buttons; do
-      ask click "$button"
-    done
-    sleep 0.5
-  done
-  fail "$screen did not show"
-}
-
 account_gets() {
   grep -c '^\[backend\] GET /account ' "$run_dir/sim.log" || true
-}
-
-stat_ticks() {
-  # User plus system time of the whole process, ended threads included: fields 14 and 15 of the
-  # stat line, counted after the command name, which is in parentheses and may hold spaces.
-  sed -E 's/.*\) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'
 }
 
 # One row: `build` on the screen behind navigation item `index`, named `screen`.
