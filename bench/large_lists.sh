@@ -150,18 +150,9 @@ for case_name in $cases; do
   printf '[General]\ncentral_api_url=%s\nbackend_url=http://127.0.0.1:%s\npoll_interval_seconds=2\n' \
     "$account_url" "$backend_port" > "$run_dir/config/brevenor/brevenor.ini"
 
-  mkfifo "$run_dir/commands"
-  : > "$run_dir/replies"
-  exec {commands_fd}<> "$run_dir/commands"
-  env XDG_CONFIG_HOME="$run_dir/config" QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software \
-    LD_PRELOAD="$probe" BREVENOR_PROBE_COMMANDS="$run_dir/commands" BREVENOR_PROBE_REPLIES="$run_dir/replies" \
-    "$build/src/brevenor" > "$run_dir/client.log" 2>&1 &
-  client_pid=$!
-
-  reach dialogConfirm dashboardScreen
+  start_client "$build" "$probe"
   reach "$tab" "$screen"
-  ask backend
-  [[ $reply == software ]] || fail "the client draws with '$reply', not the software backend"
+  expect_software
   await_refreshes "$(refreshes)" 3
 
   # The lists arrive.

@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # What the benches that drive the real client through bench/refresh_probe share; sourced, not run.
-# The sourcing script sets `bench_name` (for messages) and, per run, `run_dir` (whose client.log,
-# sim.log and replies these read), `client_pid` and `commands_fd` (the probe's command FIFO).
+# The sourcing script sets `bench_name` (for messages) and, per run, `run_dir` (the client's
+# profile, where client.log, sim.log and the probe's FIFO and replies live); start_client sets
+# `client_pid` and `commands_fd`.
 
 # Ends a process and waits for it; nothing when `pid` is empty.
 stop() {
@@ -54,6 +55,28 @@ reach() {
     sleep 0.5
   done
   fail "$screen did not show"
+}
+
+# Starts the brevenor program of `build` with `probe` loaded, offscreen on the software backend, in
+# the profile of `run_dir` (its config/brevenor/brevenor.ini written beforehand), and waits until
+# the stored token has signed in and the risk disclaimer, which comes at every start, is passed.
+start_client() {
+  local build=$1 probe=$2
+  mkfifo "$run_dir/commands"
+  : > "$run_dir/replies"
+  # Read and write: opening never blocks, and lines wait in the pipe until the probe is up.
+  exec {commands_fd}<> "$run_dir/commands"
+  env XDG_CONFIG_HOME="$run_dir/config" QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software \
+    LD_PRELOAD="$probe" BREVENOR_PROBE_COMMANDS="$run_dir/commands" BREVENOR_PROBE_REPLIES="$run_dir/replies" \
+    "$build/src/brevenor" > "$run_dir/client.log" 2>&1 &
+  client_pid=$!
+  reach dialogConfirm dashboardScreen
+}
+
+# Fails unless the client draws with the software backend, which the measurements assume.
+expect_software() {
+  ask backend
+  [[ $reply == software ]] || fail "the client draws with '$reply', not the software backend"
 }
 
 # User plus system time of the whole process, ended threads included, in clock ticks: fields 14

@@ -141,21 +141,10 @@ measure() {
   printf '[General]\ncentral_api_url=%s\nbackend_url=%s\npoll_interval_seconds=1\n' \
     "$account_url" "$backend_url" > "$run_dir/config/brevenor/brevenor.ini"
 
-  mkfifo "$run_dir/commands"
-  : > "$run_dir/replies"
-  # Read and write: opening never blocks, and lines wait in the pipe until the probe is up.
-  exec {commands_fd}<> "$run_dir/commands"
-  env XDG_CONFIG_HOME="$run_dir/config" QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software \
-    LD_PRELOAD="$probe" BREVENOR_PROBE_COMMANDS="$run_dir/commands" BREVENOR_PROBE_REPLIES="$run_dir/replies" \
-    "$build/src/brevenor" > "$run_dir/client.log" 2>&1 &
-  client_pid=$!
-
-  # The stored token signs in; the risk disclaimer comes at every start.
-  reach dialogConfirm dashboardScreen
+  start_client "$build" "$probe"
   # Page tabs are named after their destination; builds before the destination table numbered them.
   [[ $index -eq 0 ]] || reach "navigation_$label navigation_$index" "$screen"
-  ask backend
-  [[ $reply == software ]] || fail "the client draws with '$reply', not the software backend"
+  expect_software
   gets0=$(account_gets)
   sleep "$settle"
   [[ $(account_gets) -gt $gets0 ]] || fail "the client is not polling the simulator"
