@@ -6,11 +6,13 @@
 
 #include <QAccessible>
 #include <QBrush>
+#include <QColor>
 #include <QLineF>
 #include <QPainter>
 #include <QPen>
 #include <QQmlContext>
 #include <QQmlProperty>
+#include <QVariantMap>
 
 #include <algorithm>
 #include <cmath>
@@ -114,6 +116,7 @@ void CandlestickChart::setFastPeriod(int period)
     m_smaFast = detail::movingAverage(closes(), m_fastPeriod);
     requestPaint();
     Q_EMIT fastPeriodChanged();
+    Q_EMIT legendChanged();
 }
 
 void CandlestickChart::setSlowPeriod(int period)
@@ -124,6 +127,7 @@ void CandlestickChart::setSlowPeriod(int period)
     m_smaSlow = detail::movingAverage(closes(), m_slowPeriod);
     requestPaint();
     Q_EMIT slowPeriodChanged();
+    Q_EMIT legendChanged();
 }
 
 void CandlestickChart::requestPaint()
@@ -141,6 +145,16 @@ void CandlestickChart::itemChange(ItemChange change, const ItemChangeData &value
     QQuickPaintedItem::itemChange(change, value);
     if (change == ItemVisibleHasChanged && value.boolValue && m_paintPending)
         requestPaint();
+}
+
+QVariantList CandlestickChart::legend() const
+{
+    const auto entry = [](const QString &label, QRgb swatch) {
+        return QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("swatch"), QColor::fromRgba(swatch)}};
+    };
+    return {entry(tr("SMA %1").arg(m_fastPeriod), chart::fastAverageColor),
+            entry(tr("SMA %1").arg(m_slowPeriod), chart::slowAverageColor),
+            entry(tr("Bullish candle"), chart::bullishColor), entry(tr("Bearish candle"), chart::bearishColor)};
 }
 
 QString CandlestickChart::accessibleDescription() const

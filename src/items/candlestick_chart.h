@@ -11,6 +11,7 @@
 #include <QRectF>
 #include <QRgb>
 #include <QString>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -24,8 +25,8 @@ namespace chart {
 // Bodies take the theme's trading colours, the same in every mode.
 inline constexpr QRgb bullishColor = tradingColors::green;
 inline constexpr QRgb bearishColor = tradingColors::red;
-inline constexpr QRgb fastAverageColor = 0xFF60A5FA;
-inline constexpr QRgb slowAverageColor = 0xFFC084FC;
+inline constexpr QRgb fastAverageColor = tradingColors::fastAverage;
+inline constexpr QRgb slowAverageColor = tradingColors::slowAverage;
 
 inline constexpr double wickWidth = 1.5;
 inline constexpr double averageWidth = 1.6;
@@ -92,6 +93,9 @@ class CandlestickChart : public QQuickPaintedItem
     Q_PROPERTY(brevenor::CandleSeries candles READ candles WRITE setCandles NOTIFY candlesChanged)
     Q_PROPERTY(int fastPeriod READ fastPeriod WRITE setFastPeriod NOTIFY fastPeriodChanged)
     Q_PROPERTY(int slowPeriod READ slowPeriod WRITE setSlowPeriod NOTIFY slowPeriodChanged)
+    // The key to what the chart draws, in its order: {label, swatch} for each line and body
+    // colour, from the same periods and colours that it paints with.
+    Q_PROPERTY(QVariantList legend READ legend NOTIFY legendChanged)
 
 public:
     explicit CandlestickChart(QQuickItem *parent = nullptr);
@@ -103,6 +107,8 @@ public:
     int slowPeriod() const { return m_slowPeriod; }
     void setSlowPeriod(int period);
 
+    QVariantList legend() const;
+
     // What assistive technology reads after the name: "300 candles, last close 2345.60".
     QString accessibleDescription() const;
 
@@ -112,6 +118,7 @@ Q_SIGNALS:
     void candlesChanged();
     void fastPeriodChanged();
     void slowPeriodChanged();
+    void legendChanged();
 
 protected:
     void componentComplete() override;

@@ -20,7 +20,7 @@ ApplicationWindow {
     title: "Brevenor"
     color: window.theme.background
     font.family: "Roboto"
-    font.pixelSize: 14
+    font.pixelSize: ThemeProvider.typeScale.body
 
     // Everything but the dialogs and the notices: what a modal dialog covers.
     InertArea {
@@ -69,4 +69,27 @@ ApplicationWindow {
     }
 
     NoticeArea {}
+
+    // The program's own text size, on every screen, as a browser's zoom. A failed store is said;
+    // the new size shows either way.
+    function stepTextSize(direction: int) {
+        ThemeProvider.qmlStepTextSize(direction).then(outcome => {
+            if (!outcome.ok)
+                Notices.show(outcome.error);
+        });
+    }
+
+    Shortcut {
+        // Ctrl+= too: on most keyboards the plus needs Shift.
+        sequences: [KeyboardShortcuts.largerText.sequence, "Ctrl+="]
+        onActivated: window.stepTextSize(1)
+    }
+    Shortcut {
+        sequence: KeyboardShortcuts.smallerText.sequence
+        onActivated: window.stepTextSize(-1)
+    }
+    Shortcut {
+        sequence: KeyboardShortcuts.defaultText.sequence
+        onActivated: window.stepTextSize(0)
+    }
 }

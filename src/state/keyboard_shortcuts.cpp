@@ -20,6 +20,9 @@ KeyboardShortcuts::KeyboardShortcuts(QObject *parent)
       m_sell(QStringLiteral("Ctrl+Shift+S"), tr("Sell (asks for confirmation)")),
       m_refresh(QStringLiteral("F5"), tr("Refresh")),
       m_help(QStringLiteral("F1"), tr("Show keyboard shortcuts")),
+      m_largerText(QStringLiteral("Ctrl++"), tr("Larger text")),
+      m_smallerText(QStringLiteral("Ctrl+-"), tr("Smaller text")),
+      m_defaultText(QStringLiteral("Ctrl+0"), tr("Default text size")),
       m_sheet(KeyedListModel::of<ShortcutSheetRow>(*this))
 {
     // The destinations first, in the order of the navigation bar.
@@ -27,7 +30,8 @@ KeyboardShortcuts::KeyboardShortcuts(QObject *parent)
     for (const Destination &destination : Destinations::table())
         destinations.append(destination.shortcut);
     QList<ShortcutSheetRow> rows;
-    for (const KeyboardShortcut &shortcut : destinations + QList{m_buy, m_sell, m_refresh, m_help})
+    for (const KeyboardShortcut &shortcut :
+         destinations + QList{m_buy, m_sell, m_refresh, m_largerText, m_smallerText, m_defaultText, m_help})
         rows.append({shortcut.sequence(), shortcut.nativeText(), shortcut.action()});
     m_sheet->setRecords(rows);
 }

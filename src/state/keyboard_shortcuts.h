@@ -47,6 +47,10 @@ class KeyboardShortcuts : public QObject
     Q_PROPERTY(brevenor::KeyboardShortcut sell READ sell CONSTANT)
     Q_PROPERTY(brevenor::KeyboardShortcut refresh READ refresh CONSTANT)
     Q_PROPERTY(brevenor::KeyboardShortcut help READ help CONSTANT)
+    // The program's own text size, as a browser's zoom; they work on every screen.
+    Q_PROPERTY(brevenor::KeyboardShortcut largerText READ largerText CONSTANT)
+    Q_PROPERTY(brevenor::KeyboardShortcut smallerText READ smallerText CONSTANT)
+    Q_PROPERTY(brevenor::KeyboardShortcut defaultText READ defaultText CONSTANT)
     // Every shortcut in the order the sheet lists it, with the roles "keys" (native text) and
     // "action".
     Q_PROPERTY(brevenor::KeyedListModel *sheet READ sheet CONSTANT)
@@ -61,6 +65,9 @@ public:
     KeyboardShortcut sell() const { return m_sell; }
     KeyboardShortcut refresh() const { return m_refresh; }
     KeyboardShortcut help() const { return m_help; }
+    KeyboardShortcut largerText() const { return m_largerText; }
+    KeyboardShortcut smallerText() const { return m_smallerText; }
+    KeyboardShortcut defaultText() const { return m_defaultText; }
     KeyedListModel *sheet() const { return m_sheet; }
 
 private:
@@ -68,6 +75,9 @@ private:
     KeyboardShortcut m_sell;
     KeyboardShortcut m_refresh;
     KeyboardShortcut m_help;
+    KeyboardShortcut m_largerText;
+    KeyboardShortcut m_smallerText;
+    KeyboardShortcut m_defaultText;
     KeyedListModel *m_sheet;
 };
 

@@ -4,6 +4,9 @@
 #include "services/preference_store.h"
 #include "state/qml_outcome.h"
 
+#include <QEvent>
+#include <QFont>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QSettings>
 
@@ -15,9 +18,25 @@
 
 namespace brevenor {
 
-ThemeProvider::ThemeProvider(QObject *parent)
-    : QObject(parent), m_palette(new ThemePalette(buildAppTheme(AppThemeMode::golden), this))
+namespace {
+
+// The size of the font the desktop gives, in points. A desktop may give it in pixels; 96 pixels
+// to the inch is the logical resolution that Qt's scaling keeps.
+double desktopPointSize(const QFont &font)
 {
+    return font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 72.0 / 96.0;
+}
+
+} // namespace
+
+ThemeProvider::ThemeProvider(QObject *parent)
+    : QObject(parent),
+      m_palette(new ThemePalette(buildAppTheme(AppThemeMode::golden), this)),
+      m_typeScale(new TypeScale(this))
+{
+    m_typeScale->setDesktopPointSize(desktopPointSize(QGuiApplication::font()));
+    // The desktop's font can change while the program runs (a settings panel, a new theme).
+    qGuiApp->installEventFilter(this);
     loadStored();
 }
 
@@ -50,6 +69,35 @@ QCoro::QmlTask ThemeProvider::qmlSetMode(AppThemeMode mode)
     }(this, mode));
 }
 
+bool ThemeProvider::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == qGuiApp && event->type() == QEvent::ApplicationFontChange)
+        m_typeScale->setDesktopPointSize(desktopPointSize(QGuiApplication::font()));
+    return QObject::eventFilter(watched, event);
+}
+
+QCoro::Task<> ThemeProvider::stepTextSize(int direction)
+{
+    const int now = m_typeScale->textSizePercent();
+    const int next = direction > 0 ? TypeScale::largerTextSize(now)
+        : direction < 0            ? TypeScale::smallerTextSize(now)
+                                   : TypeScale::defaultTextSizePercent;
+    if (next == now)
+        co_return;
+    m_typeScale->setTextSizePercent(next);
+
+    const auto store = openPreferenceStore();
+    store->setValue(QLatin1String(textSizeKey), next);
+    store->sync();
+    if (store->status() != QSettings::NoError)
+        throw std::runtime_error("The text size could not be stored.");
+}
+
+QCoro::QmlTask ThemeProvider::qmlStepTextSize(int direction)
+{
+    return qml::outcomeOf(stepTextSize(direction));
+}
+
 QCoro::Task<> ThemeProvider::loadStored()
 {
     // Read on a later event, not inside the constructor: whoever creates the holder connects
@@ -66,6 +114,11 @@ QCoro::Task<> ThemeProvider::loadStored()
         throw std::runtime_error("The theme mode could not be read.");
     self->m_mode = appThemeModeFromName(stored).value_or(AppThemeMode::golden);
     self->announce();
+    const QVariant textSize = store->value(QLatin1String(textSizeKey));
+    bool isNumber = false;
+    const int percent = textSize.toInt(&isNumber);
+    self->m_typeScale->setTextSizePercent(isNumber ? TypeScale::textSizeStep(percent)
+                                                   : TypeScale::defaultTextSizePercent);
 }
 
 void ThemeProvider::announce()

@@ -3,6 +3,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/theme_palette.h"
+#include "theme/type_scale.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -26,9 +27,11 @@ class ThemeProvider : public QObject
 
     Q_PROPERTY(brevenor::AppThemeMode mode READ mode NOTIFY modeChanged)
     Q_PROPERTY(brevenor::ThemePalette *palette READ palette CONSTANT)
+    Q_PROPERTY(brevenor::TypeScale *typeScale READ typeScale CONSTANT)
 
 public:
     static constexpr auto preferenceKey = "app_theme_mode";
+    static constexpr auto textSizeKey = "text_size_percent";
 
     // Starts reading the stored mode and returns before it has been read.
     explicit ThemeProvider(QObject *parent = nullptr);
@@ -38,6 +41,7 @@ public:
     AppThemeMode mode() const { return m_mode; }
     AppTheme theme() const { return buildAppTheme(m_mode); }
     ThemePalette *palette() const { return m_palette; }
+    TypeScale *typeScale() const { return m_typeScale; }
 
     // Shows `mode` at once, then stores it. The same mode again does nothing. A store failure
     // is raised through the task after the new mode is already showing.
@@ -46,10 +50,18 @@ public:
     // The same for QML, resolving in the shape of qml_outcome.h.
     Q_INVOKABLE QCoro::QmlTask qmlSetMode(brevenor::AppThemeMode mode);
 
+    // The program's own text size, shown at once and then stored, as the mode: one step larger
+    // (`direction` > 0), smaller (< 0) or back to 100 % (0).
+    QCoro::Task<> stepTextSize(int direction);
+    Q_INVOKABLE QCoro::QmlTask qmlStepTextSize(int direction);
+
 Q_SIGNALS:
     // Once for every change.
     void changed();
     void modeChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QCoro::Task<> loadStored();
@@ -57,6 +69,7 @@ private:
 
     AppThemeMode m_mode = AppThemeMode::golden;
     ThemePalette *m_palette;
+    TypeScale *m_typeScale;
 };
 
 // The mode enumeration under its own name in QML: AppThemeMode.Golden.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "theme/app_theme.h"
 
+#include "theme/contrast.h"
+
 namespace brevenor {
 
 namespace {
@@ -70,13 +72,45 @@ constexpr ModeRoles rolesOf(AppThemeMode mode)
     };
 }
 
+QRgb tinted(QRgb colour, double opacity, QRgb under)
+{
+    return contrast::composite(qRgba(qRed(colour), qGreen(colour), qBlue(colour), int(opacity * 255 + 0.5)), under);
+}
+
+// A trading colour as text on this mode's backgrounds: plain, and on a tint of the colour itself
+// (a badge, the signal word's box, the error box). The tint follows the toned colour, so the
+// two are settled together.
+QRgb inkOf(QRgb colour, const ModeRoles &roles)
+{
+    QRgb ink = colour;
+    // A tone step lightens or darkens the tint too, so a few rounds settle it.
+    for (int round = 0; round < 4; ++round) {
+        const QRgb next =
+            contrast::toneFor(colour,
+                              {roles.background, roles.surface, tinted(ink, strongInkTintOpacity, roles.surface),
+                               tinted(ink, strongInkTintOpacity, roles.background)},
+                              roles.isDark);
+        if (next == ink)
+            break;
+        ink = next;
+    }
+    return ink;
+}
+
+// A fill under fixed text: its tone moves away from the text's until the text is legible.
+QRgb fillUnder(QRgb fill, QRgb text)
+{
+    return contrast::toneFor(fill, {text}, contrast::relativeLuminance(text) < 0.5);
+}
+
 } // namespace
 
 AppTheme buildAppTheme(AppThemeMode mode)
 {
     const ModeRoles roles = rolesOf(mode);
-    // The error colour is the trading red in every mode, so a failed order and a sell match.
-    const QRgb error = tradingColors::red;
+    // The error colour is the trading red, so a failed order and a sell match.
+    const QRgb redInk = inkOf(tradingColors::red, roles);
+    const QRgb error = redInk;
 
     ColorScheme scheme = tonalSpotScheme(roles.brand, roles.isDark);
     scheme.primary = roles.brand;
@@ -98,6 +132,15 @@ AppTheme buildAppTheme(AppThemeMode mode)
         .error = error,
         .onFilledButton = roles.onFilledButton,
         .navIndicatorOpacity = roles.navIndicatorOpacity,
+        .greenInk = inkOf(tradingColors::green, roles),
+        .redInk = redInk,
+        .amberInk = inkOf(tradingColors::amber, roles),
+        .blueInk = inkOf(tradingColors::blue, roles),
+        .mutedInk = contrast::toneFor(tradingColors::mutedGrey, {roles.background, roles.surface}, roles.isDark),
+        .sectionInk = contrast::toneFor(tradingColors::gold, {roles.background, roles.surface}, roles.isDark),
+        .buyFill = fillUnder(tradingColors::green, tradingColors::dark),
+        .sellFill = fillUnder(tradingColors::red, tradingColors::light),
+        .goldFill = fillUnder(tradingColors::gold, tradingColors::light),
         .scheme = scheme,
         .metrics = ThemeMetrics{},
     };
@@ -111,6 +154,16 @@ QRgb colorForAction(const QString &action)
     if (upper == QLatin1String("SELL"))
         return tradingColors::red;
     return tradingColors::amber;
+}
+
+QRgb inkForAction(const AppTheme &theme, const QString &action)
+{
+    const QRgb colour = colorForAction(action);
+    if (colour == tradingColors::green)
+        return theme.greenInk;
+    if (colour == tradingColors::red)
+        return theme.redInk;
+    return theme.amberInk;
 }
 
 } // namespace brevenor

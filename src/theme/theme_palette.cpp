@@ -31,6 +31,7 @@ ThemePalette::ThemePalette(const AppTheme &initial, QObject *parent)
     : QObject(parent),
       m_metrics(initial.metrics),
       m_isDark(initial.isDark),
+      m_theme(initial),
       m_from(coloursOf(initial)),
       m_to(m_from),
       m_shown(m_from),
@@ -48,6 +49,7 @@ void ThemePalette::blendTo(const AppTheme &theme)
     const Colours target = coloursOf(theme);
     const bool brightnessChanged = theme.isDark != m_isDark;
     m_isDark = theme.isDark;
+    m_theme = theme;
     if (target != m_to) {
         m_from = m_shown;
         m_to = target;
@@ -65,7 +67,22 @@ bool ThemePalette::isBlending() const
 
 QColor ThemePalette::colorForAction(const QString &action) const
 {
-    return QColor::fromRgba(brevenor::colorForAction(action));
+    return QColor::fromRgba(inkForAction(m_theme, action));
+}
+
+QColor ThemePalette::fillForAction(const QString &action) const
+{
+    const QRgb colour = brevenor::colorForAction(action);
+    if (colour == tradingColors::green)
+        return buyFill();
+    if (colour == tradingColors::red)
+        return sellFill();
+    return QColor::fromRgba(colour);
+}
+
+QColor ThemePalette::inkOnFillForAction(const QString &action) const
+{
+    return brevenor::colorForAction(action) == tradingColors::red ? onSell() : onBuy();
 }
 
 void ThemePalette::step(double progress)
@@ -125,6 +142,15 @@ ThemePalette::Colours ThemePalette::coloursOf(const AppTheme &theme)
     colours[outlineVariantSlot] = scheme.outlineVariant;
     colours[shadowSlot] = scheme.shadow;
     colours[scrimSlot] = scheme.scrim;
+    colours[greenSlot] = theme.greenInk;
+    colours[redSlot] = theme.redInk;
+    colours[amberSlot] = theme.amberInk;
+    colours[blueSlot] = theme.blueInk;
+    colours[mutedGreySlot] = theme.mutedInk;
+    colours[sectionTextSlot] = theme.sectionInk;
+    colours[buyFillSlot] = theme.buyFill;
+    colours[sellFillSlot] = theme.sellFill;
+    colours[goldFillSlot] = theme.goldFill;
     return colours;
 }
 

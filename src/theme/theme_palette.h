@@ -21,7 +21,8 @@ namespace brevenor {
 // Colours come in two groups: the palette of the mode (brand, background, text, ...) and the
 // roles of the derived Material scheme that controls need (containers, "on" colours, surface
 // containers). The scheme's own outline is `schemeOutline`, because `outline` is the palette's
-// border colour. Trading colours and control metrics are constants.
+// border colour. The trading colours are the mode's inks (toned to be read on its backgrounds);
+// the fills and inks of the trading buttons, and the control metrics, are the same in every mode.
 class ThemePalette : public QObject
 {
     Q_OBJECT
@@ -74,11 +75,20 @@ class ThemePalette : public QObject
     Q_PROPERTY(QColor shadow READ shadow NOTIFY changed)
     Q_PROPERTY(QColor scrim READ scrim NOTIFY changed)
 
-    Q_PROPERTY(QColor green READ green CONSTANT)
-    Q_PROPERTY(QColor red READ red CONSTANT)
-    Q_PROPERTY(QColor amber READ amber CONSTANT)
-    Q_PROPERTY(QColor blue READ blue CONSTANT)
-    Q_PROPERTY(QColor mutedGrey READ mutedGrey CONSTANT)
+    Q_PROPERTY(QColor green READ green NOTIFY changed)
+    Q_PROPERTY(QColor red READ red NOTIFY changed)
+    Q_PROPERTY(QColor amber READ amber NOTIFY changed)
+    Q_PROPERTY(QColor blue READ blue NOTIFY changed)
+    Q_PROPERTY(QColor mutedGrey READ mutedGrey NOTIFY changed)
+    Q_PROPERTY(QColor sectionText READ sectionText NOTIFY changed)
+    Q_PROPERTY(QColor buyFill READ buyFill NOTIFY changed)
+    Q_PROPERTY(QColor sellFill READ sellFill NOTIFY changed)
+    Q_PROPERTY(QColor goldFill READ goldFill NOTIFY changed)
+    Q_PROPERTY(QColor onBuy READ onBuy CONSTANT)
+    Q_PROPERTY(QColor onSell READ onSell CONSTANT)
+    Q_PROPERTY(QColor onGold READ onGold CONSTANT)
+    Q_PROPERTY(QColor bannerInk READ bannerInk CONSTANT)
+    Q_PROPERTY(QColor meterTrack READ meterTrack CONSTANT)
 
     Q_PROPERTY(int cardRadius READ cardRadius CONSTANT)
     Q_PROPERTY(int cardBorderWidth READ cardBorderWidth CONSTANT)
@@ -92,9 +102,19 @@ class ThemePalette : public QObject
     Q_PROPERTY(int fieldBorderWidth READ fieldBorderWidth CONSTANT)
     Q_PROPERTY(qreal fieldFocusBorderWidth READ fieldFocusBorderWidth CONSTANT)
     Q_PROPERTY(int noticeRadius READ noticeRadius CONSTANT)
-    Q_PROPERTY(int titleSize READ titleSize CONSTANT)
+    Q_PROPERTY(int radiusExtraSmall READ radiusExtraSmall CONSTANT)
+    Q_PROPERTY(int radiusSmall READ radiusSmall CONSTANT)
+    Q_PROPERTY(int radiusMedium READ radiusMedium CONSTANT)
+    Q_PROPERTY(int radiusLarge READ radiusLarge CONSTANT)
+    Q_PROPERTY(int radiusExtraLarge READ radiusExtraLarge CONSTANT)
+    Q_PROPERTY(int radiusDialog READ radiusDialog CONSTANT)
+    Q_PROPERTY(int spacingExtraSmall READ spacingExtraSmall CONSTANT)
+    Q_PROPERTY(int spacingSmall READ spacingSmall CONSTANT)
+    Q_PROPERTY(int spacingMedium READ spacingMedium CONSTANT)
+    Q_PROPERTY(int spacingLarge READ spacingLarge CONSTANT)
+    Q_PROPERTY(int spacingExtraLarge READ spacingExtraLarge CONSTANT)
+    Q_PROPERTY(int pageMargin READ pageMargin CONSTANT)
     Q_PROPERTY(int titleWeight READ titleWeight CONSTANT)
-    Q_PROPERTY(int navLabelSize READ navLabelSize CONSTANT)
     Q_PROPERTY(int navLabelWeightSelected READ navLabelWeightSelected CONSTANT)
     Q_PROPERTY(int navLabelWeightUnselected READ navLabelWeightUnselected CONSTANT)
     Q_PROPERTY(qreal switchTrackOnOpacity READ switchTrackOnOpacity CONSTANT)
@@ -112,7 +132,10 @@ public:
 
     bool isBlending() const;
 
+    // The action's signal colour as text, and the fill and ink of a button that does it.
     Q_INVOKABLE QColor colorForAction(const QString &action) const;
+    Q_INVOKABLE QColor fillForAction(const QString &action) const;
+    Q_INVOKABLE QColor inkOnFillForAction(const QString &action) const;
 
     bool isDark() const { return m_isDark; }
 
@@ -160,11 +183,20 @@ public:
     QColor shadow() const { return shown(shadowSlot); }
     QColor scrim() const { return shown(scrimSlot); }
 
-    static QColor green() { return QColor::fromRgba(tradingColors::green); }
-    static QColor red() { return QColor::fromRgba(tradingColors::red); }
-    static QColor amber() { return QColor::fromRgba(tradingColors::amber); }
-    static QColor blue() { return QColor::fromRgba(tradingColors::blue); }
-    static QColor mutedGrey() { return QColor::fromRgba(tradingColors::mutedGrey); }
+    QColor green() const { return shown(greenSlot); }
+    QColor red() const { return shown(redSlot); }
+    QColor amber() const { return shown(amberSlot); }
+    QColor blue() const { return shown(blueSlot); }
+    QColor mutedGrey() const { return shown(mutedGreySlot); }
+    QColor sectionText() const { return shown(sectionTextSlot); }
+    QColor buyFill() const { return shown(buyFillSlot); }
+    QColor sellFill() const { return shown(sellFillSlot); }
+    QColor goldFill() const { return shown(goldFillSlot); }
+    static QColor onBuy() { return QColor::fromRgba(tradingColors::dark); }
+    static QColor onSell() { return QColor::fromRgba(tradingColors::light); }
+    static QColor onGold() { return QColor::fromRgba(tradingColors::light); }
+    static QColor bannerInk() { return QColor::fromRgba(tradingColors::bannerInk); }
+    static QColor meterTrack() { return QColor::fromRgba(tradingColors::meterTrack); }
 
     int cardRadius() const { return m_metrics.cardRadius; }
     int cardBorderWidth() const { return m_metrics.cardBorderWidth; }
@@ -178,9 +210,19 @@ public:
     int fieldBorderWidth() const { return m_metrics.fieldBorderWidth; }
     qreal fieldFocusBorderWidth() const { return m_metrics.fieldFocusBorderWidth; }
     int noticeRadius() const { return m_metrics.noticeRadius; }
-    int titleSize() const { return m_metrics.titleSize; }
+    int radiusExtraSmall() const { return m_metrics.radiusExtraSmall; }
+    int radiusSmall() const { return m_metrics.radiusSmall; }
+    int radiusMedium() const { return m_metrics.radiusMedium; }
+    int radiusLarge() const { return m_metrics.radiusLarge; }
+    int radiusExtraLarge() const { return m_metrics.radiusExtraLarge; }
+    int radiusDialog() const { return m_metrics.radiusDialog; }
+    int spacingExtraSmall() const { return m_metrics.spacingExtraSmall; }
+    int spacingSmall() const { return m_metrics.spacingSmall; }
+    int spacingMedium() const { return m_metrics.spacingMedium; }
+    int spacingLarge() const { return m_metrics.spacingLarge; }
+    int spacingExtraLarge() const { return m_metrics.spacingExtraLarge; }
+    int pageMargin() const { return m_metrics.pageMargin; }
     int titleWeight() const { return m_metrics.titleWeight; }
-    int navLabelSize() const { return m_metrics.navLabelSize; }
     int navLabelWeightSelected() const { return m_metrics.navLabelWeightSelected; }
     int navLabelWeightUnselected() const { return m_metrics.navLabelWeightUnselected; }
     qreal switchTrackOnOpacity() const { return m_metrics.switchTrackOnOpacity; }
@@ -234,6 +276,15 @@ private:
         outlineVariantSlot,
         shadowSlot,
         scrimSlot,
+        greenSlot,
+        redSlot,
+        amberSlot,
+        blueSlot,
+        mutedGreySlot,
+        sectionTextSlot,
+        buyFillSlot,
+        sellFillSlot,
+        goldFillSlot,
         slotCount
     };
     using Colours = std::array<QRgb, slotCount>;
@@ -244,6 +295,8 @@ private:
 
     const ThemeMetrics m_metrics;
     bool m_isDark;
+    // The mode being shown or blended to, for the colours an action picks.
+    AppTheme m_theme;
     Colours m_from;
     Colours m_to;
     Colours m_shown;

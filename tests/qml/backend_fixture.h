@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "theme/app_theme.h"
+
 #include "shell_fixture.h"
 #include "support/fake_backend.h"
 #include "support/fake_http_server.h"
@@ -22,8 +24,9 @@ class TradingProvider;
 // one destination, and lookups inside the items a screen built.
 namespace brevenor::test {
 
-inline constexpr QRgb green = 0xFF22A66A;
-inline constexpr QRgb red = 0xFFD9534F;
+// The trading colours as text in the theme that a fresh profile shows.
+inline const QRgb green = buildAppTheme(AppThemeMode::golden).greenInk;
+inline const QRgb red = buildAppTheme(AppThemeMode::golden).redInk;
 
 // The theme's neutral colour, that of a row whose side is not known.
 inline QRgb neutral(Shell &shell)

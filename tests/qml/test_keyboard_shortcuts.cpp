@@ -364,11 +364,11 @@ private Q_SLOTS:
         QQuickItem *content = sheet->property("contentItem").value<QQuickItem *>();
         QCOMPARE(shownTexts(content, QStringLiteral("shortcutKeys")),
                  (QStringList{"Ctrl+1", "Ctrl+2", "Ctrl+3", "Ctrl+4", "Ctrl+5", "Ctrl+Shift+B", "Ctrl+Shift+S", "F5",
-                              "F1"}));
+                              "Ctrl++", "Ctrl+-", "Ctrl+0", "F1"}));
         QCOMPARE(shownTexts(content, QStringLiteral("shortcutAction")),
                  (QStringList{"Go to Home", "Go to Chart", "Go to Positions", "Go to History", "Go to Settings",
-                              "Buy (asks for confirmation)", "Sell (asks for confirmation)", "Refresh",
-                              "Show keyboard shortcuts"}));
+                              "Buy (asks for confirmation)", "Sell (asks for confirmation)", "Refresh", "Larger text",
+                              "Smaller text", "Default text size", "Show keyboard shortcuts"}));
 
         QCOMPARE(shownTexts(content, QStringLiteral("dialogConfirm")), QStringList{QStringLiteral("Close")});
         QVERIFY(shownTexts(content, QStringLiteral("dialogCancel")).isEmpty());

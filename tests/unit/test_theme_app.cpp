@@ -122,15 +122,16 @@ void TestThemeApp::schemeTakesPaletteOverrides()
     QCOMPARE(hex(theme.scheme.primary), hex(theme.brand));
     QCOMPARE(hex(theme.scheme.secondary), hex(theme.secondary));
     QCOMPARE(hex(theme.scheme.surface), hex(theme.surface));
-    QCOMPARE(hex(theme.scheme.error), hex(0xFFD9534F));
-    QCOMPARE(hex(theme.error), hex(0xFFD9534F));
+    // The error colour is the trading red as the theme shows it as text.
+    QCOMPARE(hex(theme.scheme.error), hex(theme.redInk));
+    QCOMPARE(hex(theme.error), hex(theme.redInk));
 
     ColorScheme expected = tonalSpotScheme(theme.brand, theme.isDark);
     QVERIFY(expected.primary != theme.brand);
     expected.primary = theme.brand;
     expected.secondary = theme.secondary;
     expected.surface = theme.surface;
-    expected.error = 0xFFD9534F;
+    expected.error = theme.redInk;
     QVERIFY(theme.scheme == expected);
 }
 

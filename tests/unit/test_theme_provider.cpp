@@ -6,6 +6,8 @@
 #include "theme/app_theme.h"
 
 #include <QDir>
+#include <QFont>
+#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QSignalSpy>
@@ -79,6 +81,13 @@ private slots:
     void unwritableStoreStillShowsTheNewMode();
     void storedModeBlendsInFromGolden();
     void qmlReadsModeAndPaletteAndSetsMode();
+
+    void typeScaleFollowsDesktopAndTextSize_data();
+    void typeScaleFollowsDesktopAndTextSize();
+    void textSizeStepsStopAtTheEnds();
+    void textSizeSurvivesRestartAndNonsenseFallsBack_data();
+    void textSizeSurvivesRestartAndNonsenseFallsBack();
+    void desktopFontChangeResizesText();
 };
 
 void TestThemeProvider::init()
@@ -219,6 +228,7 @@ void TestThemeProvider::qmlReadsModeAndPaletteAndSetsMode()
             property color text: ThemeProvider.palette.text
             property color buy: ThemeProvider.palette.colorForAction("buy")
             property int cardRadius: ThemeProvider.palette.cardRadius
+            property int body: ThemeProvider.typeScale.body
             property bool lightChosen: false
             function chooseLight() { ThemeProvider.qmlSetMode(AppThemeMode.Light).then(r => lightChosen = r.ok) }
             function choose(mode) { ThemeProvider.qmlSetMode(mode) }
@@ -230,8 +240,9 @@ void TestThemeProvider::qmlReadsModeAndPaletteAndSetsMode()
 
     QCOMPARE(object->property("mode").toInt(), int(AppThemeMode::golden));
     QCOMPARE(object->property("text").value<QColor>(), QColor::fromRgba(buildAppTheme(AppThemeMode::golden).text));
-    QCOMPARE(object->property("buy").value<QColor>(), QColor::fromRgba(tradingColors::green));
+    QCOMPARE(object->property("buy").value<QColor>(), QColor::fromRgba(buildAppTheme(AppThemeMode::golden).greenInk));
     QCOMPARE(object->property("cardRadius").toInt(), 20);
+    QCOMPARE(object->property("body").toInt(), 14);
 
     auto *provider = engine.singletonInstance<ThemeProvider *>(qmlTypeId("Brevenor", 1, 0, "ThemeProvider"));
     QVERIFY(provider);
@@ -248,6 +259,101 @@ void TestThemeProvider::qmlReadsModeAndPaletteAndSetsMode()
     // A number that names no mode fails its task and leaves the mode alone.
     QVERIFY(QMetaObject::invokeMethod(object.get(), "choose", Q_ARG(QVariant, 3)));
     QCOMPARE(provider->mode(), AppThemeMode::light);
+}
+
+void TestThemeProvider::typeScaleFollowsDesktopAndTextSize_data()
+{
+    QTest::addColumn<double>("desktopPoints");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<QList<int>>("bodyCaptionHeadline");
+    QTest::newRow("usual desktop") << 10.0 << 100 << QList<int>{14, 11, 24};
+    // Qt's own default when the desktop names no font.
+    QTest::newRow("smaller desktop keeps the design") << 9.0 << 100 << QList<int>{14, 11, 24};
+    QTest::newRow("desktop at 150 %") << 15.0 << 100 << QList<int>{21, 17, 36};
+    QTest::newRow("own size 90 %") << 10.0 << 90 << QList<int>{13, 10, 22};
+    QTest::newRow("own size 200 %") << 10.0 << 200 << QList<int>{28, 22, 48};
+    QTest::newRow("both") << 12.0 << 150 << QList<int>{25, 20, 43};
+    QTest::newRow("no size from the desktop") << -1.0 << 100 << QList<int>{14, 11, 24};
+}
+
+void TestThemeProvider::typeScaleFollowsDesktopAndTextSize()
+{
+    QFETCH(double, desktopPoints);
+    QFETCH(int, percent);
+    QFETCH(QList<int>, bodyCaptionHeadline);
+    TypeScale scale;
+    QSignalSpy changed(&scale, &TypeScale::changed);
+    scale.setDesktopPointSize(desktopPoints);
+    scale.setTextSizePercent(percent);
+    QCOMPARE((QList<int>{scale.body(), scale.caption(), scale.headline()}), bodyCaptionHeadline);
+    QCOMPARE(changed.count(), int(desktopPoints != TypeScale::usualDesktopPointSize) + int(percent != 100));
+}
+
+void TestThemeProvider::textSizeStepsStopAtTheEnds()
+{
+    QList<int> up{90};
+    while (TypeScale::largerTextSize(up.last()) != up.last())
+        up.append(TypeScale::largerTextSize(up.last()));
+    QCOMPARE(up, (QList<int>{90, 100, 110, 125, 150, 175, 200}));
+    QCOMPARE(TypeScale::smallerTextSize(100), 90);
+    QCOMPARE(TypeScale::smallerTextSize(90), 90);
+    QCOMPARE(TypeScale::smallerTextSize(125), 110);
+
+    const auto provider = loadedProvider();
+    const TypeScale *scale = provider->typeScale();
+    for (int i = 0; i < 8; ++i)
+        await(provider->stepTextSize(1));
+    QCOMPARE(scale->textSizePercent(), 200);
+    QVERIFY(!scale->canEnlargeText() && scale->canReduceText() && !scale->isDefaultTextSize());
+    await(provider->stepTextSize(-1));
+    QCOMPARE(scale->textSizePercent(), 175);
+    await(provider->stepTextSize(0));
+    QCOMPARE(scale->textSizePercent(), 100);
+    QVERIFY(scale->isDefaultTextSize());
+}
+
+void TestThemeProvider::textSizeSurvivesRestartAndNonsenseFallsBack_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("nothing") << QVariant() << 100;
+    QTest::newRow("a step") << QVariant(150) << 150;
+    QTest::newRow("between steps") << QVariant(130) << 125;
+    QTest::newRow("too large") << QVariant(400) << 100;
+    QTest::newRow("too small") << QVariant(10) << 100;
+    QTest::newRow("not a number") << QVariant(QStringLiteral("huge")) << 100;
+}
+
+void TestThemeProvider::textSizeSurvivesRestartAndNonsenseFallsBack()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(int, expected);
+    if (stored.isValid()) {
+        const auto store = openPreferenceStore();
+        store->setValue(QLatin1String(ThemeProvider::textSizeKey), stored);
+        store->sync();
+    }
+    {
+        const auto provider = loadedProvider();
+        QCOMPARE(provider->typeScale()->textSizePercent(), expected);
+        await(provider->stepTextSize(1));
+    }
+    const auto restarted = loadedProvider();
+    QCOMPARE(restarted->typeScale()->textSizePercent(), TypeScale::largerTextSize(expected));
+}
+
+void TestThemeProvider::desktopFontChangeResizesText()
+{
+    const QFont before = QGuiApplication::font();
+    const auto provider = loadedProvider();
+    const int body = provider->typeScale()->body();
+    QFont larger = before;
+    larger.setPointSizeF(20);
+    QGuiApplication::setFont(larger);
+    const int grown = provider->typeScale()->body();
+    QGuiApplication::setFont(before);
+    QCOMPARE(grown, 28);
+    QCOMPARE(provider->typeScale()->body(), body);
 }
 
 BREVENOR_TEST_MAIN(TestThemeProvider)

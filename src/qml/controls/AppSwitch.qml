@@ -20,7 +20,7 @@ Switch {
     focusPolicy: Qt.StrongFocus
     spacing: 12
     padding: 4
-    font.pixelSize: 14
+    font.pixelSize: ThemeProvider.typeScale.body
 
     Accessible.name: control.text
 

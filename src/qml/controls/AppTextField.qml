@@ -26,7 +26,7 @@ TextField {
     topPadding: control.theme.fieldPaddingVertical
     bottomPadding: control.theme.fieldPaddingVertical
     verticalAlignment: TextInput.AlignVCenter
-    font.pixelSize: 16
+    font.pixelSize: ThemeProvider.typeScale.bodyLarge
     color: control.enabled ? control.theme.text : Qt.alpha(control.theme.onSurface, 0.38)
     selectionColor: Qt.alpha(control.theme.brand, 0.4)
     selectedTextColor: control.theme.text
@@ -81,7 +81,7 @@ TextField {
         text: control.label
         color: !control.enabled ? Qt.alpha(control.theme.onSurface, 0.38)
                : control.activeFocus ? control.theme.brand : control.theme.onSurfaceVariant
-        font.pixelSize: control.floated ? 12 : 16
+        font.pixelSize: control.floated ? ThemeProvider.typeScale.small : ThemeProvider.typeScale.bodyLarge
         x: control.floated ? control.theme.fieldPaddingHorizontal : control.leftPadding
         y: control.floated ? -height / 2 : (control.height - height) / 2
         Accessible.ignored: true
@@ -97,7 +97,8 @@ TextField {
     AppLabel {
         visible: control.floated && control.text.length === 0 && control.preeditText.length === 0
         text: control.hint
-        color: Qt.alpha(control.theme.onSurfaceVariant, 0.7)
+        // In the label's colour: a fainter one fell below a readable contrast on the light fill.
+        color: control.theme.onSurfaceVariant
         font: control.font
         x: control.leftPadding
         anchors.verticalCenter: control.verticalCenter

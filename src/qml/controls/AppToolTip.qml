@@ -16,7 +16,7 @@ ToolTip {
     padding: 8
     topPadding: 4
     bottomPadding: 4
-    font.pixelSize: 12
+    font.pixelSize: ThemeProvider.typeScale.small
 
     contentItem: AppLabel {
         text: tip.text
@@ -25,7 +25,7 @@ ToolTip {
     }
 
     background: Rectangle {
-        radius: 4
+        radius: tip.theme.radiusExtraSmall
         color: tip.theme.inverseSurface
     }
 }

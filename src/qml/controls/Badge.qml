@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 pragma ComponentBehavior: Bound
 import QtQuick
+import Brevenor
 
 // A short bold label on a pale tint of its own colour, such as the direction of a position or
 // the type of an order.
@@ -15,7 +16,7 @@ Rectangle {
     objectName: "badge"
     implicitWidth: badgeText.implicitWidth + 16
     implicitHeight: badgeText.implicitHeight + 6
-    radius: 6
+    radius: ThemeProvider.palette.radiusSmall
     color: Qt.alpha(badge.tone, 0.15)
     Accessible.role: Accessible.StaticText
     Accessible.name: badge.spokenLabel
@@ -26,7 +27,7 @@ Rectangle {
         anchors.centerIn: parent
         text: badge.label
         color: badge.tone
-        font.pixelSize: 12
+        font.pixelSize: ThemeProvider.typeScale.small
         font.bold: true
         Accessible.ignored: true
     }

@@ -11,9 +11,11 @@ Frame {
 
     readonly property ThemePalette theme: ThemeProvider.palette
     // While the card's figures have not loaded for a while: "Last updated HH:MM:SS", shown in its
-    // top corner, with the figures muted. Empty while they are current.
+    // top corner, with the card's border in the caution colour. Empty while they are current.
     property string updatedText: ""
-    // Muted without a mark of its own, for cards listed under a heading that carries it.
+    // Marked as out of date without a mark of its own, for cards listed under a heading that
+    // carries it. Only the border says so: dimmed figures would fall below a readable contrast,
+    // and a dimmed button would look disabled while it still works.
     property bool muted: control.updatedText !== ""
 
     // What a screen reader calls the card: it meets the card as a named group of what it holds.
@@ -29,17 +31,11 @@ Frame {
         Accessible.name: control.groupName
     }
 
-    Binding {
-        target: control.contentItem
-        property: "opacity"
-        value: control.muted ? 0.45 : 1
-    }
-
     background: Rectangle {
         color: control.theme.surface
         radius: control.theme.cardRadius
         border.width: control.theme.cardBorderWidth
-        border.color: control.theme.outline
+        border.color: control.muted ? control.theme.amber : control.theme.outline
 
         // In the padding above the content, so that it moves nothing when it comes and goes.
         AppLabel {
@@ -51,7 +47,7 @@ Frame {
             visible: control.updatedText !== ""
             text: control.updatedText
             color: control.theme.mutedGrey
-            font.pixelSize: 11
+            font.pixelSize: ThemeProvider.typeScale.caption
         }
     }
 }

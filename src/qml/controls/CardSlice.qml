@@ -17,6 +17,9 @@ Item {
 
     readonly property ThemePalette theme: ThemeProvider.palette
     property int edge: CardSlice.Middle
+    // Out of date, as Card's `muted`: the border takes the caution colour.
+    property bool muted: false
+    readonly property color borderColor: slice.muted ? slice.theme.amber : slice.theme.outline
     readonly property bool isMiddle: slice.edge === CardSlice.Middle
 
     // The rounded ends are a whole card's outline cut to the band.
@@ -31,14 +34,14 @@ Item {
         radius: slice.isMiddle ? 0 : slice.theme.cardRadius
         color: slice.theme.surface
         border.width: slice.isMiddle ? 0 : slice.theme.cardBorderWidth
-        border.color: slice.theme.outline
+        border.color: slice.borderColor
     }
 
     Rectangle {
         visible: slice.isMiddle
         width: slice.theme.cardBorderWidth
         height: slice.height
-        color: slice.theme.outline
+        color: slice.borderColor
     }
 
     Rectangle {
@@ -46,6 +49,6 @@ Item {
         x: slice.width - width
         width: slice.theme.cardBorderWidth
         height: slice.height
-        color: slice.theme.outline
+        color: slice.borderColor
     }
 }

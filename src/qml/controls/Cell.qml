@@ -25,7 +25,7 @@ ColumnLayout {
     AppLabel {
         Layout.fillWidth: true
         text: cell.label
-        font.pixelSize: 12
+        font.pixelSize: ThemeProvider.typeScale.small
         color: ThemeProvider.palette.mutedGrey
         elide: Text.ElideRight
         Accessible.ignored: true

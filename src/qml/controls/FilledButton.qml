@@ -24,7 +24,7 @@ Button {
     rightPadding: control.theme.buttonPaddingHorizontal
     topPadding: control.theme.buttonPaddingVertical
     bottomPadding: control.theme.buttonPaddingVertical
-    font.pixelSize: 14
+    font.pixelSize: ThemeProvider.typeScale.body
     font.weight: control.theme.buttonLabelWeight
 
     Accessible.name: control.text

@@ -10,7 +10,7 @@ Rectangle {
     property string text
 
     implicitHeight: message.implicitHeight + 24
-    radius: 8
+    radius: ThemeProvider.palette.radiusSmall
     color: Qt.alpha(ThemeProvider.palette.red, 0.12)
 
     Accessible.role: Accessible.AlertMessage
@@ -24,7 +24,7 @@ Rectangle {
         anchors.margins: 12
         text: box.text
         wrapMode: Text.Wrap
-        font.pixelSize: 13
+        font.pixelSize: ThemeProvider.typeScale.label
         color: ThemeProvider.palette.red
     }
 }

@@ -19,7 +19,7 @@ RowLayout {
         Layout.fillWidth: true
         text: heading.text
         color: ThemeProvider.palette.text
-        font.pixelSize: 16
+        font.pixelSize: ThemeProvider.typeScale.bodyLarge
         font.weight: Font.DemiBold
         Accessible.name: heading.text
     }
@@ -29,6 +29,6 @@ RowLayout {
         visible: heading.updatedText !== ""
         text: heading.updatedText
         color: ThemeProvider.palette.mutedGrey
-        font.pixelSize: 12
+        font.pixelSize: ThemeProvider.typeScale.small
     }
 }

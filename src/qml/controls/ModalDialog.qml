@@ -57,7 +57,7 @@ Dialog {
     focus: true
     closePolicy: dialog.dismissible ? Popup.CloseOnEscape | Popup.CloseOnPressOutside : Popup.NoAutoClose
     padding: 0
-    font.pixelSize: 14
+    font.pixelSize: ThemeProvider.typeScale.body
 
     // A notice with only a confirm button opens on that button: a screen reader then reads the
     // dialog once, on its way to the button, rather than once for the dialog and again for it.
@@ -74,7 +74,7 @@ Dialog {
     onClosed: dialog.answered(dialog.answeredYes)
 
     T.Overlay.modal: Rectangle {
-        color: Qt.rgba(0, 0, 0, 0.54)
+        color: Qt.alpha(dialog.theme.scrim, 0.54)
     }
 
     enter: Transition {
@@ -87,7 +87,7 @@ Dialog {
 
     background: Rectangle {
         color: dialog.theme.surface
-        radius: 28
+        radius: dialog.theme.radiusDialog
     }
     // The title and the buttons are part of the content below.
     header: null
@@ -124,7 +124,7 @@ Dialog {
                 leftPadding: 24
                 rightPadding: 24
                 wrapMode: Text.Wrap
-                font.pixelSize: 24
+                font.pixelSize: ThemeProvider.typeScale.headline
                 color: dialog.titleColor
             }
 

@@ -81,7 +81,7 @@ Rectangle {
                         anchors.horizontalCenter: parent.horizontalCenter
                         width: 64
                         height: 32
-                        radius: 16
+                        radius: bar.theme.radiusLarge
                         color: destination.selected ? bar.theme.navIndicator
                                : destination.hovered ? Qt.alpha(bar.theme.onSurface, 0.08) : "transparent"
 
@@ -105,7 +105,7 @@ Rectangle {
                         text: destination.label
                         elide: Text.ElideRight
                         Accessible.ignored: true
-                        font.pixelSize: bar.theme.navLabelSize
+                        font.pixelSize: ThemeProvider.typeScale.caption
                         font.weight: destination.selected ? bar.theme.navLabelWeightSelected : bar.theme.navLabelWeightUnselected
                         color: destination.selected ? bar.theme.brand : bar.theme.muted
                     }

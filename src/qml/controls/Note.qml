@@ -9,6 +9,6 @@ AppLabel {
     Layout.fillWidth: true
     Layout.bottomMargin: 8
     wrapMode: Text.Wrap
-    font.pixelSize: 12
+    font.pixelSize: ThemeProvider.typeScale.small
     color: ThemeProvider.palette.mutedGrey
 }

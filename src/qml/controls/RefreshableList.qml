@@ -81,7 +81,7 @@ ListView {
         z: 10
         width: 40
         height: 40
-        radius: 20
+        radius: ThemeProvider.palette.cardRadius
         anchors.horizontalCenter: parent.horizontalCenter
         y: list.refreshing ? 16 : Math.min(list.pulled, list.pullThreshold) * 0.8 - height
         visible: list.refreshing || list.pulled > 0

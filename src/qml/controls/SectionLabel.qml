@@ -4,13 +4,13 @@ import QtQuick
 import QtQuick.Layouts
 import Brevenor
 
-// A section heading in a column layout: bold golden brown in every theme.
+// A section heading in a column layout: bold golden brown, toned to be read on each theme.
 TitleLabel {
     Layout.fillWidth: true
     Layout.topMargin: 16
     Layout.bottomMargin: 12
-    font.pixelSize: 14
+    font.pixelSize: ThemeProvider.typeScale.body
     font.weight: Font.Bold
-    color: "#9b6819"
+    color: ThemeProvider.palette.sectionText
     wrapMode: Text.Wrap
 }

@@ -114,7 +114,7 @@ Item {
                     AppLabel {
                         text: segment.modelData.label
                         Accessible.ignored: true
-                        font.pixelSize: 14
+                        font.pixelSize: ThemeProvider.typeScale.body
                         font.weight: Font.Medium
                         color: segment.selected ? picker.theme.onSecondaryContainer : picker.theme.onSurface
                     }

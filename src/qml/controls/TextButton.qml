@@ -15,7 +15,7 @@ Button {
     rightPadding: 12
     topPadding: 10
     bottomPadding: 10
-    font.pixelSize: 14
+    font.pixelSize: ThemeProvider.typeScale.body
     font.weight: Font.Medium
 
     Accessible.name: control.text

@@ -38,7 +38,7 @@ Rectangle {
             Layout.fillWidth: true
             text: bar.title
             color: bar.theme.text
-            font.pixelSize: bar.theme.titleSize
+            font.pixelSize: ThemeProvider.typeScale.title
             font.weight: bar.theme.titleWeight
             elide: Text.ElideRight
         }

@@ -41,7 +41,7 @@ Card {
             Layout.fillWidth: true
             text: metric.label
             color: ThemeProvider.palette.mutedGrey
-            font.pixelSize: 12
+            font.pixelSize: ThemeProvider.typeScale.small
             elide: Text.ElideRight
             Accessible.ignored: true
         }
@@ -50,7 +50,7 @@ Card {
             Layout.fillWidth: true
             text: Format.money(metric.value, metric.currency)
             color: metric.color === undefined ? ThemeProvider.palette.text : metric.color
-            font.pixelSize: 16
+            font.pixelSize: ThemeProvider.typeScale.bodyLarge
             font.weight: Font.DemiBold
             // Large amounts in a narrow window shrink before they lose digits.
             fontSizeMode: Text.HorizontalFit
@@ -92,7 +92,7 @@ Card {
                 objectName: "accountBadge"
                 implicitWidth: badgeText.implicitWidth + 16
                 implicitHeight: badgeText.implicitHeight + 6
-                radius: 8
+                radius: ThemeProvider.palette.radiusSmall
                 color: Qt.alpha(badge.tint, 0.2)
 
                 Accessible.role: Accessible.StaticText
@@ -104,7 +104,7 @@ Card {
                     anchors.centerIn: parent
                     text: card.isDemo ? qsTr("DEMO") : qsTr("LIVE")
                     color: badge.tint
-                    font.pixelSize: 11
+                    font.pixelSize: ThemeProvider.typeScale.caption
                     font.bold: true
                     Accessible.ignored: true
                 }

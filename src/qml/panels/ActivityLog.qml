@@ -23,7 +23,7 @@ Card {
             Layout.fillWidth: true
             text: qsTr("Activity")
             color: card.theme.text
-            font.pixelSize: 15
+            font.pixelSize: ThemeProvider.typeScale.bodyLarge
             font.weight: Font.DemiBold
             // The group's name already says it.
             Accessible.ignored: true
@@ -49,7 +49,7 @@ Card {
                 visible: index < card.shownLines
                 text: line
                 color: card.theme.mutedGrey
-                font.pixelSize: 12
+                font.pixelSize: ThemeProvider.typeScale.small
                 wrapMode: Text.Wrap
             }
         }

@@ -54,7 +54,7 @@ Card {
                 Layout.fillWidth: true
                 text: qsTr("Elite auto-trade")
                 color: card.theme.text
-                font.pixelSize: 15
+                font.pixelSize: ThemeProvider.typeScale.bodyLarge
                 font.weight: Font.DemiBold
                 wrapMode: Text.Wrap
                 // The group's name and the switch's already say it.
@@ -64,7 +64,7 @@ Card {
                 Layout.fillWidth: true
                 text: qsTr("Stages price-action breakout pending orders after indicator confirmation")
                 color: card.theme.mutedGrey
-                font.pixelSize: 12
+                font.pixelSize: ThemeProvider.typeScale.small
                 wrapMode: Text.Wrap
             }
         }

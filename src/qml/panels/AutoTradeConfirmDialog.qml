@@ -24,6 +24,6 @@ ModalDialog {
     cancelText: qsTr("Cancel")
     confirmText: qsTr("Enable")
     // Dark gold: switching automation on is weightier than the theme's everyday accent.
-    confirmColor: "#FF9B6819"
-    confirmTextColor: "#FFFFFFFF"
+    confirmColor: ThemeProvider.palette.goldFill
+    confirmTextColor: ThemeProvider.palette.onGold
 }

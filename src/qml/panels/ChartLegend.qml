@@ -3,19 +3,19 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Brevenor
 
-// The colour key of the price chart's lines and bodies. Items wrap onto further lines when the
-// window is narrow: 16 pixels between items (6 of spacing plus a 10-pixel tail) and 6 between
-// lines.
+// The colour key of the price chart's lines and bodies, as the chart gives it (its `legend`), so
+// the key cannot disagree with what is drawn. Items wrap onto further lines when the window is
+// narrow: 16 pixels between items (6 of spacing plus a 10-pixel tail) and 6 between lines.
 Flow {
+    id: legend
+
+    // The chart's {label, swatch} entries.
+    required property var entries
+
     spacing: 6
 
     Repeater {
-        model: [
-            { label: qsTr("SMA 20"), swatch: "#60A5FA" },
-            { label: qsTr("SMA 50"), swatch: "#C084FC" },
-            { label: qsTr("Bullish candle"), swatch: ThemeProvider.palette.green },
-            { label: qsTr("Bearish candle"), swatch: ThemeProvider.palette.red }
-        ]
+        model: legend.entries
 
         delegate: Row {
             id: item
@@ -33,7 +33,7 @@ Flow {
             }
             AppLabel {
                 text: item.modelData.label
-                font.pixelSize: 12
+                font.pixelSize: ThemeProvider.typeScale.small
                 color: ThemeProvider.palette.mutedGrey
             }
         }

@@ -39,7 +39,7 @@ Card {
             objectName: "typeCircle"
             implicitWidth: 40
             implicitHeight: 40
-            radius: 20
+            radius: ThemeProvider.palette.cardRadius
             color: Qt.alpha(tile.tone, 0.15)
             Accessible.role: Accessible.StaticText
             Accessible.name: tile.sideText
@@ -71,7 +71,7 @@ Card {
                 objectName: "tradeTime"
                 Layout.fillWidth: true
                 text: Format.localDateTime(tile.time)
-                font.pixelSize: 12
+                font.pixelSize: ThemeProvider.typeScale.small
                 color: ThemeProvider.palette.mutedGrey
                 elide: Text.ElideRight
             }

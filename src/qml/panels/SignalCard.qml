@@ -44,7 +44,7 @@ Card {
             Layout.topMargin: Math.max(0, (detailMetrics.height - 8) / 2)
             implicitWidth: 8
             implicitHeight: 8
-            radius: 4
+            radius: ThemeProvider.palette.radiusExtraSmall
             color: ThemeProvider.palette.colorForAction(voteRow.action)
         }
         AppLabel {
@@ -54,7 +54,7 @@ Card {
             Layout.fillWidth: true
             text: voteRow.detail
             color: ThemeProvider.palette.mutedGrey
-            font.pixelSize: 13
+            font.pixelSize: ThemeProvider.typeScale.label
             wrapMode: Text.Wrap
         }
     }
@@ -75,7 +75,7 @@ Card {
                 Accessible.name: qsTr("Signal %1").arg(card.action)
                 implicitWidth: actionLabel.implicitWidth + 24
                 implicitHeight: actionLabel.implicitHeight + 12
-                radius: 10
+                radius: ThemeProvider.palette.radiusMedium
                 color: Qt.alpha(card.actionColor, 0.15)
                 border.width: 1
                 border.color: Qt.alpha(card.actionColor, 0.5)
@@ -87,7 +87,7 @@ Card {
                     anchors.centerIn: parent
                     text: card.action
                     color: card.actionColor
-                    font.pixelSize: 18
+                    font.pixelSize: ThemeProvider.typeScale.titleSmall
                     font.bold: true
                     font.letterSpacing: 1
                     Accessible.ignored: true
@@ -118,14 +118,14 @@ Card {
                     objectName: "confidenceTrack"
                     Layout.fillWidth: true
                     implicitHeight: 6
-                    radius: 3
-                    color: "#FF303744"
+                    radius: ThemeProvider.palette.radiusExtraSmall
+                    color: ThemeProvider.palette.meterTrack
 
                     Rectangle {
                         objectName: "confidenceFill"
                         width: track.width * card.barFraction
                         height: parent.height
-                        radius: 3
+                        radius: ThemeProvider.palette.radiusExtraSmall
                         color: card.actionColor
                         visible: width > 0
                     }

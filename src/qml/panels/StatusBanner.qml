@@ -59,7 +59,7 @@ Rectangle {
         connecting: banner.theme.amber
     })[banner.contentRow]
     // The same on every background, so the strip reads alike in every theme.
-    readonly property color foregroundColor: "#FFE7EAF0"
+    readonly property color foregroundColor: banner.theme.bannerInk
 
     implicitHeight: row.implicitHeight + 16
     // The tint lies on an opaque base, so nothing scrolled behind the strip shows through it.
@@ -102,7 +102,7 @@ Rectangle {
             Layout.fillWidth: true
             text: banner.text
             color: banner.foregroundColor
-            font.pixelSize: 12
+            font.pixelSize: ThemeProvider.typeScale.small
             // Wrapped, never cut: the end of a failure text is often what says how to mend it.
             wrapMode: Text.Wrap
             Accessible.ignored: true

@@ -31,7 +31,7 @@ RowLayout {
     }
     AppLabel {
         text: "#" + String(header.ticket)
-        font.pixelSize: 12
+        font.pixelSize: ThemeProvider.typeScale.small
         color: ThemeProvider.palette.mutedGrey
     }
 }

@@ -72,8 +72,8 @@ RowLayout {
         objectName: "buyButton"
         keys: panel.buyKeys
         text: qsTr("BUY")
-        fill: ThemeProvider.palette.green
-        ink: "#FF000000"
+        fill: ThemeProvider.palette.buyFill
+        ink: ThemeProvider.palette.onBuy
         onClicked: panel.trade("BUY")
     }
     TradeButton {
@@ -82,8 +82,8 @@ RowLayout {
         objectName: "sellButton"
         keys: panel.sellKeys
         text: qsTr("SELL")
-        fill: ThemeProvider.palette.red
-        ink: "#FFFFFFFF"
+        fill: ThemeProvider.palette.sellFill
+        ink: ThemeProvider.palette.onSell
         onClicked: panel.trade("SELL")
     }
 }

@@ -25,7 +25,7 @@ ModalDialog {
     confirmText: qsTr("Confirm")
     // Looked up once: the side does not change while the dialog is open.
     titleColor: ThemeProvider.palette.colorForAction(dialog.side)
-    confirmColor: dialog.titleColor
-    // Dark text on the green, light text on the red, as on the dashboard's own buttons.
-    confirmTextColor: dialog.side.toUpperCase() === "SELL" ? "#FFFFFFFF" : "#FF000000"
+    // The fill and text of the dashboard's own button for the side.
+    confirmColor: ThemeProvider.palette.fillForAction(dialog.side)
+    confirmTextColor: ThemeProvider.palette.inkOnFillForAction(dialog.side)
 }

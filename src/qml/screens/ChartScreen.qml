@@ -84,12 +84,12 @@ Rectangle {
 
                                 // It names and describes itself to assistive technology.
                                 CandlestickChart {
+                                    id: chart
+
                                     objectName: "candlestickChart"
                                     anchors.fill: parent
                                     visible: screen.hasCandles
                                     candles: TradingProvider.candles
-                                    fastPeriod: 20
-                                    slowPeriod: 50
                                 }
 
                                 AppLabel {
@@ -110,6 +110,7 @@ Rectangle {
 
                         ChartLegend {
                             objectName: "chartLegend"
+                            entries: chart.legend
                             Layout.fillWidth: true
                             Layout.leftMargin: 14
                             Layout.rightMargin: 14
@@ -127,6 +128,7 @@ Rectangle {
                             implicitHeight: indicatorTitle.implicitHeight + 26
                             visible: screen.hasIndicators
                             edge: CardSlice.Top
+                            muted: screen.indicatorsMuted
 
                             TitleLabel {
                                 id: indicatorTitle
@@ -137,7 +139,6 @@ Rectangle {
                                 text: qsTr("Indicator values")
                                 font.weight: 600
                                 color: screen.theme.text
-                                opacity: screen.indicatorsMuted ? 0.45 : 1
                             }
 
                             AppLabel {
@@ -149,7 +150,7 @@ Rectangle {
                                 visible: text !== ""
                                 text: TradingProvider.staleness.analysis
                                 color: screen.theme.mutedGrey
-                                font.pixelSize: 11
+                                font.pixelSize: ThemeProvider.typeScale.caption
                             }
                         }
                     }
@@ -178,6 +179,7 @@ Rectangle {
                         implicitHeight: Math.max(nameLabel.implicitHeight, valueLabel.implicitHeight)
                                         + (row.isLast ? 22 : 6)
                         edge: row.isLast ? CardSlice.Bottom : CardSlice.Middle
+                        muted: screen.indicatorsMuted
                         // Name and value read as one: "sma_20 2603.06".
                         Accessible.role: Accessible.StaticText
                         Accessible.name: nameLabel.text + " " + valueLabel.text
@@ -194,7 +196,6 @@ Rectangle {
                             text: row.name
                             color: screen.theme.mutedGrey
                             elide: Text.ElideRight
-                            opacity: screen.indicatorsMuted ? 0.45 : 1
                             Accessible.ignored: true
                         }
                         // A value is never cut: a long one wraps within its share of the row.
@@ -210,7 +211,6 @@ Rectangle {
                             color: screen.theme.text
                             horizontalAlignment: Text.AlignRight
                             wrapMode: Text.WrapAnywhere
-                            opacity: screen.indicatorsMuted ? 0.45 : 1
                             Accessible.ignored: true
                         }
                     }

@@ -112,7 +112,7 @@ Rectangle {
                             Rectangle {
                                 implicitWidth: 44
                                 implicitHeight: 44
-                                radius: 12
+                                radius: screen.theme.radiusMedium
                                 color: Qt.alpha(screen.theme.brand, 0.14)
 
                                 Icon {
@@ -130,7 +130,7 @@ Rectangle {
                                     Layout.fillWidth: true
                                     text: qsTr("A calmer view of the market")
                                     color: screen.theme.text
-                                    font.pixelSize: 17
+                                    font.pixelSize: ThemeProvider.typeScale.titleSmall
                                     font.bold: true
                                     wrapMode: Text.Wrap
                                 }
@@ -138,7 +138,7 @@ Rectangle {
                                     Layout.fillWidth: true
                                     text: qsTr("Your %1 workspace is ready.").arg(TradingProvider.symbol)
                                     color: screen.theme.onSurfaceVariant
-                                    font.pixelSize: 12
+                                    font.pixelSize: ThemeProvider.typeScale.small
                                     wrapMode: Text.Wrap
                                 }
                             }

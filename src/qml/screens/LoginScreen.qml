@@ -63,7 +63,7 @@ FocusScope {
                 Layout.alignment: Qt.AlignHCenter
                 implicitWidth: 76
                 implicitHeight: 76
-                radius: 24
+                radius: root.theme.radiusExtraLarge
                 color: Qt.alpha(root.theme.brand, 0.13)
 
                 Icon {
@@ -79,7 +79,7 @@ FocusScope {
                 Layout.fillWidth: true
                 text: "Brevenor"
                 horizontalAlignment: Text.AlignHCenter
-                font.pixelSize: 25
+                font.pixelSize: ThemeProvider.typeScale.headline
                 font.weight: 800
                 color: root.theme.text
             }

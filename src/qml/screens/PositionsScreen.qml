@@ -148,7 +148,7 @@ Rectangle {
                     text: TradingProvider.staleness.positions !== "" ? TradingProvider.staleness.positions
                                                                      : TradingProvider.staleness.pendingOrders
                     color: screen.theme.mutedGrey
-                    font.pixelSize: 12
+                    font.pixelSize: ThemeProvider.typeScale.small
                     horizontalAlignment: Text.AlignHCenter
                 }
             }

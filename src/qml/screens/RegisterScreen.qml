@@ -133,7 +133,7 @@ FocusScope {
                 Layout.fillWidth: true
                 text: qsTr("Create account")
                 busy: root.working
-                busyColor: "black"
+                busyColor: root.theme.onFilledButton
                 onClicked: root.submitForm()
             }
         }

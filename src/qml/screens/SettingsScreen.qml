@@ -129,6 +129,54 @@ FocusScope {
                     onActivated: (index) => ThemeProvider.qmlSetMode(themePicker.options[index].mode)
                 }
 
+                // The program's own text size, on top of the desktop's; Ctrl+Plus, Ctrl+Minus and
+                // Ctrl+0 do the same from anywhere.
+                RowLayout {
+                    id: textSizeRow
+
+                    function step(direction: int) {
+                        ThemeProvider.qmlStepTextSize(direction).then(outcome => {
+                            if (!outcome.ok)
+                                Notices.show(outcome.error);
+                        });
+                    }
+
+                    Layout.fillWidth: true
+                    Layout.bottomMargin: screen.theme.spacingSmall
+                    spacing: screen.theme.spacingSmall
+
+                    AppLabel {
+                        objectName: "textSizeValue"
+                        Layout.fillWidth: true
+                        text: qsTr("Text size: %1 %").arg(ThemeProvider.typeScale.textSizePercent)
+                        wrapMode: Text.Wrap
+                    }
+                    OutlinedButton {
+                        objectName: "smallerText"
+                        text: qsTr("Smaller")
+                        enabled: ThemeProvider.typeScale.canReduceText
+                        Accessible.name: KeyboardShortcuts.smallerText.action
+                        Accessible.description: KeyboardShortcuts.smallerText.nativeText
+                        onClicked: textSizeRow.step(-1)
+                    }
+                    OutlinedButton {
+                        objectName: "defaultText"
+                        text: qsTr("Default")
+                        enabled: !ThemeProvider.typeScale.isDefaultTextSize
+                        Accessible.name: KeyboardShortcuts.defaultText.action
+                        Accessible.description: KeyboardShortcuts.defaultText.nativeText
+                        onClicked: textSizeRow.step(0)
+                    }
+                    OutlinedButton {
+                        objectName: "largerText"
+                        text: qsTr("Larger")
+                        enabled: ThemeProvider.typeScale.canEnlargeText
+                        Accessible.name: KeyboardShortcuts.largerText.action
+                        Accessible.description: KeyboardShortcuts.largerText.nativeText
+                        onClicked: textSizeRow.step(1)
+                    }
+                }
+
                 // Nothing here can be edited or saved before the stored settings are in.
                 ColumnLayout {
                     Layout.fillWidth: true
@@ -250,7 +298,7 @@ FocusScope {
                     visible: AuthProvider.status === AuthStatus.LoggedIn
                     text: qsTr("Signed in as %1").arg(AuthProvider.email)
                     wrapMode: Text.Wrap
-                    font.pixelSize: 13
+                    font.pixelSize: ThemeProvider.typeScale.label
                     color: screen.theme.mutedGrey
                 }
 
@@ -261,7 +309,7 @@ FocusScope {
                     visible: AuthProvider.status === AuthStatus.LoggedIn && AuthProvider.sessionOnlyReason.length > 0
                     text: screen.sessionOnlyText
                     wrapMode: Text.Wrap
-                    font.pixelSize: 13
+                    font.pixelSize: ThemeProvider.typeScale.label
                     color: screen.theme.mutedGrey
                 }
 

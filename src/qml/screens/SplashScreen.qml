@@ -53,7 +53,7 @@ Rectangle {
             Layout.topMargin: 18
             Layout.alignment: Qt.AlignHCenter
             text: "Brevenor"
-            font.pixelSize: 22
+            font.pixelSize: ThemeProvider.typeScale.headline
             font.weight: 800
             color: splash.theme.text
         }

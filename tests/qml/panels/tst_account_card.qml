@@ -21,9 +21,9 @@ Item {
         name: "AccountCard"
         when: windowShown
 
-        readonly property color green: "#22A66A"
-        readonly property color red: "#D9534F"
-        readonly property color blue: "#3B82F6"
+        readonly property color green: ThemeProvider.palette.green
+        readonly property color red: ThemeProvider.palette.red
+        readonly property color blue: ThemeProvider.palette.blue
 
         function account(changes) {
             return Object.assign({ login: 501234, isDemo: true, balance: 10000, equity: 10012.5, profit: 12.5, currency: "USD" },

@@ -21,8 +21,8 @@ Item {
         name: "HistoryTile"
         when: windowShown
 
-        readonly property color green: "#22A66A"
-        readonly property color red: "#D9534F"
+        readonly property color green: ThemeProvider.palette.green
+        readonly property color red: ThemeProvider.palette.red
 
         function tile(changes: var): var {
             const made = createTemporaryObject(tileView, root, Object.assign({

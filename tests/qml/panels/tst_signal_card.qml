@@ -28,9 +28,9 @@ Item {
         name: "SignalCard"
         when: windowShown
 
-        readonly property color green: "#22A66A"
-        readonly property color red: "#D9534F"
-        readonly property color amber: "#E2A63B"
+        readonly property color green: ThemeProvider.palette.green
+        readonly property color red: ThemeProvider.palette.red
+        readonly property color amber: ThemeProvider.palette.amber
 
         function analysis(changes) {
             const result = Object.assign({

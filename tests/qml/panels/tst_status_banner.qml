@@ -21,9 +21,10 @@ Item {
         name: "StatusBanner"
         when: windowShown
 
-        readonly property color red: "#D9534F"
-        readonly property color amber: "#E2A63B"
-        readonly property color blue: "#3B82F6"
+        // The theme's trading colours, toned so the strip's text stays legible on their tints.
+        readonly property color red: ThemeProvider.palette.red
+        readonly property color amber: ThemeProvider.palette.amber
+        readonly property color blue: ThemeProvider.palette.blue
 
         function tinted(base: color, opacity: real): color {
             return Qt.rgba(base.r, base.g, base.b, opacity);

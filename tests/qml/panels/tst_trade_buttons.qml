@@ -47,8 +47,9 @@ Item {
 
         function test_sides_data() {
             return [
+                // The sell red is a shade darker than the trading red, so its white text is legible.
                 { tag: "BUY", button: "buyButton", side: "BUY", fill: "#22A66A", ink: "#000000", keys: "Ctrl+B" },
-                { tag: "SELL", button: "sellButton", side: "SELL", fill: "#D9534F", ink: "#FFFFFF", keys: "Ctrl+S" }
+                { tag: "SELL", button: "sellButton", side: "SELL", fill: "#CD4A47", ink: "#FFFFFF", keys: "Ctrl+S" }
             ];
         }
 

@@ -50,8 +50,9 @@ Item {
 
         function test_trade_dialog_data() {
             return [
-                { tag: "BUY", side: "BUY", colour: "#22A66A", ink: "#000000" },
-                { tag: "SELL", side: "SELL", colour: "#D9534F", ink: "#FFFFFF" }
+                // The title in the side's colour as text, the button as the dashboard's own.
+                { tag: "BUY", side: "BUY", colour: ThemeProvider.palette.green, fill: "#22A66A", ink: "#000000" },
+                { tag: "SELL", side: "SELL", colour: ThemeProvider.palette.red, fill: "#CD4A47", ink: "#FFFFFF" }
             ];
         }
 
@@ -70,7 +71,7 @@ Item {
                     + "account is a DEMO account unless you have deliberately decided to trade live.");
             const confirm = confirmButton(dialog);
             compare(confirm.text, "Confirm");
-            compare(confirm.background.color, Qt.color(data.colour));
+            compare(confirm.background.color, Qt.color(data.fill));
             compare(confirm.contentItem.color, Qt.color(data.ink));
             compare(findChild(dialog.contentItem, "dialogCancel").text, "Cancel");
 
