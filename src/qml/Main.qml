@@ -12,15 +12,24 @@ ApplicationWindow {
 
     readonly property ThemePalette theme: ThemeProvider.palette
 
-    width: 1100
-    height: 760
-    minimumWidth: 360
-    minimumHeight: 560
+    // The design's size where the screen has room for it; on a small or scaled screen (2x on
+    // 1366x768 leaves 683x384) the room that is there, less the window manager's frame. Taken
+    // once: afterwards the size is the user's.
+    width: Math.min(1100, Screen.desktopAvailableWidth - 16)
+    height: Math.min(760, Screen.desktopAvailableHeight - 40)
+    // Small enough that the navigation bar and a scrolling screen fit in the scaled case.
+    minimumWidth: Math.min(360, Screen.desktopAvailableWidth)
+    minimumHeight: Math.min(320, Screen.desktopAvailableHeight)
     visible: true
     title: "Brevenor"
     color: window.theme.background
     font.family: "Roboto"
     font.pixelSize: ThemeProvider.typeScale.body
+
+    Component.onCompleted: {
+        window.width = window.width;
+        window.height = window.height;
+    }
 
     // Everything but the dialogs and the notices: what a modal dialog covers.
     InertArea {

@@ -502,9 +502,10 @@ private Q_SLOTS:
         }
 
         const QStringList stops = {
-            "PageTab Light",
-            "PageTab Dark",
+            // The theme picker is one stop, on the theme in force; the arrows move within it.
             "PageTab Golden",
+            "Button Smaller text",
+            "Button Larger text",
             "EditableText Backend URL",
             "EditableText Central API URL",
             "EditableText Symbol",

@@ -3,6 +3,7 @@
 #include "items/accessible_quick_item.h"
 #include "shell_fixture.h"
 #include "state/destinations.h"
+#include "state/theme_provider.h"
 #include "state/trading_provider.h"
 #include "support/test_main.h"
 #include "support/visual_tree.h"
@@ -20,6 +21,9 @@ using brevenor::test::named;
 using brevenor::test::Shell;
 using brevenor::test::shownItems;
 using brevenor::test::textOf;
+using brevenor::test::body::list;
+using brevenor::test::body::pendingOrder;
+using brevenor::test::body::position;
 
 namespace {
 
@@ -83,6 +87,34 @@ int positionOf(const QString &name)
 {
     return brevenor::Destinations().indexOf(name);
 }
+
+// What keeps a user from seeing where the keyboard is, or empty when the ring shows on a control
+// of the destination's screen or on its page tab. The controls draw their ring from
+// `visualFocus`.
+QString ringProblem(const Shell &shell, const QString &destination)
+{
+    const QQuickItem *const focused = shell.window()->activeFocusItem();
+    if (!focused)
+        return QStringLiteral("nothing has the keyboard");
+    const QString name =
+        QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(focused->metaObject()->className()), focused->objectName());
+    if (!focused->isVisible())
+        return name + QStringLiteral(" is hidden");
+    const QQuickItem *const screen =
+        shell.shown(QStringLiteral("destinations"))->childItems().value(positionOf(destination));
+    bool onScreen = false;
+    for (const QQuickItem *item = focused; item; item = item->parentItem())
+        onScreen = onScreen || item == screen;
+    if (!onScreen && focused->objectName() != QStringLiteral("navigation_") + destination)
+        return name + QStringLiteral(" is neither on the screen nor on its page tab");
+    if (!focused->property("visualFocus").toBool())
+        return name + QStringLiteral(" shows no ring");
+    return {};
+}
+
+// The ring sits on the shown screen of `destination` or its page tab.
+#define VERIFY_RING_ON(shell, destination)                                                                             \
+    QTRY_VERIFY2(ringProblem(shell, destination).isEmpty(), qPrintable(ringProblem(shell, destination)))
 
 } // namespace
 
@@ -349,6 +381,171 @@ private Q_SLOTS:
         QTRY_COMPARE(m_backend->count("GET", path), (history ? historyBefore : accountBefore) + 1);
         dwell();
         QCOMPARE(m_backend->count("GET", QStringLiteral("/history")), historyBefore + (history ? 1 : 0));
+    }
+
+    // Whatever shows a screen by key, or closes what covered it, leaves a ring where the keyboard
+    // is: on a control of the shown screen or on its page tab. Each row moves there by key from
+    // another destination, then opens and closes the key sheet over it.
+    void ringAfterKeysAndTheKeySheet_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<Qt::Key>("closeSheet");
+        QTest::newRow("Ctrl+1, sheet closed by Escape") << "positions" << Qt::Key_1 << "home" << Qt::Key_Escape;
+        QTest::newRow("Ctrl+2, sheet closed by Return") << "history" << Qt::Key_2 << "chart" << Qt::Key_Return;
+        QTest::newRow("Ctrl+3, sheet closed by Space") << "settings" << Qt::Key_3 << "positions" << Qt::Key_Space;
+        QTest::newRow("Ctrl+4, sheet closed by Escape") << "home" << Qt::Key_4 << "history" << Qt::Key_Escape;
+        QTest::newRow("Ctrl+5, sheet closed by Return") << "chart" << Qt::Key_5 << "settings" << Qt::Key_Return;
+    }
+
+    void ringAfterKeysAndTheKeySheet()
+    {
+        QFETCH(QString, from);
+        QFETCH(Qt::Key, key);
+        QFETCH(QString, to);
+        QFETCH(Qt::Key, closeSheet);
+        Shell shell;
+        QVERIFY(brevenor::test::enterDestination(shell, from));
+
+        shell.press(key, Qt::ControlModifier);
+        QTRY_COMPARE(brevenor::test::shownDestination(shell), to);
+        VERIFY_RING_ON(shell, to);
+        const QQuickItem *const before = shell.window()->activeFocusItem();
+
+        press(shell, helpKey);
+        QTRY_VERIFY(shell.isOpen(QStringLiteral("shortcutSheet")));
+        shell.press(closeSheet);
+        QTRY_VERIFY(!shell.object(QStringLiteral("shortcutSheet"))->property("visible").toBool());
+        VERIFY_RING_ON(shell, to);
+        QCOMPARE(shell.window()->activeFocusItem(), before);
+    }
+
+    // Settings is entered on the theme in force, not on the first theme, and Space there keeps
+    // it; the arrows move the choice.
+    void settingsKeyEntersOnTheChosenTheme()
+    {
+        Shell shell;
+        QVERIFY(brevenor::test::enterDestination(shell, QStringLiteral("home")));
+        auto *theme = qobject_cast<brevenor::ThemeProvider *>(shell.themeProvider());
+        QCOMPARE(theme->mode(), brevenor::AppThemeMode::golden);
+
+        shell.press(Qt::Key_5, Qt::ControlModifier);
+        VERIFY_RING_ON(shell, QStringLiteral("settings"));
+        const QQuickItem *golden = shell.window()->activeFocusItem();
+        QVERIFY(shell.shown(QStringLiteral("themePicker"))->isAncestorOf(golden));
+        QCOMPARE(brevenor::accessibleAttached(golden)->property("name").toString(), QStringLiteral("Golden"));
+
+        shell.press(Qt::Key_Space);
+        dwell();
+        QCOMPARE(theme->mode(), brevenor::AppThemeMode::golden);
+
+        shell.press(Qt::Key_Left);
+        QTRY_COMPARE(theme->mode(), brevenor::AppThemeMode::dark);
+        VERIFY_RING_ON(shell, QStringLiteral("settings"));
+        QCOMPARE(brevenor::accessibleAttached(shell.window()->activeFocusItem())->property("name").toString(),
+                 QStringLiteral("Dark"));
+    }
+
+    // After a dialog the keyboard is back on the control that opened it, marked; where that
+    // control has gone with what the dialog did, on the screen's first control.
+    void ringAfterDialogs_data()
+    {
+        QTest::addColumn<QString>("destination");
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("openerStays");
+        QTest::newRow("trade confirm, cancelled") << "home"
+                                                  << "buyButton"
+                                                  << "tradeConfirmDialog"
+                                                  << "dialogCancel" << true;
+        QTest::newRow("trade confirm, Escape") << "home"
+                                               << "sellButton"
+                                               << "tradeConfirmDialog"
+                                               << "Escape" << true;
+        // Sending keeps the button from a second click until the answer is in.
+        QTest::newRow("trade confirm, sent") << "home"
+                                             << "buyButton"
+                                             << "tradeConfirmDialog"
+                                             << "dialogConfirm" << false;
+        QTest::newRow("auto-trade confirm, cancelled") << "home"
+                                                       << "autoTradeSwitch"
+                                                       << "autoTradeConfirmDialog"
+                                                       << "dialogCancel" << true;
+        QTest::newRow("close position, kept") << "positions"
+                                              << "closeButton_41"
+                                              << "closePositionDialog"
+                                              << "dialogCancel" << true;
+        QTest::newRow("close position, closed") << "positions"
+                                                << "closeButton_41"
+                                                << "closePositionDialog"
+                                                << "dialogConfirm" << false;
+        QTest::newRow("cancel order, kept") << "positions"
+                                            << "cancelButton_42"
+                                            << "cancelOrderDialog"
+                                            << "Escape" << true;
+        QTest::newRow("cancel order, cancelled") << "positions"
+                                                 << "cancelButton_42"
+                                                 << "cancelOrderDialog"
+                                                 << "dialogConfirm" << false;
+    }
+
+    void ringAfterDialogs()
+    {
+        QFETCH(QString, destination);
+        QFETCH(QString, opener);
+        QFETCH(QString, dialog);
+        QFETCH(QString, answer);
+        QFETCH(bool, openerStays);
+        m_backend->server.route("GET", QStringLiteral("/positions"),
+                                FakeReply::json(200, list({position(41, "BUY", 0.01, 5.6)})));
+        m_backend->server.route("GET", QStringLiteral("/pending-orders"),
+                                FakeReply::json(200, list({pendingOrder(42, "BUY_STOP")})));
+        m_backend->server.route("POST", QStringLiteral("/positions/41/close"),
+                                FakeReply::json(200, R"({"success":true})"));
+        m_backend->server.route("DELETE", QStringLiteral("/pending-orders/42"),
+                                FakeReply::json(200, R"({"success":true})"));
+        Shell shell;
+        QVERIFY(brevenor::test::enterDestination(shell, destination));
+        QTRY_VERIFY(shell.shown(opener));
+        QTRY_VERIFY(!brevenor::test::tradingProvider(shell)->isRefreshing());
+
+        // Clicked: a pointer user sees the ring after the dialog as well.
+        QQuickItem *const button = shell.shown(opener);
+        shell.click(button);
+        QTRY_VERIFY(shell.isOpen(dialog));
+        if (answer == QLatin1String("Escape"))
+            shell.press(Qt::Key_Escape);
+        else
+            shell.click(shell.shown(answer));
+        QTRY_VERIFY(!shell.isOpen(dialog));
+
+        VERIFY_RING_ON(shell, destination);
+        if (openerStays) {
+            QCOMPARE(shell.window()->activeFocusItem(), button);
+            return;
+        }
+        if (opener == QLatin1String("buyButton"))
+            return;
+        // Gone once the refresh after the close or cancel no longer lists it.
+        m_backend->server.route("GET", QStringLiteral("/positions"), FakeReply::json(200, list({})));
+        m_backend->server.route("GET", QStringLiteral("/pending-orders"), FakeReply::json(200, list({})));
+        brevenor::test::refresh(shell);
+        QTRY_VERIFY(!shell.shown(opener));
+        QEXPECT_FAIL("", "not done: the list keeps the keyboard, unmarked, when its focused tile goes", Continue);
+        VERIFY_RING_ON(shell, destination);
+    }
+
+    // The disclaimer that opens the main screens leaves the keyboard, marked, on Home.
+    void ringAfterTheDisclaimer()
+    {
+        brevenor::test::storeToken(QStringLiteral("token-1"));
+        Shell shell;
+        QTRY_VERIFY(shell.isOpen(QStringLiteral("disclaimerDialog")));
+        shell.press(Qt::Key_Return);
+        QTRY_VERIFY(shell.shown(QStringLiteral("rootScreen")));
+        VERIFY_RING_ON(shell, QStringLiteral("home"));
     }
 
     // F1 lists every key with what it does, from any destination, and closes with its one button.

@@ -479,10 +479,20 @@ private Q_SLOTS:
         QVERIFY(picker->implicitWidth() <= picker->width());
 
         shell.shown(QStringLiteral("backendUrlField"))->forceActiveFocus(Qt::TabFocusReason);
+        // Back over the text size (its Default is off at the default size) to the theme picker.
+        QStringList textSize;
+        for (int step = 0; step < 2; ++step) {
+            shell.press(Qt::Key_Backtab);
+            textSize << shell.window()->activeFocusItem()->objectName();
+            QVERIFY(insideWindow(shell, shell.window()->activeFocusItem()));
+        }
+        QCOMPARE(textSize, (QStringList{"largerText", "smallerText"}));
         shell.press(Qt::Key_Backtab);
         QQuickItem *segment = shell.window()->activeFocusItem();
         QVERIFY(picker->isAncestorOf(segment));
         QCOMPARE(accessibleName(segment), QStringLiteral("Golden"));
+        shell.press(Qt::Key_Tab);
+        shell.press(Qt::Key_Tab);
         shell.press(Qt::Key_Tab);
 
         QStringList expected = fieldNames;

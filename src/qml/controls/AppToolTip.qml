@@ -2,13 +2,37 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Brevenor
 
-// A short label that appears under its control after a moment of hovering.
+// A short label that appears under its control (the item it is declared in) after a moment of
+// hovering, or when the keyboard arrives on the control. Whichever came last decides: the
+// pointer leaving hides it even while the control keeps the keyboard, as does the keyboard
+// moving on, and Escape.
 ToolTip {
     id: tip
 
     readonly property ThemePalette theme: ThemeProvider.palette
+    readonly property T.Control control: tip.parent as T.Control
+
+    function follow(shown: bool): void {
+        if (shown)
+            tip.open();
+        else
+            tip.close();
+    }
+
+    Connections {
+        target: tip.control
+
+        function onHoveredChanged(): void {
+            tip.follow(tip.control.hovered);
+        }
+
+        function onVisualFocusChanged(): void {
+            tip.follow(tip.control.visualFocus);
+        }
+    }
 
     delay: 500
     y: tip.parent ? tip.parent.height + 4 : 0

@@ -45,6 +45,5 @@ AbstractButton {
 
     AppToolTip {
         text: KeyboardShortcuts.named(control.label, control.keys)
-        visible: control.hovered || control.visualFocus
     }
 }

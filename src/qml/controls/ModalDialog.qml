@@ -31,6 +31,8 @@ Dialog {
     default property alias body: bodyColumn.data
     readonly property T.AbstractButton firstButton: cancelButton.visible ? cancelButton : confirmButton
     property bool answeredYes: false
+    // Where the keyboard was when the dialog opened.
+    property Item opener: null
 
     signal answered(bool yes)
 
@@ -63,6 +65,7 @@ Dialog {
     // dialog once, on its way to the button, rather than once for the dialog and again for it.
     onAboutToShow: {
         dialog.answeredYes = false;
+        dialog.opener = dialog.parent ? dialog.parent.Window.activeFocusItem : null;
         dialog.firstButton.focus = true;
     }
     // Drawn as keyboard focus, so whoever presses Enter sees beforehand what it will answer. The
@@ -71,7 +74,21 @@ Dialog {
         dialog.firstButton.forceActiveFocus();
         dialog.firstButton.focusReason = Qt.TabFocusReason;
     }
-    onClosed: dialog.answered(dialog.answeredYes)
+    // The keyboard goes back to the control it came from, marked, so a user sees where the next
+    // key goes. A control that has gone or can no longer take it leaves the choice to the view
+    // around it (the main screens give it to the shown screen).
+    onClosed: {
+        const back = dialog.opener;
+        dialog.opener = null;
+        if (back && back.visible && back.enabled && back.activeFocusOnTab) {
+            back.forceActiveFocus(Qt.TabFocusReason);
+            // Qt may have handed it back already, unmarked, which a forced focus does not mark.
+            const control = back as T.Control;
+            if (control)
+                control.focusReason = Qt.TabFocusReason;
+        }
+        dialog.answered(dialog.answeredYes);
+    }
 
     T.Overlay.modal: Rectangle {
         color: Qt.alpha(dialog.theme.scrim, 0.54)

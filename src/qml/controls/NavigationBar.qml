@@ -19,9 +19,9 @@ Rectangle {
 
     signal activated(int index)
 
-    // Gives the keyboard to a destination's page tab.
+    // Gives the keyboard to a destination's page tab, marked as keyboard focus.
     function focusDestination(index: int): void {
-        (tabs.itemAt(index) as Item)?.forceActiveFocus(Qt.OtherFocusReason);
+        (tabs.itemAt(index) as Item)?.forceActiveFocus(Qt.TabFocusReason);
     }
 
     implicitHeight: 80
@@ -70,7 +70,6 @@ Rectangle {
 
                 AppToolTip {
                     text: KeyboardShortcuts.named(destination.label, destination.keys)
-                    visible: destination.hovered || destination.visualFocus
                 }
 
                 contentItem: Column {

@@ -3,11 +3,16 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Brevenor
 
 // A row of joined segments of which exactly one is selected, like a choice of theme. The
 // selected segment is filled, without a check mark. `options` lists {label, icon}; choosing a
 // segment emits `activated` with its position, and the owner moves `currentIndex`.
+// The keyboard treats it as a radio group: Tab enters on the selected segment only, so the ring
+// never sits on a choice that is not the one in force, and the arrow keys move the choice
+// itself, each step emitting `activated` as a click would. Space or Enter on the selected
+// segment changes nothing.
 Item {
     id: picker
 
@@ -16,6 +21,22 @@ Item {
     property int currentIndex: 0
 
     signal activated(int index)
+
+    // The neighbour in that direction, round the ends, as the owner's choice.
+    function step(by: int): void {
+        const count = picker.options.length;
+        if (count > 0)
+            picker.activated(((picker.currentIndex + by) % count + count) % count);
+    }
+
+    // The keyboard follows the choice it moved, shown as keyboard focus as it was before.
+    onCurrentIndexChanged: {
+        const focused = picker.Window.activeFocusItem as T.AbstractButton;
+        const next = segments.itemAt(picker.currentIndex) as T.AbstractButton;
+        if (!focused || !next || focused === next || focused.parent !== row)
+            return;
+        next.forceActiveFocus(focused.focusReason);
+    }
 
     implicitWidth: row.implicitWidth
     implicitHeight: 40
@@ -40,6 +61,8 @@ Item {
         spacing: 0
 
         Repeater {
+            id: segments
+
             model: picker.options
 
             // Tab buttons, so that a screen reader meets each choice as a page tab: Qt 6.4 keeps
@@ -57,7 +80,8 @@ Item {
                 Layout.fillHeight: true
                 Layout.preferredWidth: 1
                 implicitWidth: segment.implicitContentWidth + 24
-                focusPolicy: Qt.StrongFocus
+                // One stop for Tab, on the choice in force (or the first while none is).
+                focusPolicy: segment.selected || (segment.first && picker.currentIndex < 0) ? Qt.StrongFocus : Qt.ClickFocus
                 hoverEnabled: true
                 checkable: false
 
@@ -65,6 +89,10 @@ Item {
                 Accessible.selected: segment.selected
                 Keys.onReturnPressed: segment.clicked()
                 Keys.onEnterPressed: segment.clicked()
+                Keys.onLeftPressed: picker.step(-1)
+                Keys.onUpPressed: picker.step(-1)
+                Keys.onRightPressed: picker.step(1)
+                Keys.onDownPressed: picker.step(1)
                 onClicked: {
                     if (!segment.selected)
                         picker.activated(segment.index);

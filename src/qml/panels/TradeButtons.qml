@@ -62,7 +62,6 @@ RowLayout {
 
         AppToolTip {
             text: KeyboardShortcuts.named(button.text, button.keys)
-            visible: button.hovered || button.visualFocus
         }
     }
 

@@ -47,6 +47,7 @@ Rectangle {
                 iconName: "refresh"
                 label: qsTr("Refresh")
                 iconColor: screen.theme.text
+                keys: KeyboardShortcuts.refresh.nativeText
                 // Not awaited: the list follows the holder when the answer is in.
                 onClicked: TradingProvider.qmlRefreshHistory()
             }

@@ -26,12 +26,12 @@ Rectangle {
     Component.onCompleted: TradingProvider.showSession()
 
     // The keyboard starts on the first control of the screen (once the disclaimer has gone, for
-    // one), where a screen reader tells where the user is, not on the screen as a whole. Only
-    // after the host that made the screen has given the screen itself the focus.
+    // one), marked, where a screen reader tells where the user is, not on the screen as a whole.
+    // Only after the host that made the screen has given the screen itself the focus.
     Timer {
         running: true
         interval: 0
-        onTriggered: root.nextItemInFocusChain(true)?.forceActiveFocus(Qt.OtherFocusReason)
+        onTriggered: root.focusShownScreen()
     }
 
     // A trade key on another destination goes Home first, so the question opens over the
@@ -51,7 +51,7 @@ Rectangle {
         const screen = stack.children[root.shownIndex];
         const first = screen.nextItemInFocusChain(true);
         if (first && root.within(first, screen))
-            first.forceActiveFocus(Qt.ShortcutFocusReason);
+            first.forceActiveFocus(Qt.TabFocusReason);
         else
             navigation.focusDestination(root.shownIndex);
     }
@@ -66,12 +66,21 @@ Rectangle {
 
     // A hidden control keeps taking keys while it has the focus: Space would still flip the
     // auto-trade switch or open an order's question from behind another screen. So the focus
-    // never stays on an item that is not shown, whatever moved it there or hid it.
+    // never stays on an item that is not shown, whatever moved it there or hid it. Nor is it left
+    // on a screen or list as a whole, where no ring shows it, as when its control goes (a closed
+    // position's tile) or a dialog closes whose opener is gone or hidden.
     readonly property Item focusItem: root.Window.activeFocusItem
 
     function keepFocusShown(): void {
-        if (root.focusItem && !root.focusItem.visible && root.within(root.focusItem, stack))
+        if (root.focusItem && root.within(root.focusItem, stack)
+                && (!root.focusItem.visible || !root.isControl(root.focusItem)))
             root.focusShownScreen();
+    }
+
+    // What a user can meet with Tab or a click: a control, a field, or a list that scrolls by keys.
+    function isControl(item: Item): bool {
+        // Controls mark the keyboard themselves; fields show their cursor.
+        return item.activeFocusOnTab || "visualFocus" in item || "cursorVisible" in item;
     }
 
     onFocusItemChanged: root.keepFocusShown()
