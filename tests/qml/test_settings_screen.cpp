@@ -349,6 +349,48 @@ private Q_SLOTS:
         QCOMPARE(int(theme->mode()), 1);
     }
 
+    // The text size steps with its keys from anywhere and with its buttons here; the whole
+    // window's text follows at once and the choice is stored.
+    void textSizeStepsWithKeysAndButtonsAndIsStored()
+    {
+        Shell shell;
+        openSettings(shell);
+        if (QTest::currentTestFailed())
+            return;
+        const QQuickItem *value = shell.shown(QStringLiteral("textSizeValue"));
+        const auto bodySize = [&] { return value->property("font").value<QFont>().pixelSize(); };
+        QCOMPARE(value->property("text").toString(), QStringLiteral("Text size: 100 %"));
+        QCOMPARE(bodySize(), 14);
+        QVERIFY(!shell.shown(QStringLiteral("defaultText"))->isEnabled());
+
+        const struct
+        {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            int percent;
+        } steps[] = {
+            {Qt::Key_Plus, Qt::ControlModifier, 110},  {Qt::Key_Equal, Qt::ControlModifier, 125},
+            {Qt::Key_Minus, Qt::ControlModifier, 110}, {Qt::Key_0, Qt::ControlModifier, 100},
+            {Qt::Key_Minus, Qt::ControlModifier, 90},  {Qt::Key_Minus, Qt::ControlModifier, 90},
+        };
+        for (const auto &step : steps) {
+            shell.press(step.key, step.modifiers);
+            QCOMPARE(value->property("text").toString(), QStringLiteral("Text size: %1 %").arg(step.percent));
+            QCOMPARE(bodySize(), qRound(14 * step.percent / 100.0));
+            QTRY_COMPARE(stored("text_size_percent").toInt(), step.percent);
+        }
+        QVERIFY(!shell.shown(QStringLiteral("smallerText"))->isEnabled());
+
+        for (int i = 0; i < 7; ++i)
+            shell.click(shell.shown(QStringLiteral("largerText")));
+        QCOMPARE(value->property("text").toString(), QStringLiteral("Text size: 200 %"));
+        QVERIFY(!shell.shown(QStringLiteral("largerText"))->isEnabled());
+        QCOMPARE(bodySize(), 28);
+        shell.click(shell.shown(QStringLiteral("defaultText")));
+        QCOMPARE(bodySize(), 14);
+        QTRY_COMPARE(stored("text_size_percent").toInt(), 100);
+    }
+
     // Like the theme above it, the switch takes effect and is stored when it is flipped, with
     // no Save and no "Settings saved".
     void notificationsSwitchAppliesAndStoresAtOnce()

@@ -130,8 +130,9 @@ FocusScope {
                 }
 
                 // The program's own text size, on top of the desktop's; Ctrl+Plus, Ctrl+Minus and
-                // Ctrl+0 do the same from anywhere.
-                RowLayout {
+                // Ctrl+0 do the same from anywhere. The buttons wrap when large text leaves no
+                // room beside each other.
+                ColumnLayout {
                     id: textSizeRow
 
                     function step(direction: int) {
@@ -151,29 +152,34 @@ FocusScope {
                         text: qsTr("Text size: %1 %").arg(ThemeProvider.typeScale.textSizePercent)
                         wrapMode: Text.Wrap
                     }
-                    OutlinedButton {
-                        objectName: "smallerText"
-                        text: qsTr("Smaller")
-                        enabled: ThemeProvider.typeScale.canReduceText
-                        Accessible.name: KeyboardShortcuts.smallerText.action
-                        Accessible.description: KeyboardShortcuts.smallerText.nativeText
-                        onClicked: textSizeRow.step(-1)
-                    }
-                    OutlinedButton {
-                        objectName: "defaultText"
-                        text: qsTr("Default")
-                        enabled: !ThemeProvider.typeScale.isDefaultTextSize
-                        Accessible.name: KeyboardShortcuts.defaultText.action
-                        Accessible.description: KeyboardShortcuts.defaultText.nativeText
-                        onClicked: textSizeRow.step(0)
-                    }
-                    OutlinedButton {
-                        objectName: "largerText"
-                        text: qsTr("Larger")
-                        enabled: ThemeProvider.typeScale.canEnlargeText
-                        Accessible.name: KeyboardShortcuts.largerText.action
-                        Accessible.description: KeyboardShortcuts.largerText.nativeText
-                        onClicked: textSizeRow.step(1)
+                    Flow {
+                        Layout.fillWidth: true
+                        spacing: screen.theme.spacingSmall
+
+                        OutlinedButton {
+                            objectName: "smallerText"
+                            text: qsTr("Smaller")
+                            enabled: ThemeProvider.typeScale.canReduceText
+                            Accessible.name: KeyboardShortcuts.smallerText.action
+                            Accessible.description: KeyboardShortcuts.smallerText.nativeText
+                            onClicked: textSizeRow.step(-1)
+                        }
+                        OutlinedButton {
+                            objectName: "defaultText"
+                            text: qsTr("Default")
+                            enabled: !ThemeProvider.typeScale.isDefaultTextSize
+                            Accessible.name: KeyboardShortcuts.defaultText.action
+                            Accessible.description: KeyboardShortcuts.defaultText.nativeText
+                            onClicked: textSizeRow.step(0)
+                        }
+                        OutlinedButton {
+                            objectName: "largerText"
+                            text: qsTr("Larger")
+                            enabled: ThemeProvider.typeScale.canEnlargeText
+                            Accessible.name: KeyboardShortcuts.largerText.action
+                            Accessible.description: KeyboardShortcuts.largerText.nativeText
+                            onClicked: textSizeRow.step(1)
+                        }
                     }
                 }
 
