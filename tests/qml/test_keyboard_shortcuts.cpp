@@ -526,14 +526,16 @@ private Q_SLOTS:
             QCOMPARE(shell.window()->activeFocusItem(), button);
             return;
         }
-        if (opener == QLatin1String("buyButton"))
+        if (opener == QLatin1String("buyButton")) {
+            // The order's outcome told, before the shell goes: nothing may be left waiting for it.
+            QTRY_VERIFY(shell.shown(QStringLiteral("notice")));
             return;
+        }
         // Gone once the refresh after the close or cancel no longer lists it.
         m_backend->server.route("GET", QStringLiteral("/positions"), FakeReply::json(200, list({})));
         m_backend->server.route("GET", QStringLiteral("/pending-orders"), FakeReply::json(200, list({})));
         brevenor::test::refresh(shell);
         QTRY_VERIFY(!shell.shown(opener));
-        QEXPECT_FAIL("", "not done: the list keeps the keyboard, unmarked, when its focused tile goes", Continue);
         VERIFY_RING_ON(shell, destination);
     }
 

@@ -5,6 +5,7 @@
 #include "items/candlestick_chart_detail.h"
 
 #include <QAccessible>
+#include <QColor>
 #include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -222,6 +223,27 @@ private Q_SLOTS:
         QFETCH(double, column);
         QFETCH(QPolygonF, expected);
         QCOMPARE(chart::thinToColumns(line, column), expected);
+    }
+
+    // The legend is made from what the chart paints with, so a changed period or colour cannot
+    // leave it behind.
+    void legendFollowsThePeriodsAndColours()
+    {
+        CandlestickChart chart;
+        QSignalSpy changed(&chart, &CandlestickChart::legendChanged);
+        chart.setFastPeriod(9);
+        chart.setSlowPeriod(21);
+        QCOMPARE(changed.count(), 2);
+        QStringList labels;
+        QList<QRgb> swatches;
+        for (const QVariant &entry : chart.legend()) {
+            labels << entry.toMap().value(QStringLiteral("label")).toString();
+            swatches << entry.toMap().value(QStringLiteral("swatch")).value<QColor>().rgba();
+        }
+        QCOMPARE(labels, (QStringList{"SMA 9", "SMA 21", "Bullish candle", "Bearish candle"}));
+        QCOMPARE(
+            swatches,
+            (QList<QRgb>{chart::fastAverageColor, chart::slowAverageColor, chart::bullishColor, chart::bearishColor}));
     }
 
     // Three candles on black: bullish, bearish, bullish. The fast average (period 2) is one

@@ -83,7 +83,9 @@ Rectangle {
         return item.activeFocusOnTab || "visualFocus" in item || "cursorVisible" in item;
     }
 
-    onFocusItemChanged: root.keepFocusShown()
+    // Later, not inside the change: moving the focus from here would change `focusItem` while
+    // its own change is still being told.
+    onFocusItemChanged: Qt.callLater(root.keepFocusShown)
     onShownIndexChanged: root.keepFocusShown()
 
     // Fills and closes that a refresh saw are told on every screen.
