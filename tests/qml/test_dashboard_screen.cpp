@@ -507,6 +507,29 @@ private Q_SLOTS:
                                 .arg(autoSwitch->width())));
     }
 
+    // On a wide window the cards and the trade buttons keep a readable width, centred, as the
+    // settings' column does, while the title bar and the status strip span the window.
+    void contentKeepsAReadableWidthOnAWideWindow()
+    {
+        Shell shell;
+        shell.window()->resize(1600, 1000);
+        openDashboard(shell);
+        QTRY_VERIFY(shell.shown(QStringLiteral("accountCard")));
+        QQuickItem *buy = shell.shown(QStringLiteral("buyButton"));
+        QQuickItem *sell = shell.shown(QStringLiteral("sellButton"));
+        QTRY_COMPARE(buy->width(), sell->width());
+        const QRectF buttons = buy->mapRectToScene(QRectF(0, 0, buy->width(), buy->height()))
+                                   .united(sell->mapRectToScene(QRectF(0, 0, sell->width(), sell->height())));
+        QVERIFY2(buttons.width() <= 720, qPrintable(QString::number(buttons.width())));
+        QVERIFY2(qAbs(buttons.left() - (1600 - buttons.right())) < 1, "the buttons are not centred");
+        for (const char *name : {"accountCard", "activityLog"}) {
+            QQuickItem *item = shell.shown(QString::fromLatin1(name));
+            const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            QVERIFY2(qAbs(box.left() - buttons.left()) < 0.5 && qAbs(box.right() - buttons.right()) < 0.5, name);
+        }
+        QCOMPARE(shell.shown(QStringLiteral("statusBanner"))->width(), 1600.0);
+    }
+
 private:
     static void setPreference(const char *key, const QVariant &value)
     {

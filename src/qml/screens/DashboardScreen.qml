@@ -13,6 +13,9 @@ Rectangle {
 
     readonly property ThemePalette theme: ThemeProvider.palette
     readonly property int maxActivityLines: 10
+    // A readable line length on wide windows, as on Settings: the cards and the trade buttons
+    // stay this wide at most, centred.
+    readonly property int maxContentWidth: 720
     // Whether BUY and SELL take a click now; the root navigation's trade keys follow them.
     readonly property bool buyEnabled: tradeButtons.buyEnabled
     readonly property bool sellEnabled: tradeButtons.sellEnabled
@@ -100,8 +103,9 @@ Rectangle {
                     ColumnLayout {
                         id: content
 
-                        anchors.fill: parent
-                        anchors.margins: 16
+                        width: Math.min(screen.maxContentWidth, parent.width - 32)
+                        x: (parent.width - content.width) / 2
+                        y: 16
                         spacing: 14
 
                         RowLayout {
