@@ -56,6 +56,28 @@ Rectangle {
         onActivated: list.startRefresh()
     }
 
+    // The notice of an order comes up while the user may want BUY or SELL again: it keeps clear
+    // of the part of the buttons in sight, wherever scrolling or resizing takes them.
+    Binding {
+        target: Notices
+        property: "keepClear"
+        when: screen.visible
+        value: {
+            // Read so that the place follows the buttons; mapping alone would not track them.
+            list.contentY;
+            list.height;
+            content.x;
+            content.width;
+            tradeButtons.y;
+            tradeButtons.height;
+            const view = list.mapToItem(null, 0, 0, list.width, list.height);
+            const buttons = tradeButtons.mapToItem(null, 0, 0, tradeButtons.width, tradeButtons.height);
+            const top = Math.max(view.y, buttons.y);
+            const bottom = Math.min(view.y + view.height, buttons.y + buttons.height);
+            return bottom > top ? Qt.rect(buttons.x, top, buttons.width, bottom - top) : Qt.rect(0, 0, 0, 0);
+        }
+    }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
