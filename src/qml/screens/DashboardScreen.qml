@@ -78,6 +78,9 @@ Rectangle {
         }
     }
 
+    // A sign-out takes the screen while it is shown; the buttons go with it.
+    Component.onDestruction: Notices.keepClear = Qt.rect(0, 0, 0, 0)
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
