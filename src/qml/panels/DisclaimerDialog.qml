@@ -14,21 +14,17 @@ ModalDialog {
     readonly property string demoFirst: qsTr("Use a DEMO account. The backend is designed to refuse trading on a live account unless you deliberately reconfigure it.")
     readonly property string realRisk: qsTr("Trading involves real risk of loss if you ever connect a live account. Only proceed with money and settings you fully understand and accept.")
     readonly property string closing: qsTr("By continuing you confirm you understand this is a tool you are responsible for configuring and supervising.")
+    // The body is laid out here rather than given as the dialog's text; screen readers are
+    // given the whole of it in reading order, bullets included, as the dialog's description.
+    readonly property string description: disclaimer.opening + "\n\n\u2022 " + disclaimer.noAdvice + "\n\u2022 "
+                                          + disclaimer.demoFirst + "\n\u2022 " + disclaimer.realRisk + "\n\n"
+                                          + disclaimer.closing
 
     objectName: "disclaimerDialog"
     title: qsTr("Before you start")
     dismissible: false
     confirmOnEnter: true
     confirmText: qsTr("I understand")
-
-    // The body is laid out here rather than given as the dialog's text, so the dialog is
-    // described by the whole of it in reading order, bullets included.
-    Binding {
-        target: disclaimer.contentItem
-        property: "Accessible.description"
-        value: disclaimer.opening + "\n\n\u2022 " + disclaimer.noAdvice + "\n\u2022 " + disclaimer.demoFirst + "\n\u2022 "
-               + disclaimer.realRisk + "\n\n" + disclaimer.closing
-    }
 
     // One paragraph of the dialog's body, as the dialog's own text is set.
     component Paragraph: AppLabel {

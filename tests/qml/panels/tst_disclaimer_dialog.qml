@@ -38,7 +38,7 @@ Item {
                 verify(text.x + text.width <= bullet.width + 0.5);
             }
             // A screen reader is given the whole body, marks included, in reading order.
-            const description = dialog.contentItem.Accessible.description;
+            const description = dialog.description;
             verify(description.startsWith("This app analyzes XAUUSD"), description);
             verify(description.includes("\n\u2022 Use a DEMO account."), description);
             verify(description.endsWith("configuring and supervising."), description);
