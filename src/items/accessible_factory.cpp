@@ -57,7 +57,8 @@ public:
 };
 
 // The item a popup shows. A dialog is described by its text: a popup has no Accessible object of
-// its own in Qt 6.4 ("Accessible must be attached to an Item"), so its `text` is read here.
+// its own in Qt 6.4 ("Accessible must be attached to an Item"), so its `text` is read here. A
+// dialog that lays out its body itself, with no text, gives the same words as `description`.
 class PopupAccessible : public AccessibleQuickItem
 {
 public:
@@ -67,9 +68,10 @@ public:
     {
         const QString text = AccessibleQuickItem::text(type);
         const QObject *popup = item()->parent();
-        if (type == QAccessible::Description && text.isEmpty() && popup && role() == QAccessible::Dialog)
-            return popup->property("text").toString();
-        return text;
+        if (type != QAccessible::Description || !text.isEmpty() || !popup || role() != QAccessible::Dialog)
+            return text;
+        const QString description = popup->property("description").toString();
+        return description.isEmpty() ? popup->property("text").toString() : description;
     }
 };
 

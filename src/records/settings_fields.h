@@ -101,8 +101,8 @@ inline constexpr std::array settingsFields{
                 .hintsDefault = true,
                 .note = QT_TRANSLATE_NOOP("SettingsScreen",
                                           "This is the address of the FastAPI bridge server running on the Windows PC "
-                                          "with your MT5 terminal. Use its LAN IP if your phone and PC are on the same "
-                                          "Wi-Fi network."),
+                                          "with your MT5 terminal. Use its LAN IP if this computer and that PC are on "
+                                          "the same network."),
             },
     },
     SettingsField{

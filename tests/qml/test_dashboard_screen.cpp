@@ -507,6 +507,93 @@ private Q_SLOTS:
                                 .arg(autoSwitch->width())));
     }
 
+    // On a wide window the cards and the trade buttons keep a readable width, centred, as the
+    // settings' column does, while the title bar and the status strip span the window.
+    void contentKeepsAReadableWidthOnAWideWindow()
+    {
+        Shell shell;
+        shell.window()->resize(1600, 1000);
+        openDashboard(shell);
+        QTRY_VERIFY(shell.shown(QStringLiteral("accountCard")));
+        QQuickItem *buy = shell.shown(QStringLiteral("buyButton"));
+        QQuickItem *sell = shell.shown(QStringLiteral("sellButton"));
+        QTRY_COMPARE(buy->width(), sell->width());
+        const QRectF buttons = buy->mapRectToScene(QRectF(0, 0, buy->width(), buy->height()))
+                                   .united(sell->mapRectToScene(QRectF(0, 0, sell->width(), sell->height())));
+        QVERIFY2(buttons.width() <= 720, qPrintable(QString::number(buttons.width())));
+        QVERIFY2(qAbs(buttons.left() - (1600 - buttons.right())) < 1, "the buttons are not centred");
+        for (const char *name : {"accountCard", "activityLog"}) {
+            QQuickItem *item = shell.shown(QString::fromLatin1(name));
+            const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            QVERIFY2(qAbs(box.left() - buttons.left()) < 0.5 && qAbs(box.right() - buttons.right()) < 0.5, name);
+        }
+        QCOMPARE(shell.shown(QStringLiteral("statusBanner"))->width(), 1600.0);
+    }
+
+    // The notice of an order never lies over BUY or SELL, which the user may want again at
+    // once: not where it floats by default, near the bottom, nor when the buttons are scrolled
+    // to that place or half out of sight while it shows.
+    void orderNoticeKeepsClearOfTheTradeButtons()
+    {
+        m_backend->route("POST", QStringLiteral("/trade"),
+                         FakeReply::json(200, R"({"success":true,"ticket":123456789,"price":2345.6})"));
+        Shell shell;
+        openDashboard(shell);
+        TradingProvider *provider = trading(shell);
+        QTRY_VERIFY(!provider->isRefreshing() && provider->account());
+        auto *list = qobject_cast<QQuickItem *>(shell.shown(QStringLiteral("dashboardList")));
+        QQuickItem *buy = shell.shown(QStringLiteral("buyButton"));
+        QQuickItem *sell = shell.shown(QStringLiteral("sellButton"));
+        QVERIFY(list && buy && sell);
+        // The buttons' bottom `above` pixels over the bottom of the list's view.
+        const auto scrollButtonsTo = [&](qreal above) {
+            const qreal bottom = buy->mapToItem(list, QPointF(0, buy->height())).y();
+            list->setProperty("contentY", list->property("contentY").toReal() + bottom - list->height() + above);
+        };
+        scrollButtonsTo(8);
+        QTRY_VERIFY(!buy->mapRectToScene(QRectF(0, 0, buy->width(), buy->height()))
+                         .intersected(list->mapRectToScene(QRectF(0, 0, list->width(), list->height())))
+                         .isEmpty());
+
+        shell.click(buy);
+        QTRY_VERIFY(shell.isOpen(QStringLiteral("tradeConfirmDialog")));
+        shell.click(qobject_cast<QQuickItem *>(shell.object(QStringLiteral("dialogConfirm"))));
+        QTRY_VERIFY(shell.shown(QStringLiteral("notice")));
+        QQuickItem *notice = shell.shown(QStringLiteral("notice"));
+        QTRY_COMPARE(notice->opacity(), 1.0);
+
+        const auto clear = [&](const char *when) {
+            const QRectF shown = notice->mapRectToScene(QRectF(0, 0, notice->width(), notice->height()));
+            const QRectF view = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+            for (QQuickItem *button : {buy, sell}) {
+                const QRectF box =
+                    button->mapRectToScene(QRectF(0, 0, button->width(), button->height())).intersected(view);
+                QVERIFY2(!shown.intersects(box),
+                         qPrintable(QStringLiteral("%1: notice %2..%3 over %4 %5..%6")
+                                        .arg(QLatin1String(when))
+                                        .arg(shown.top())
+                                        .arg(shown.bottom())
+                                        .arg(button->objectName())
+                                        .arg(box.top())
+                                        .arg(box.bottom())));
+            }
+            QVERIFY2(shown.top() >= 0 && shown.bottom() <= shell.window()->height(), when);
+        };
+        const struct
+        {
+            const char *name;
+            qreal above;
+        } places[] = {{"at the bottom of the view", 8},
+                      {"half out of sight", -buy->height() / 2},
+                      {"in the middle", list->height() / 2}};
+        for (const auto &place : places) {
+            scrollButtonsTo(place.above);
+            clear(place.name);
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+
 private:
     static void setPreference(const char *key, const QVariant &value)
     {

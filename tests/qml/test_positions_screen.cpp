@@ -183,6 +183,39 @@ private Q_SLOTS:
                     < shell.shown(QStringLiteral("pendingOrderTile_10"))->mapToScene({0, 0}).y());
     }
 
+    // Every main screen keeps its content the same distance from the window's sides, so that
+    // moving between them shifts nothing sideways.
+    void everyScreenHasTheSameSideMargins()
+    {
+        route("/positions", list({position(3, "BUY", 1.0, 0.0)}));
+        route("/pending-orders", list({pendingOrder(12, "buy_limit")}));
+        route("/history", list({brevenor::test::body::historyTrade(5, "SELL", 0.1, 2350.0, -1.5, 1700000000)}));
+        Shell shell;
+        shell.window()->resize(600, 900);
+        QVERIFY(brevenor::test::enterDestination(shell, QStringLiteral("home")));
+        QTRY_VERIFY(shell.shown(QStringLiteral("accountCard")));
+
+        const struct
+        {
+            const char *destination;
+            const char *item;
+        } contents[] = {
+            {"home", "accountCard"},         {"chart", "chartCard"},       {"positions", "pendingOrderTile_12"},
+            {"positions", "positionTile_3"}, {"history", "historyTile_0"}, {"settings", "themePicker"},
+        };
+        constexpr qreal margin = 16;
+        const qreal width = shell.window()->width();
+        for (const auto &content : contents) {
+            shell.click(shell.shown(QStringLiteral("navigation_") + QLatin1String(content.destination)));
+            QTRY_VERIFY2(shell.shown(QLatin1String(content.item)), content.item);
+            QQuickItem *item = shell.shown(QLatin1String(content.item));
+            const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            const QString where =
+                QStringLiteral("%1 spans %2..%3").arg(QLatin1String(content.item)).arg(box.left()).arg(box.right());
+            QVERIFY2(qAbs(box.left() - margin) < 0.5 && qAbs(width - box.right() - margin) < 0.5, qPrintable(where));
+        }
+    }
+
     // A refresh that moves a position's figures changes them in place: the tile, with the
     // keyboard focus or a press on its Close button, is the same object afterwards. A tile goes
     // when its ticket goes, and only then.

@@ -551,7 +551,55 @@ private Q_SLOTS:
         QCOMPARE(visited, expected);
     }
 
+    // Ctrl+5 puts the keyboard on the first control, and the view shows the heading above it
+    // whole, wherever Settings was scrolled to before and however short the window.
+    void ctrl5ShowsTheFirstHeading_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("scrolledDown");
+        QTest::newRow("first visit") << QSize(1100, 760) << false;
+        QTest::newRow("back from the end of the page") << QSize(1100, 760) << true;
+        QTest::newRow("short window, back from the end") << QSize(360, 560) << true;
+    }
+
+    void ctrl5ShowsTheFirstHeading()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, scrolledDown);
+        Shell shell;
+        shell.window()->resize(size);
+        QTRY_VERIFY(shell.isOpen(QStringLiteral("disclaimerDialog")));
+        shell.click(qobject_cast<QQuickItem *>(shell.object(QStringLiteral("dialogConfirm"))));
+        QTRY_VERIFY(shell.shown(QStringLiteral("dashboardScreen")));
+        if (scrolledDown) {
+            shell.click(shell.shown(QStringLiteral("navigation_settings")));
+            QTRY_VERIFY(shell.shown(QStringLiteral("logoutButton")));
+            revealed(shell, QStringLiteral("logoutButton"));
+            QTRY_VERIFY(!visibleIn(shell, shell.shown(QStringLiteral("lookAndFeelSection"))));
+            shell.press(Qt::Key_1, Qt::ControlModifier);
+            QTRY_VERIFY(shell.shown(QStringLiteral("dashboardScreen")));
+        }
+
+        shell.press(Qt::Key_5, Qt::ControlModifier);
+        QTRY_VERIFY(shell.shown(QStringLiteral("settingsScreen")));
+        QTRY_VERIFY(shell.shown(QStringLiteral("themePicker"))->isAncestorOf(shell.window()->activeFocusItem()));
+        QTest::qWait(100);
+        QVERIFY(visibleIn(shell, shell.shown(QStringLiteral("lookAndFeelSection"))));
+        QVERIFY(visibleIn(shell, shell.window()->activeFocusItem()));
+    }
+
 private:
+    // Whether the whole of `item` shows inside the settings' scrolling view.
+    static bool visibleIn(const Shell &shell, const QQuickItem *item)
+    {
+        const QQuickItem *view = shell.shown(QStringLiteral("settingsList"));
+        if (!view || !item)
+            return false;
+        const QRectF shown = view->mapRectToScene(QRectF(0, 0, view->width(), view->height()));
+        const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        return shown.contains(box);
+    }
+
     static TradingProvider *tradingProvider(Shell &shell)
     {
         return shell.engine().singletonInstance<TradingProvider *>(qmlTypeId("Brevenor", 1, 0, "TradingProvider"));

@@ -74,6 +74,36 @@ private Q_SLOTS:
         QVERIFY2(m_backend.requests().isEmpty(), "the login screen made the trading holder");
     }
 
+    // The splash badge's ring turns, but the rising arrow inside it never does: turned half a
+    // turn it would point down.
+    void splashArrowStaysUpright()
+    {
+        brevenor::test::storeToken(QStringLiteral("token-1"));
+        brevenor::test::serveAccounts(m_accounts, 1500ms);
+        Shell shell;
+        QVERIFY(shell.shown(QStringLiteral("splash")));
+        QQuickItem *arrow = shell.shown(QStringLiteral("splashArrow"));
+        QQuickItem *ring = shell.shown(QStringLiteral("splashRing"));
+        QVERIFY(arrow && ring);
+        QTest::qWait(300);
+
+        // An animator written as `RotationAnimator on rotation` is a child of the item it turns.
+        const auto turns = [](const QQuickItem *item) {
+            const auto children = item->findChildren<QObject *>(Qt::FindDirectChildrenOnly);
+            return std::any_of(children.cbegin(), children.cend(), [](const QObject *child) {
+                return QByteArray(child->metaObject()->className()).contains("RotationAnimator")
+                    && child->property("running").toBool();
+            });
+        };
+        QVERIFY2(turns(ring), "the ring does not turn");
+        qreal netRotation = 0;
+        for (const QQuickItem *item = arrow; item; item = item->parentItem()) {
+            QVERIFY2(!turns(item), qPrintable(item->objectName() + QStringLiteral(" turns the arrow")));
+            netRotation += item->rotation();
+        }
+        QCOMPARE(netRotation, 0.0);
+    }
+
     void storedDarkModeBlendsInAfterAGoldenFirstFrame()
     {
         brevenor::test::resetStores(m_accounts.baseUrl(), m_backend.baseUrl(), QStringLiteral("dark"));

@@ -102,7 +102,7 @@ private Q_SLOTS:
         QTest::newRow("backendUrlField")
             << 0 << "Backend connection" << true << "Backend URL" << AppSettings::defaults.backendUrl << false
             << "This is the address of the FastAPI bridge server running on the Windows PC with your MT5 terminal. "
-               "Use its LAN IP if your phone and PC are on the same Wi-Fi network.";
+               "Use its LAN IP if this computer and that PC are on the same network.";
         QTest::newRow("centralApiUrlField")
             << 1 << "Account server" << true << "Central API URL" << AppSettings::defaults.centralApiUrl << false
             << "This is the address of the account server that keeps your login. It is deployed separately and is "

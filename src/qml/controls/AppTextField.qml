@@ -42,21 +42,77 @@ TextField {
         visible: control.cursorVisible
     }
 
-    background: Rectangle {
-        radius: control.theme.fieldRadius
-        color: control.theme.inputFill
-        border.width: control.activeFocus ? control.theme.fieldFocusBorderWidth : control.theme.fieldBorderWidth
-        border.color: control.activeFocus ? control.theme.brand : control.theme.outline
+    // The field is drawn in three clipped slices, which leave out the place of the floating label
+    // at the top: the label stands on whatever is behind the field, with neither the border nor
+    // the edge of the fill running through it. While the label is inside, the place closes and
+    // the first slice shows the whole field.
+    // The slices read the frame's measures, so this assignment cannot be deferred.
+    // qmllint disable deferred-property-id
+    background: Item {
+        id: frame
 
-        // Opens the top border where the floating label sits.
-        Rectangle {
-            visible: control.floated && control.label.length > 0
-            x: floatingLabel.x - 4
-            y: 0
-            width: floatingLabel.width + 8
-            height: 2
-            color: control.theme.inputFill
+        readonly property bool open: control.floated && control.label.length > 0
+        readonly property real gapStart: frame.open ? floatingLabel.x - 4 : frame.width
+        readonly property real gapEnd: frame.open ? floatingLabel.x + floatingLabel.width + 4 : frame.width
+        // The floated label's foot, where it ends up rather than where its rise has taken it.
+        readonly property real gapBottom: frame.open ? floatingLabel.height / 2 : 0
+
+        Item {
+            width: frame.gapStart
+            height: frame.height
+            clip: true
+
+            FieldFace {
+                focused: control.activeFocus
+                width: frame.width
+                height: frame.height
+            }
         }
+
+        Item {
+            x: frame.gapEnd
+            width: frame.width - frame.gapEnd
+            height: frame.height
+            clip: true
+
+            FieldFace {
+                focused: control.activeFocus
+                x: -frame.gapEnd
+                width: frame.width
+                height: frame.height
+            }
+        }
+
+        Item {
+            x: frame.gapStart
+            y: frame.gapBottom
+            width: frame.gapEnd - frame.gapStart
+            height: frame.height - frame.gapBottom
+            clip: true
+
+            FieldFace {
+                focused: control.activeFocus
+                x: -frame.gapStart
+                y: -frame.gapBottom
+                width: frame.width
+                height: frame.height
+            }
+        }
+    }
+
+    // qmllint enable deferred-property-id
+
+    // The whole field's fill and outline, of which each slice shows its part.
+    component FieldFace: Rectangle {
+        id: face
+
+        readonly property ThemePalette theme: ThemeProvider.palette
+        required property bool focused
+
+        radius: face.theme.fieldRadius
+        color: face.theme.inputFill
+        border.width: face.focused ? face.theme.fieldFocusBorderWidth : face.theme.fieldBorderWidth
+        border.color: face.focused ? face.theme.brand : face.theme.outline
     }
 
     Icon {
@@ -78,6 +134,7 @@ TextField {
     AppLabel {
         id: floatingLabel
 
+        objectName: "floatingLabel"
         text: control.label
         color: !control.enabled ? Qt.alpha(control.theme.onSurface, 0.38)
                : control.activeFocus ? control.theme.brand : control.theme.onSurfaceVariant

@@ -22,6 +22,9 @@ Frame {
     property string groupName: ""
 
     padding: 16
+    // The mark gets a line of its own above the content, clear of whatever the content puts in
+    // its top corner (the account's DEMO badge).
+    topPadding: control.updatedText !== "" ? control.padding + updatedMark.implicitHeight + 8 : control.padding
 
     // The group is the content item, not the card: Qt 6.4 reads a frame as an unnamed frame,
     // whatever role the QML gives it, so the card itself stays out of the way.
@@ -31,19 +34,23 @@ Frame {
         Accessible.name: control.groupName
     }
 
+    // The padding reads the mark's height, so this assignment cannot be deferred.
+    // qmllint disable deferred-property-id
     background: Rectangle {
         color: control.theme.surface
         radius: control.theme.cardRadius
         border.width: control.theme.cardBorderWidth
         border.color: control.muted ? control.theme.amber : control.theme.outline
 
-        // In the padding above the content, so that it moves nothing when it comes and goes.
+        // Inside the card's padding, as the content is.
         AppLabel {
+            id: updatedMark
+
             objectName: "updatedMark"
             anchors.top: parent.top
             anchors.right: parent.right
-            anchors.topMargin: 2
-            anchors.rightMargin: 12
+            anchors.topMargin: control.padding
+            anchors.rightMargin: control.rightPadding
             visible: control.updatedText !== ""
             text: control.updatedText
             color: control.theme.mutedGrey

@@ -5,12 +5,34 @@ import Brevenor
 
 // Shows each notice posted through `Notices` for four seconds, floating above the content near
 // the bottom of the window. A new notice replaces the one on show and starts its own four seconds.
+// Where the bottom place would cover `Notices.keepClear`, the notice floats just above that part
+// instead, or just below it when there is no room above.
 Item {
     id: area
 
     readonly property ThemePalette theme: ThemeProvider.palette
     readonly property int showFor: 4000
+    readonly property int gap: 16
     property string text
+    // The notice's top where it sits by default, and where it sits to keep the part clear.
+    readonly property real bottomPlace: area.height - area.gap - Notices.bottomInset - notice.height
+    readonly property real noticeY: {
+        const clear = Notices.keepClear;
+        if (!area.covers(area.bottomPlace, clear))
+            return area.bottomPlace;
+        const above = clear.y - area.gap / 2 - notice.height;
+        if (above >= area.gap)
+            return above;
+        const below = clear.y + clear.height + area.gap / 2;
+        return below + notice.height <= area.height - Notices.bottomInset ? below : area.bottomPlace;
+    }
+
+    // Whether the notice, with its top at `top`, would cover `clear`.
+    function covers(top: real, clear: rect): bool {
+        const left = (area.width - notice.width) / 2;
+        return clear.width > 0 && clear.height > 0 && top < clear.y + clear.height && top + notice.height > clear.y
+               && left < clear.x + clear.width && left + notice.width > clear.x;
+    }
 
     anchors.fill: parent
     z: 100
@@ -48,8 +70,7 @@ Item {
 
         objectName: "notice"
         anchors.horizontalCenter: parent.horizontalCenter
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: 16 + Notices.bottomInset
+        y: area.noticeY
         width: Math.min(560, parent.width - 32)
         height: message.implicitHeight + 28
         radius: area.theme.noticeRadius

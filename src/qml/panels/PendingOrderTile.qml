@@ -76,6 +76,12 @@ Card {
                 label: qsTr("Take profit")
                 value: Format.fixed2(tile.tp)
             }
+            // An order has no fourth value; the empty column keeps the three under those of a
+            // position tile, which has four.
+            Item {
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+            }
         }
         OutlinedButton {
             objectName: "cancelButton_" + String(tile.ticket)

@@ -41,7 +41,7 @@ Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
             // The list's end must not touch the navigation bar.
-            bottomMargin: 14
+            bottomMargin: 16
             onRefreshRequested: list.track(TradingProvider.qmlRefresh())
 
             // The chart and the indicator card's title lead, as a row of their own, and the
@@ -72,7 +72,7 @@ Rectangle {
                             objectName: "chartCard"
                             groupName: qsTr("Price chart")
                             Layout.fillWidth: true
-                            Layout.margins: 14
+                            Layout.margins: 16
                             Layout.bottomMargin: 0
                             padding: 12
                             updatedText: TradingProvider.staleness.candles
@@ -112,8 +112,8 @@ Rectangle {
                             objectName: "chartLegend"
                             entries: chart.legend
                             Layout.fillWidth: true
-                            Layout.leftMargin: 14
-                            Layout.rightMargin: 14
+                            Layout.leftMargin: 16
+                            Layout.rightMargin: 16
                             Layout.topMargin: 8
                         }
 
@@ -122,9 +122,9 @@ Rectangle {
                         CardSlice {
                             objectName: "indicatorCard"
                             Layout.fillWidth: true
-                            Layout.leftMargin: 14
-                            Layout.rightMargin: 14
-                            Layout.topMargin: 14
+                            Layout.leftMargin: 16
+                            Layout.rightMargin: 16
+                            Layout.topMargin: 16
                             implicitHeight: indicatorTitle.implicitHeight + 26
                             visible: screen.hasIndicators
                             edge: CardSlice.Top
@@ -135,18 +135,20 @@ Rectangle {
 
                                 x: 16
                                 y: 16
-                                width: parent.width - 32
+                                width: parent.width - 32 - (indicatorUpdated.visible ? indicatorUpdated.width + 12 : 0)
                                 text: qsTr("Indicator values")
                                 font.weight: 600
                                 color: screen.theme.text
                             }
 
+                            // On the title's line, inside the card's padding.
                             AppLabel {
+                                id: indicatorUpdated
+
                                 objectName: "updatedMark"
-                                anchors.top: parent.top
+                                anchors.verticalCenter: indicatorTitle.verticalCenter
                                 anchors.right: parent.right
-                                anchors.topMargin: 2
-                                anchors.rightMargin: 12
+                                anchors.rightMargin: 16
                                 visible: text !== ""
                                 text: TradingProvider.staleness.analysis
                                 color: screen.theme.mutedGrey
@@ -174,8 +176,8 @@ Rectangle {
 
                         // Numbered from 0 below the leading row.
                         objectName: "indicatorRow_" + (row.index - 1)
-                        x: 14
-                        width: list.width - 28
+                        x: 16
+                        width: list.width - 32
                         implicitHeight: Math.max(nameLabel.implicitHeight, valueLabel.implicitHeight)
                                         + (row.isLast ? 22 : 6)
                         edge: row.isLast ? CardSlice.Bottom : CardSlice.Middle

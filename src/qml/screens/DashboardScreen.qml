@@ -13,6 +13,9 @@ Rectangle {
 
     readonly property ThemePalette theme: ThemeProvider.palette
     readonly property int maxActivityLines: 10
+    // A readable line length on wide windows, as on Settings: the cards and the trade buttons
+    // stay this wide at most, centred.
+    readonly property int maxContentWidth: 720
     // Whether BUY and SELL take a click now; the root navigation's trade keys follow them.
     readonly property bool buyEnabled: tradeButtons.buyEnabled
     readonly property bool sellEnabled: tradeButtons.sellEnabled
@@ -52,6 +55,31 @@ Rectangle {
         enabled: screen.visible
         onActivated: list.startRefresh()
     }
+
+    // The notice of an order comes up while the user may want BUY or SELL again: it keeps clear
+    // of the part of the buttons in sight, wherever scrolling or resizing takes them.
+    Binding {
+        target: Notices
+        property: "keepClear"
+        when: screen.visible
+        value: {
+            // Read so that the place follows the buttons; mapping alone would not track them.
+            list.contentY;
+            list.height;
+            content.x;
+            content.width;
+            tradeButtons.y;
+            tradeButtons.height;
+            const view = list.mapToItem(null, 0, 0, list.width, list.height);
+            const buttons = tradeButtons.mapToItem(null, 0, 0, tradeButtons.width, tradeButtons.height);
+            const top = Math.max(view.y, buttons.y);
+            const bottom = Math.min(view.y + view.height, buttons.y + buttons.height);
+            return bottom > top ? Qt.rect(buttons.x, top, buttons.width, bottom - top) : Qt.rect(0, 0, 0, 0);
+        }
+    }
+
+    // A sign-out takes the screen while it is shown; the buttons go with it.
+    Component.onDestruction: Notices.keepClear = Qt.rect(0, 0, 0, 0)
 
     ColumnLayout {
         anchors.fill: parent
@@ -100,8 +128,9 @@ Rectangle {
                     ColumnLayout {
                         id: content
 
-                        anchors.fill: parent
-                        anchors.margins: 16
+                        width: Math.min(screen.maxContentWidth, parent.width - 32)
+                        x: (parent.width - content.width) / 2
+                        y: 16
                         spacing: 14
 
                         RowLayout {

@@ -57,9 +57,9 @@ Rectangle {
         FormErrorBox {
             objectName: "historyFailure"
             Layout.fillWidth: true
-            Layout.topMargin: 14
-            Layout.leftMargin: 14
-            Layout.rightMargin: 14
+            Layout.topMargin: 16
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
             visible: TradingProvider.historyError !== ""
             text: qsTr("The trade history could not be loaded: %1").arg(TradingProvider.historyError)
         }
@@ -73,7 +73,7 @@ Rectangle {
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                anchors.margins: 14
+                anchors.margins: 16
                 visible: TradingProvider.history.count === 0
                 text: qsTr("No closed trades in this window")
                 color: screen.theme.mutedGrey
@@ -89,8 +89,8 @@ Rectangle {
                 visible: TradingProvider.history.count > 0
                 clip: true
                 activeFocusOnTab: true
-                topMargin: 14
-                bottomMargin: 14
+                topMargin: 16
+                bottomMargin: 16
                 spacing: 8
                 model: TradingProvider.history
 
@@ -102,8 +102,8 @@ Rectangle {
                     required property int index
 
                     objectName: "historyTile_" + historyTile.index
-                    x: 14
-                    width: list.width - 28
+                    x: 16
+                    width: list.width - 32
                 }
             }
         }

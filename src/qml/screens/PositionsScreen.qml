@@ -94,9 +94,9 @@ Rectangle {
         FormErrorBox {
             objectName: "positionsFailure"
             Layout.fillWidth: true
-            Layout.topMargin: 14
-            Layout.leftMargin: 14
-            Layout.rightMargin: 14
+            Layout.topMargin: 16
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
             visible: screen.failureText !== ""
             text: screen.failureText
         }
@@ -109,7 +109,7 @@ Rectangle {
             Layout.fillHeight: true
             spacing: 10
             // The list's end must not touch the navigation bar.
-            bottomMargin: 14
+            bottomMargin: 16
             onRefreshRequested: list.track(TradingProvider.qmlRefresh())
 
             // One list through both, so that only the tiles in sight are made: pending orders
@@ -132,8 +132,8 @@ Rectangle {
                 AppLabel {
                     objectName: "positionsEmpty"
                     Layout.fillWidth: true
-                    Layout.leftMargin: 14
-                    Layout.rightMargin: 14
+                    Layout.leftMargin: 16
+                    Layout.rightMargin: 16
                     text: qsTr("No open positions or pending orders")
                     color: screen.theme.mutedGrey
                     horizontalAlignment: Text.AlignHCenter
@@ -168,8 +168,8 @@ Rectangle {
                         required property var model
                         required property int index
 
-                        x: 14
-                        width: list.width - 28
+                        x: 16
+                        width: list.width - 32
                         spacing: 10
                         onParentChanged: list.keepInTabOrder(orderRow, orderRow.index)
                         onIndexChanged: list.keepInTabOrder(orderRow, orderRow.index)
@@ -208,8 +208,8 @@ Rectangle {
                         required property var model
                         required property int index
 
-                        x: 14
-                        width: list.width - 28
+                        x: 16
+                        width: list.width - 32
                         spacing: 10
                         onParentChanged: list.keepInTabOrder(positionRow, positionRow.index)
                         onIndexChanged: list.keepInTabOrder(positionRow, positionRow.index)

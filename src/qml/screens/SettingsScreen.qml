@@ -110,6 +110,7 @@ FocusScope {
                 spacing: 0
 
                 SectionLabel {
+                    objectName: "lookAndFeelSection"
                     text: qsTr("Your look and feel")
                 }
 

@@ -26,26 +26,30 @@ Rectangle {
             implicitWidth: 84
             implicitHeight: 84
 
+            // The ring turns, once every 1.7 s on top of its own spin; the arrow inside stays
+            // upright, as a rising arrow turned half a turn would read as falling.
             ProgressRing {
+                objectName: "splashRing"
                 anchors.fill: parent
                 strokeWidth: 3
                 color: splash.theme.brand
                 trackColor: Qt.alpha(splash.theme.brand, 0.15)
+
+                RotationAnimator on rotation {
+                    from: 0
+                    to: 360
+                    duration: 1700
+                    loops: Animation.Infinite
+                    running: badge.visible
+                }
             }
 
             Icon {
+                objectName: "splashArrow"
                 anchors.centerIn: parent
                 name: "trending_up"
                 size: 30
                 color: splash.theme.brand
-            }
-
-            RotationAnimator on rotation {
-                from: 0
-                to: 360
-                duration: 1700
-                loops: Animation.Infinite
-                running: badge.visible
             }
         }
 

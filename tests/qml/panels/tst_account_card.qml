@@ -72,6 +72,27 @@ Item {
             compare(findChild(card, "accountLogin").text, "Account #501234");
         }
 
+        // A stale card's mark keeps the card's padding from its border and stays clear of the
+        // badge; gone, it leaves the content where a current card has it.
+        function test_updated_mark_has_room_of_its_own() {
+            const card = createTemporaryObject(cardView, root, account({}));
+            const badge = findChild(card, "accountBadge");
+            const currentTop = badge.mapToItem(card, 0, 0).y;
+            card.updatedText = "Last updated 12:00:00";
+            const mark = findChild(card, "updatedMark");
+            verify(mark.visible);
+            tryVerify(() => badge.mapToItem(card, 0, 0).y > currentTop);
+            const markBox = mark.mapToItem(card, 0, 0, mark.width, mark.height);
+            const badgeBox = badge.mapToItem(card, 0, 0, badge.width, badge.height);
+            compare(markBox.y, card.padding);
+            compare(card.width - markBox.x - markBox.width, card.padding);
+            verify(badgeBox.y >= markBox.y + markBox.height + 8,
+                   "badge at " + badgeBox.y + ", mark ends at " + (markBox.y + markBox.height));
+            card.updatedText = "";
+            tryCompare(card, "topPadding", card.padding);
+            tryVerify(() => badge.mapToItem(card, 0, 0).y === currentTop);
+        }
+
         // The three columns share the row evenly, whatever their amounts.
         function test_metrics_have_equal_width_at_360() {
             const card = createTemporaryObject(cardView, root, account({ balance: 1234567.89, profit: -5 }));

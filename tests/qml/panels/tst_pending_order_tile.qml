@@ -17,6 +17,22 @@ Item {
         }
     }
 
+    Component {
+        id: positionView
+
+        PositionTile {
+            width: root.width
+            ticket: 41
+            symbol: "XAUUSD"
+            type: "BUY"
+            side: TradeSide.Buy
+            volume: 0.01
+            priceOpen: 2340
+            priceCurrent: 2345.6
+            profit: 5.6
+        }
+    }
+
     SignalSpy {
         id: cancelClicks
 
@@ -77,6 +93,25 @@ Item {
                 const cell = findChild(made, name);
                 compare(findChild(cell, "value").text, value, name);
                 compare(cell.Accessible.name, label + " " + value, name);
+            }
+        }
+
+        // Listed one under the other, an order's values stand in the columns of a position's, at
+        // any width: the same grid of four, the order's fourth left empty.
+        function test_columns_line_up_with_a_position_data() {
+            return [{ tag: "narrow", width: 320 }, { tag: "wide", width: 600 }, { tag: "very wide", width: 1200 }];
+        }
+
+        function test_columns_line_up_with_a_position(data) {
+            const order = tile({ width: data.width });
+            const position = createTemporaryObject(positionView, root, { width: data.width });
+            verify(position);
+            const pairs = [["entryCell", "volumeCell"], ["stopLossCell", "openCell"], ["takeProfitCell", "currentCell"]];
+            for (const [orderCell, positionCell] of pairs) {
+                const ordered = findChild(findChild(order, orderCell), "value");
+                const held = findChild(findChild(position, positionCell), "value");
+                compare(ordered.mapToItem(root, 0, 0).x, held.mapToItem(root, 0, 0).x, orderCell);
+                compare(ordered.width, held.width, orderCell);
             }
         }
 
