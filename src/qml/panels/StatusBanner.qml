@@ -86,18 +86,30 @@ Rectangle {
         id: row
 
         anchors.fill: parent
-        anchors.leftMargin: 16
-        anchors.rightMargin: 16
-        spacing: 8
+        anchors.leftMargin: banner.theme.pageMargin
+        anchors.rightMargin: banner.theme.pageMargin
+        anchors.topMargin: banner.theme.spacingSmall
+        anchors.bottomMargin: banner.theme.spacingSmall
+        spacing: banner.theme.spacingSmall
+
+        // Level with the text's first line, however large the text and however many lines.
+        FontMetrics {
+            id: lineMetrics
+
+            font: bannerText.font
+        }
 
         Icon {
             Layout.alignment: Qt.AlignTop
+            Layout.topMargin: Math.max(0, (lineMetrics.height - 16) / 2)
             name: banner.statusIcon
             size: 16
             color: banner.foregroundColor
         }
 
         AppLabel {
+            id: bannerText
+
             objectName: "statusBannerText"
             Layout.fillWidth: true
             text: banner.text

@@ -85,7 +85,14 @@ Rectangle {
 
     // Later, not inside the change: moving the focus from here would change `focusItem` while
     // its own change is still being told.
-    onFocusItemChanged: Qt.callLater(root.keepFocusShown)
+    onFocusItemChanged: focusCheck.restart()
+
+    Timer {
+        id: focusCheck
+
+        interval: 0
+        onTriggered: root.keepFocusShown()
+    }
     onShownIndexChanged: root.keepFocusShown()
 
     // Fills and closes that a refresh saw are told on every screen.
