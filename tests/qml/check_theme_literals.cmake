@@ -12,7 +12,7 @@ endif()
 set(number_value "[ \t]*:([^\n]*[?:])?[ \t]*([1-9]|0?\\.[0-9])")
 set(patterns
   "font size|(pixelSize|pointSize)${number_value}"
-  "radius|(^|[^A-Za-z0-9_.])radius${number_value}"
+  "radius|(^|[^A-Za-z0-9_.])([A-Za-z]*R|r)adius${number_value}"
   "colour|\"#[0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f]"
   "colour|Qt\\.(rgba|hsla|hsva|rgb)[ \t]*\\("
   "colour|\"(black|white|red|green|blue|yellow|orange|purple|gray|grey|gold|navy|cyan|magenta|pink|brown|silver|lightgray|darkgray)\"")

@@ -72,7 +72,8 @@ Switch {
 
         FocusRing {
             visible: control.visualFocus
-            controlRadius: 16
+            // Round like the track it rings.
+            controlRadius: parent.height / 2
         }
     }
 

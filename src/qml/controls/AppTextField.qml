@@ -20,7 +20,8 @@ TextField {
     readonly property bool floated: control.activeFocus || control.text.length > 0 || control.preeditText.length > 0
 
     implicitWidth: 280
-    implicitHeight: 56
+    // Taller only when large text needs it.
+    implicitHeight: Math.max(56, control.contentHeight + control.topPadding + control.bottomPadding)
     leftPadding: control.theme.fieldPaddingHorizontal + (control.leadingIcon.length > 0 ? 36 : 0)
     rightPadding: trailingRow.children.length > 0 ? trailingRow.width + 16 : control.theme.fieldPaddingHorizontal
     topPadding: control.theme.fieldPaddingVertical

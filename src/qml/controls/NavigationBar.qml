@@ -24,13 +24,16 @@ Rectangle {
         (tabs.itemAt(index) as Item)?.forceActiveFocus(Qt.TabFocusReason);
     }
 
-    implicitHeight: 80
+    // Taller only when large text needs it.
+    implicitHeight: Math.max(80, destinationRow.implicitHeight)
     color: bar.theme.surface
 
     Accessible.role: Accessible.PageTabList
     Accessible.name: qsTr("Main navigation")
 
     RowLayout {
+        id: destinationRow
+
         anchors.fill: parent
         spacing: 0
 
@@ -94,7 +97,7 @@ Rectangle {
 
                         FocusRing {
                             visible: destination.visualFocus
-                            controlRadius: 16
+                            controlRadius: bar.theme.radiusLarge
                         }
                     }
 

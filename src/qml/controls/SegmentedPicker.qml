@@ -39,7 +39,8 @@ Item {
     }
 
     implicitWidth: row.implicitWidth
-    implicitHeight: 40
+    // Taller only when large text needs it.
+    implicitHeight: Math.max(40, row.implicitHeight)
 
     Accessible.role: Accessible.PageTabList
 
