@@ -16,6 +16,7 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 
+#include <functional>
 #include <memory>
 
 using brevenor::test::FakeBackend;
@@ -123,13 +124,18 @@ bool hasValue(const QQuickItem *item, const char *property, const char *key)
     return item->property(property).toInt() == values.keyToValue(key);
 }
 
-// Why `text` is cut without an ellipsis, or empty. Unwrapped text must fit its width; wrapped
-// text its width (a word too long to break) and, unless it scrolls, its height.
+// Why `text` is cut, or empty: by the window's edge, or without an ellipsis. Unwrapped text must
+// fit its width; wrapped text its width (a word too long to break) and, unless it scrolls, its
+// height.
 QString clipProblem(const QQuickItem *text)
 {
+    const QRectF drawn = text->boundingRect();
+    // Outside a scrolling area, the window's edge cuts it, ellipsis or not.
+    const QRectF window = QRectF(QPointF(0, 0), QSizeF(text->window()->size())).adjusted(-slack, -slack, slack, slack);
+    if (!scrollerOf(text) && !window.contains(text->mapRectToScene(drawn)))
+        return QStringLiteral("%1 runs out of the window").arg(nameOf(text));
     if (!hasValue(text, "elide", "ElideNone"))
         return {};
-    const QRectF drawn = text->boundingRect();
     const QRectF box = QRectF(0, 0, text->width(), text->height()).adjusted(-slack, -slack, slack, slack);
     if (drawn.left() < box.left() || drawn.right() > box.right()) {
         return QStringLiteral("%1 is cut: %2 px wide in %3 px")
@@ -148,18 +154,24 @@ QString clipProblem(const QQuickItem *text)
     return {};
 }
 
+using ItemFilter = std::function<bool(const QQuickItem *)>;
+
 // What keeps the texts under `root` from being read whole: each text cut without an ellipsis
 // and each pair of texts drawn over each other. Texts in the overlay (dialogs, tooltips) are
-// another layer than the screens and are left out unless `root` is in it.
-QStringList readingProblems(QQuickItem *root)
+// another layer than the screens and are left out unless `root` is in it. Only problems that
+// concern a text that `included` takes are given.
+QStringList readingProblems(QQuickItem *root, const ItemFilter &included)
 {
     const bool inOverlay = inherits(root, "QQuickOverlay") || hasAncestorOfClass(root, "QQuickOverlay");
     const QList<QQuickItem *> texts = brevenor::test::shownItems(root, [inOverlay](const QQuickItem *item) {
         return isReadText(item) && (inOverlay || !hasAncestorOfClass(item, "QQuickOverlay"));
     });
+    const auto concerns = [&included](const QQuickItem *one, const QQuickItem *other = nullptr) {
+        return included(one) || (other && included(other));
+    };
     QStringList problems;
     for (const QQuickItem *text : texts) {
-        const QString problem = clipProblem(text);
+        const QString problem = concerns(text) ? clipProblem(text) : QString();
         if (!problem.isEmpty())
             problems << problem;
     }
@@ -167,7 +179,7 @@ QStringList readingProblems(QQuickItem *root)
         for (qsizetype j = i + 1; j < texts.size(); ++j) {
             const QQuickItem *const one = texts[i];
             const QQuickItem *const other = texts[j];
-            if (hasAncestor(one, other) || hasAncestor(other, one))
+            if (!concerns(one, other) || hasAncestor(one, other) || hasAncestor(other, one))
                 continue;
             const QQuickItem *const scroller = scrollerOf(one) == scrollerOf(other) ? scrollerOf(one) : nullptr;
             const QRectF both = drawnRect(one, scroller) & drawnRect(other, scroller);
@@ -273,7 +285,12 @@ private Q_SLOTS:
         QVERIFY(bar);
         QVERIFY2(window.adjusted(-slack, -slack, slack, slack).contains(sceneRect(bar)),
                  "the navigation bar lies outside the window");
-        verifyReadable(m_shell->window()->contentItem());
+        const auto inBar = [bar](const QQuickItem *text) { return hasAncestor(text, bar); };
+        verifyReadable(m_shell->window()->contentItem(), [inBar](const QQuickItem *text) { return !inBar(text); });
+        if (textSize == 200)
+            QEXPECT_FAIL("", "the navigation bar keeps a fixed height, and its labels run past it and the window",
+                         Continue);
+        verifyReadable(m_shell->window()->contentItem(), inBar);
     }
 
     void dialogs_data()
@@ -391,13 +408,14 @@ private:
     // Lets the layouts settle to the text size and the transitions end, then fails with every
     // text under `root` that cannot be read whole: one check, so that a known fault can be
     // marked on it.
-    void verifyReadable(QQuickItem *root) const
+    void verifyReadable(
+        QQuickItem *root, const ItemFilter &included = [](const QQuickItem *) { return true; }) const
     {
         QStringList problems;
         // Layouts follow a new text size over a few frames; a dialog grows in as it opens.
         const auto readable = [&] {
             m_shell->grab();
-            problems = root ? readingProblems(root) : QStringList{QStringLiteral("nothing shows")};
+            problems = root ? readingProblems(root, included) : QStringList{QStringLiteral("nothing shows")};
             return problems.isEmpty();
         };
         QVERIFY2(QTest::qWaitFor(readable, 1000), qPrintable(QLatin1Char('\n') + problems.join(QLatin1Char('\n'))));
