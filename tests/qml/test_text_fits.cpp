@@ -40,11 +40,6 @@ QRectF sceneRect(const QQuickItem *item)
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
 }
 
-bool inherits(const QQuickItem *item, const char *className)
-{
-    return item->inherits(className);
-}
-
 bool hasAncestor(const QQuickItem *item, const QQuickItem *ancestor)
 {
     for (const QQuickItem *parent = item->parentItem(); parent; parent = parent->parentItem()) {
@@ -81,7 +76,7 @@ QString nameOf(const QQuickItem *text)
 // letters stand in for it).
 bool isReadText(const QQuickItem *item)
 {
-    if (!inherits(item, "QQuickText") || item->property("text").toString().isEmpty())
+    if (!item->inherits("QQuickText") || item->property("text").toString().isEmpty())
         return false;
     if (item->property("font").value<QFont>().family() == QLatin1String("Material Icons"))
         return false;
@@ -144,8 +139,7 @@ QString clipProblem(const QQuickItem *text)
             .arg(text->width(), 0, 'f', 1);
     }
     const bool wraps = !hasValue(text, "wrapMode", "NoWrap");
-    if (wraps && (drawn.top() < box.top() || drawn.bottom() > box.bottom())
-        && !hasAncestorOfClass(text, "QQuickFlickable")) {
+    if (wraps && (drawn.top() < box.top() || drawn.bottom() > box.bottom()) && !scrollerOf(text)) {
         return QStringLiteral("%1 is cut: %2 px high in %3 px")
             .arg(nameOf(text))
             .arg(drawn.height(), 0, 'f', 1)
@@ -162,7 +156,7 @@ using ItemFilter = std::function<bool(const QQuickItem *)>;
 // concern a text that `included` takes are given.
 QStringList readingProblems(QQuickItem *root, const ItemFilter &included)
 {
-    const bool inOverlay = inherits(root, "QQuickOverlay") || hasAncestorOfClass(root, "QQuickOverlay");
+    const bool inOverlay = root->inherits("QQuickOverlay") || hasAncestorOfClass(root, "QQuickOverlay");
     const QList<QQuickItem *> texts = brevenor::test::shownItems(root, [inOverlay](const QQuickItem *item) {
         return isReadText(item) && (inOverlay || !hasAncestorOfClass(item, "QQuickOverlay"));
     });
@@ -194,7 +188,7 @@ QStringList readingProblems(QQuickItem *root, const ItemFilter &included)
 QQuickItem *popupItemOf(const QObject *popup)
 {
     QQuickItem *item = popup->property("contentItem").value<QQuickItem *>();
-    while (item && !inherits(item, "QQuickPopupItem"))
+    while (item && !item->inherits("QQuickPopupItem"))
         item = item->parentItem();
     return item;
 }
