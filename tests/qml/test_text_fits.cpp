@@ -16,7 +16,6 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 
-#include <functional>
 #include <memory>
 
 using brevenor::test::FakeBackend;
@@ -119,6 +118,21 @@ bool hasValue(const QQuickItem *item, const char *property, const char *key)
     return item->property(property).toInt() == values.keyToValue(key);
 }
 
+// Why the typed text of `field` is cut, or empty: a field scrolls its line sideways, but must be
+// tall enough for it.
+QString fieldProblem(const QQuickItem *field)
+{
+    const qreal room =
+        field->height() - field->property("topPadding").toReal() - field->property("bottomPadding").toReal();
+    const qreal line = field->property("contentHeight").toReal();
+    if (line <= room + slack)
+        return {};
+    return QStringLiteral("the text of field %1 is cut: %2 px high in %3 px")
+        .arg(field->objectName())
+        .arg(line, 0, 'f', 1)
+        .arg(room, 0, 'f', 1);
+}
+
 // Why `text` is cut, or empty: by the window's edge, or without an ellipsis. Unwrapped text must
 // fit its width; wrapped text its width (a word too long to break) and, unless it scrolls, its
 // height.
@@ -148,24 +162,18 @@ QString clipProblem(const QQuickItem *text)
     return {};
 }
 
-using ItemFilter = std::function<bool(const QQuickItem *)>;
-
 // What keeps the texts under `root` from being read whole: each text cut without an ellipsis
 // and each pair of texts drawn over each other. Texts in the overlay (dialogs, tooltips) are
-// another layer than the screens and are left out unless `root` is in it. Only problems that
-// concern a text that `included` takes are given.
-QStringList readingProblems(QQuickItem *root, const ItemFilter &included)
+// another layer than the screens and are left out unless `root` is in it.
+QStringList readingProblems(QQuickItem *root)
 {
     const bool inOverlay = root->inherits("QQuickOverlay") || hasAncestorOfClass(root, "QQuickOverlay");
     const QList<QQuickItem *> texts = brevenor::test::shownItems(root, [inOverlay](const QQuickItem *item) {
         return isReadText(item) && (inOverlay || !hasAncestorOfClass(item, "QQuickOverlay"));
     });
-    const auto concerns = [&included](const QQuickItem *one, const QQuickItem *other = nullptr) {
-        return included(one) || (other && included(other));
-    };
     QStringList problems;
     for (const QQuickItem *text : texts) {
-        const QString problem = concerns(text) ? clipProblem(text) : QString();
+        const QString problem = clipProblem(text);
         if (!problem.isEmpty())
             problems << problem;
     }
@@ -173,13 +181,20 @@ QStringList readingProblems(QQuickItem *root, const ItemFilter &included)
         for (qsizetype j = i + 1; j < texts.size(); ++j) {
             const QQuickItem *const one = texts[i];
             const QQuickItem *const other = texts[j];
-            if (!concerns(one, other) || hasAncestor(one, other) || hasAncestor(other, one))
+            if (hasAncestor(one, other) || hasAncestor(other, one))
                 continue;
             const QQuickItem *const scroller = scrollerOf(one) == scrollerOf(other) ? scrollerOf(one) : nullptr;
             const QRectF both = drawnRect(one, scroller) & drawnRect(other, scroller);
             if (both.width() > slack && both.height() > slack)
                 problems << QStringLiteral("%1 overlaps %2").arg(nameOf(one), nameOf(other));
         }
+    }
+    const QList<QQuickItem *> fields =
+        brevenor::test::shownItems(root, [](const QQuickItem *item) { return item->inherits("QQuickTextField"); });
+    for (const QQuickItem *field : fields) {
+        const QString problem = fieldProblem(field);
+        if (!problem.isEmpty())
+            problems << problem;
     }
     return problems;
 }
@@ -279,12 +294,7 @@ private Q_SLOTS:
         QVERIFY(bar);
         QVERIFY2(window.adjusted(-slack, -slack, slack, slack).contains(sceneRect(bar)),
                  "the navigation bar lies outside the window");
-        const auto inBar = [bar](const QQuickItem *text) { return hasAncestor(text, bar); };
-        verifyReadable(m_shell->window()->contentItem(), [inBar](const QQuickItem *text) { return !inBar(text); });
-        if (textSize == 200)
-            QEXPECT_FAIL("", "the navigation bar keeps a fixed height, and its labels run past it and the window",
-                         Continue);
-        verifyReadable(m_shell->window()->contentItem(), inBar);
+        verifyReadable(m_shell->window()->contentItem());
     }
 
     void dialogs_data()
@@ -400,16 +410,14 @@ private:
     }
 
     // Lets the layouts settle to the text size and the transitions end, then fails with every
-    // text under `root` that cannot be read whole: one check, so that a known fault can be
-    // marked on it.
-    void verifyReadable(
-        QQuickItem *root, const ItemFilter &included = [](const QQuickItem *) { return true; }) const
+    // text under `root` that cannot be read whole.
+    void verifyReadable(QQuickItem *root) const
     {
         QStringList problems;
         // Layouts follow a new text size over a few frames; a dialog grows in as it opens.
         const auto readable = [&] {
             m_shell->grab();
-            problems = root ? readingProblems(root, included) : QStringList{QStringLiteral("nothing shows")};
+            problems = root ? readingProblems(root) : QStringList{QStringLiteral("nothing shows")};
             return problems.isEmpty();
         };
         QVERIFY2(QTest::qWaitFor(readable, 1000), qPrintable(QLatin1Char('\n') + problems.join(QLatin1Char('\n'))));
