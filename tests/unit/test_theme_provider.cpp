@@ -194,6 +194,10 @@ void TestThemeProvider::unwritableStoreStillShowsTheNewMode()
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, await(provider->setMode(AppThemeMode::dark)));
     QCOMPARE(provider->mode(), AppThemeMode::dark);
     QCOMPARE(changed.count(), 1);
+
+    // The text size too: shown at once, and the failure raised for the view to tell.
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, await(provider->stepTextSize(1)));
+    QCOMPARE(provider->typeScale()->textSizePercent(), 110);
 }
 
 void TestThemeProvider::storedModeBlendsInFromGolden()
