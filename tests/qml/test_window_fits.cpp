@@ -100,6 +100,22 @@ private Q_SLOTS:
         QTRY_VERIFY(shell.shown(QStringLiteral("loginScreen")));
         QString problem = reachProblem(shell.shown(QStringLiteral("loginScreen")), whole);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
+
+        // By keyboard, each control comes into view as Tab reaches it, down to the way to the
+        // registration, which then shows its own form the same way.
+        const QStringList login{"emailField", "passwordField", "eyeButton", "signInButton", "createAccountButton"};
+        shell.shown(QStringLiteral("emailField"))->forceActiveFocus(Qt::TabFocusReason);
+        QCOMPARE(focusWalk(shell, int(login.size()), whole), login);
+        shell.press(Qt::Key_Space);
+        QTRY_VERIFY(shell.shown(QStringLiteral("registerScreen")));
+        QTRY_VERIFY(!shell.object(QStringLiteral("pages"))->property("busy").toBool());
+        problem = reachProblem(shell.shown(QStringLiteral("registerScreen")), whole);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        shell.shown(QStringLiteral("registerScreen"))
+            ->findChild<QQuickItem *>(QStringLiteral("emailField"))
+            ->forceActiveFocus(Qt::TabFocusReason);
+        const QStringList registration = focusWalk(shell, 4, whole);
+        QCOMPARE(registration.last(), QStringLiteral("registerButton"));
     }
 
     // At the smallest size the window takes, the navigation bar is inside it, and the disclaimer
@@ -140,6 +156,22 @@ private Q_SLOTS:
 
 private:
     // Makes the window as small as it lets itself be made; returns its area.
+    // The object names of `stops` items that Tab walks, from the one focused now (where the focus
+    // is left), each marked where it is not inside `area` once the view has had time to follow.
+    static QStringList focusWalk(const Shell &shell, int stops, const QRectF &area)
+    {
+        QStringList names;
+        for (int stop = 0; stop < stops; ++stop) {
+            QQuickItem *const focused = shell.window()->activeFocusItem();
+            const bool inView =
+                QTest::qWaitFor([&] { return area.adjusted(-0.5, -0.5, 0.5, 0.5).contains(sceneRect(focused)); }, 1000);
+            names << focused->objectName() + (inView ? QString() : QStringLiteral(" (out of view)"));
+            if (stop + 1 < stops)
+                shell.press(Qt::Key_Tab);
+        }
+        return names;
+    }
+
     static QRectF shrink(const Shell &shell)
     {
         QQuickWindow *const window = shell.window();

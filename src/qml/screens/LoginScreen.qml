@@ -40,6 +40,13 @@ FocusScope {
         color: root.theme.background
     }
 
+    // On a short window the form scrolls; the control that has the keyboard stays in view, with
+    // room above a field for its floating label.
+    FocusInView {
+        flickable: scroller
+        above: 24
+    }
+
     Flickable {
         id: scroller
 

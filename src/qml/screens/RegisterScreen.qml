@@ -59,6 +59,13 @@ FocusScope {
         onBackClicked: root.closeRequested()
     }
 
+    // On a short window the form scrolls; the control that has the keyboard stays in view, with
+    // room above a field for its floating label.
+    FocusInView {
+        flickable: scroller
+        above: 24
+    }
+
     Flickable {
         id: scroller
 
