@@ -296,6 +296,56 @@ private Q_SLOTS:
         QCOMPARE(tabStops(shell, int(stops.size()), Qt::ShiftModifier), reversed(stops));
     }
 
+    // A failed attempt on either form is told as it comes up, each time, the same failure again
+    // included: a screen reader does not speak the alert box that shows it away from the focus.
+    void signInFailuresAreTold_data()
+    {
+        QTest::addColumn<bool>("registration");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("wrong password") << false << "wrong password"
+                                        << "Invalid email or password";
+        QTest::newRow("short new password") << true << "short"
+                                            << "Password must be at least 8 characters";
+    }
+
+    void signInFailuresAreTold()
+    {
+        QFETCH(bool, registration);
+        QFETCH(QString, password);
+        QFETCH(QString, told);
+        m_accounts.setHandler([](const brevenor::test::RecordedRequest &) {
+            return FakeReply::json(401, R"({"detail":"Invalid email or password"})");
+        });
+        Shell shell;
+        QTRY_VERIFY(shell.shown(QStringLiteral("emailField")));
+        QString screen = QStringLiteral("loginScreen");
+        if (registration) {
+            shell.click(shell.shown(QStringLiteral("createAccountButton")));
+            screen = QStringLiteral("registerScreen");
+            QTRY_VERIFY(shell.shown(screen));
+            QTRY_VERIFY(!shell.shown(QStringLiteral("loginScreen")));
+        }
+        const auto field = [&](const char *name) {
+            return brevenor::test::shownIn(shell.shown(screen), QString::fromLatin1(name));
+        };
+        shell.typeInto(field("emailField"), QStringLiteral("ann@example.com"));
+        shell.typeInto(field("passwordField"), password);
+        if (registration)
+            shell.typeInto(field("confirmField"), password);
+
+        AnnouncementRecorder recorder;
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            shell.press(Qt::Key_Return);
+            QTRY_COMPARE(recorder.said.size(), attempt);
+            QCOMPARE(recorder.said.last(), QStringLiteral("errorAnnouncement: ") + told);
+            QTRY_VERIFY(field("emailField")->isEnabled());
+        }
+        // Nothing else told meanwhile, and nothing twice.
+        QTest::qWait(300);
+        QCOMPARE(recorder.said.size(), 2);
+    }
+
     // The password reads as the role of a password entry, its name and as many mask characters as
     // were typed: in the element's value and in its text, however it is asked.
     void passwordIsMasked()

@@ -102,6 +102,7 @@ FocusScope {
 
             FormErrorBox {
                 objectName: "errorBox"
+                spoken: true
                 Layout.topMargin: 28
                 Layout.fillWidth: true
                 visible: root.failureText !== null

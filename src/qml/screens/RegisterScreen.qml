@@ -20,6 +20,8 @@ FocusScope {
     signal closeRequested()
 
     function submitForm(): void {
+        // Cleared first, so that the same failure again is told again.
+        root.failureText = null;
         // String length counts UTF-16 code units, which is the unit of the rule.
         if (passwordField.text.length < root.minimumPasswordLength) {
             root.failureText = qsTr("Password must be at least 8 characters");
@@ -30,7 +32,6 @@ FocusScope {
             return;
         }
         root.working = true;
-        root.failureText = null;
         AuthProvider.qmlRegisterUser(emailField.text.trim(), passwordField.text).then(outcome => {
             if (!root)
                 return;
@@ -90,6 +91,7 @@ FocusScope {
 
             FormErrorBox {
                 objectName: "errorBox"
+                spoken: true
                 Layout.fillWidth: true
                 Layout.bottomMargin: 16
                 visible: root.failureText !== null
