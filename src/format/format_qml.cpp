@@ -48,6 +48,13 @@ QString QmlFormat::localDateTime(double secondsSinceEpoch)
     return local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+QString QmlFormat::spoken(const QString &text)
+{
+    QString said = text;
+    said.replace(QStringLiteral(" \u00B7 "), QStringLiteral(", "));
+    return said.replace(QChar(0x00B7), QLatin1Char(','));
+}
+
 QString QmlFormat::marketName(const QString &symbol)
 {
     const QString upper = symbol.toUpper();

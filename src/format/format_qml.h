@@ -34,6 +34,9 @@ public:
     // The market a symbol trades: "Silver" for XAG…/…SILVER…, "Gold" for XAU…/…GOLD…, else the
     // upper-case symbol.
     Q_INVOKABLE static QString marketName(const QString &symbol);
+    // A shown text as a screen reader is to say it: the middle dot that separates parts on screen
+    // is read out as "middle dot", so a comma stands in for it.
+    Q_INVOKABLE static QString spoken(const QString &text);
 };
 
 } // namespace brevenor

@@ -479,7 +479,7 @@ private Q_SLOTS:
             QString name;
         };
         const QList<Expected> expected = {
-            {QAccessible::Heading, "XAUUSD · Gold"},
+            {QAccessible::Heading, "XAUUSD, Gold"},
             {QAccessible::StaticText, "DEMO MODE — no real money at risk"},
             {QAccessible::Grouping, "Account"},
             {QAccessible::StaticText, "Balance 10000.00 USD"},

@@ -215,6 +215,24 @@ private Q_SLOTS:
         QCOMPARE(brevenor::QmlFormat::signedProfit(profit), expected);
     }
 
+    // What a screen reader says for a shown text: commas where the screen separates with a dot.
+    void spokenTextHasNoMiddleDot_data()
+    {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("title") << QStringLiteral("XAUUSD \u00B7 Gold") << QStringLiteral("XAUUSD, Gold");
+        QTest::newRow("joined failures") << QStringLiteral("candles: HTTP 500 \u00B7 positions: timed out")
+                                         << QStringLiteral("candles: HTTP 500, positions: timed out");
+        QTest::newRow("unspaced") << QStringLiteral("a\u00B7b") << QStringLiteral("a,b");
+        QTest::newRow("nothing to change") << QStringLiteral("Settings saved") << QStringLiteral("Settings saved");
+    }
+    void spokenTextHasNoMiddleDot()
+    {
+        QFETCH(QString, shown);
+        QFETCH(QString, said);
+        QCOMPARE(brevenor::QmlFormat::spoken(shown), said);
+    }
+
     void hugeNumbersAreRefusedByTheReader()
     {
         // 1e400 does not fit a double; the JSON reader refuses it rather than giving infinity.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 pragma ComponentBehavior: Bound
 import QtQuick
+import Brevenor
 
 // Tells a screen reader of news: a notification element that appears for a moment with the news
 // as its name. Screen readers speak an element with the notification role when it appears, but
@@ -24,7 +25,7 @@ Item {
         // Hidden first: a screen reader hears an appearance, and the element may still be on
         // show from the last news.
         announcement.visible = false;
-        memory.spoken = message;
+        memory.spoken = Format.spoken(message);
         announcement.visible = true;
         hideTimer.restart();
     }

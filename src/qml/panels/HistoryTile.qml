@@ -59,6 +59,8 @@ Card {
             spacing: 2
 
             AppLabel {
+                id: tradeTitle
+
                 objectName: "tradeTitle"
                 Layout.fillWidth: true
                 text: qsTr("%1 · %2 lots @ %3").arg(tile.symbol)
@@ -66,6 +68,7 @@ Card {
                                               .arg(Format.fixed2(tile.price))
                 color: ThemeProvider.palette.text
                 wrapMode: Text.Wrap
+                Accessible.name: Format.spoken(tradeTitle.text)
             }
             AppLabel {
                 objectName: "tradeTime"

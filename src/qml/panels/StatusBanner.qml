@@ -74,7 +74,7 @@ Rectangle {
     }
 
     Accessible.role: Accessible.StaticText
-    Accessible.name: banner.text
+    Accessible.name: Format.spoken(banner.text)
 
     // A change of the connection is told as it happens.
     Announcement {
