@@ -30,7 +30,6 @@ QRgb mix(QRgb from, QRgb to, double progress)
 ThemePalette::ThemePalette(const AppTheme &initial, QObject *parent)
     : QObject(parent),
       m_metrics(initial.metrics),
-      m_isDark(initial.isDark),
       m_theme(initial),
       m_from(coloursOf(initial)),
       m_to(m_from),
@@ -47,8 +46,7 @@ ThemePalette::ThemePalette(const AppTheme &initial, QObject *parent)
 void ThemePalette::blendTo(const AppTheme &theme)
 {
     const Colours target = coloursOf(theme);
-    const bool brightnessChanged = theme.isDark != m_isDark;
-    m_isDark = theme.isDark;
+    const bool brightnessChanged = theme.isDark != m_theme.isDark;
     m_theme = theme;
     if (target != m_to) {
         m_from = m_shown;

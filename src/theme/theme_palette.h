@@ -137,7 +137,7 @@ public:
     Q_INVOKABLE QColor fillForAction(const QString &action) const;
     Q_INVOKABLE QColor inkOnFillForAction(const QString &action) const;
 
-    bool isDark() const { return m_isDark; }
+    bool isDark() const { return m_theme.isDark; }
 
     QColor brand() const { return shown(brandSlot); }
     QColor secondary() const { return shown(secondarySlot); }
@@ -294,7 +294,6 @@ private:
     void step(double progress);
 
     const ThemeMetrics m_metrics;
-    bool m_isDark;
     // The mode being shown or blended to, for the colours an action picks.
     AppTheme m_theme;
     Colours m_from;

@@ -80,7 +80,6 @@ private Q_SLOTS:
         Shell shell;
         QQuickWindow *window = shell.window();
         const QRect room = window->screen()->availableGeometry();
-        qInfo() << "available" << room.size() << "scale" << window->devicePixelRatio();
         const QSize expected(std::min(designSize.width(), room.width() - 16),
                              std::min(designSize.height(), room.height() - 40));
         QCOMPARE(window->size(), expected);
